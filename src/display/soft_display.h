@@ -1,0 +1,63 @@
+// The display layer on a software back buffer: RGB565 surfaces, keyed copies, SDL_ttf text.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "display/display.h"
+
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace korvalin {
+
+class SoftDisplay final : public Display {
+ public:
+  // `present` shows a finished back buffer (the window); `release` gives the desktop back.
+  SoftDisplay();
+  ~SoftDisplay() override;
+  SoftDisplay(const SoftDisplay&) = delete;
+  SoftDisplay& operator=(const SoftDisplay&) = delete;
+
+  std::function<void(SDL_Surface* frame)> onSetUp;
+  std::function<void(SDL_Surface* frame)> onPresent;
+  std::function<void()> onRelease;
+
+  // The back buffer as last presented (kept only when asked, for screenshots).
+  void KeepPresentedFrame(bool on) { keepFront_ = on; }
+  SDL_Surface* PresentedFrame() const { return front_; }
+  SDL_Surface* BackBuffer() const { return back_; }
+
+  // The font file fontconfig gives for a face name, bold.
+  static std::string FindFontFile(const std::string& face);
+
+ protected:
+  void DoSetUp() override;
+  SurfaceSize DoLoad(int index, const std::filesystem::path& file) override;
+  void DoSetKey(int index) override;
+  void DoClear() override;
+  void DoTextColor(std::uint32_t bgr) override;
+  void DoTextFont(const std::string& face) override;
+  void DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) override;
+  void DoText(std::int32_t x, std::int32_t y, const std::string& utf8) override;
+  void DoPresent() override;
+  void DoRelease() override;
+
+ private:
+  TTF_Font* FontFor(const std::string& face);
+  SDL_Surface* back_ = nullptr;
+  SDL_Surface* front_ = nullptr;
+  bool keepFront_ = false;
+  std::vector<SDL_Surface*> surfaces_;
+  std::map<std::string, TTF_Font*> fonts_;
+  TTF_Font* font_ = nullptr;
+  std::uint32_t textColor_ = 0x00FFFFFF;
+  // Each distinct text is rendered once and reused until the cache fills.
+  std::unordered_map<std::string, SDL_Surface*> textCache_;
+};
+
+}  // namespace korvalin

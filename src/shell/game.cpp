@@ -1,0 +1,52 @@
+#include "shell/game.h"
+
+#include "data/paths.h"
+
+namespace korvalin {
+
+namespace {
+constexpr const char* kCapsuleNames[] = {
+    "Eye",      "Plus10000", "Minus10000", "Plus2000",      "Plus5000",     "Minus1000",
+    "Minus500", "LoseBall",  "ExtraBall",  "EnlargePaddle", "ShrinkPaddle", "StickyBall"};
+static_assert(std::size(kCapsuleNames) == kCapsuleKinds);
+}  // namespace
+
+const char* CapsuleKindName(CapsuleKind k) {
+  return kCapsuleNames[static_cast<int>(k)];
+}
+
+Game::Game(Services services, std::uint64_t seed) : sys(services), rng(seed) {}
+
+void Game::SetTimer(TimerId id, bool on) {
+  timers.SetOn(id, on, sys.clock.NowMs());
+}
+
+void Game::EnsureGameWindow() {
+  if (gameWindowCreated) return;
+  gameWindowCreated = true;
+  for (int i = 0; i < kTimerCount; ++i) {
+    const auto id = static_cast<TimerId>(i);
+    if (id == TimerId::MenuTimer1 || id == TimerId::MenuTimer2) continue;
+    if (SpecOf(id).onWhenWindowCreated) SetTimer(id, true);
+  }
+}
+
+std::filesystem::path Game::GamePath(const std::string& relative) const {
+  if (auto found = ResolveGamePath(AppPath, relative)) return *found;
+  std::string slashed = relative;
+  for (char& c : slashed)
+    if (c == '\\') c = '/';
+  while (!slashed.empty() && slashed[0] == '/') slashed.erase(0, 1);
+  return AppPath / slashed;
+}
+
+std::filesystem::path Game::ResolveGamePathOrThrow(const std::string& relative) const {
+  if (auto found = ResolveGamePath(AppPath, relative)) return *found;
+  throw GameError("missing file " + GamePath(relative).string());
+}
+
+bool Game::GameFileExists(const std::string& relative) const {
+  return ResolveGamePath(AppPath, relative).has_value();
+}
+
+}  // namespace korvalin

@@ -1,0 +1,268 @@
+// The one Game object: the shared game state and every routine that acts on it.
+//
+// Routines keep the names players' and maintainers' notes use (StepBall, Collide, HitBrick,
+// LoadLevel...), take no arguments unless they need a value, and talk to the platform only
+// through the small interfaces below, so the same code runs in the window, the simulator and
+// the tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/audio.h"
+#include "display/display.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/rng.h"
+#include "shell/timers.h"
+#include "shell/types.h"
+
+namespace korvalin {
+
+inline constexpr int kMaxBricks = 300;
+
+// The capsule kinds, in the order the capsule step handles them.
+enum class CapsuleKind : std::uint8_t {
+  Eye,
+  Plus10000,
+  Minus10000,
+  Plus2000,
+  Plus5000,
+  Minus1000,
+  Minus500,
+  LoseBall,
+  ExtraBall,
+  EnlargePaddle,
+  ShrinkPaddle,
+  StickyBall,
+  Count
+};
+inline constexpr int kCapsuleKinds = static_cast<int>(CapsuleKind::Count);
+const char* CapsuleKindName(CapsuleKind k);
+
+struct CapsuleSlot {
+  bool Active = false;
+  std::int32_t X = 0, Y = 0;
+  std::int16_t FrameCounter = 0;
+};
+
+// The platform services one game talks to.
+struct Services {
+  Display& display;
+  SoundOut& sound;
+  MediaService& media;
+  Clock& clock;
+  InputSource& input;
+};
+
+class Game {
+ public:
+  explicit Game(Services services, std::uint64_t seed = 1);
+
+  // ---- Screen, folder and player
+  std::int16_t ScreenWidth = 0, ScreenHeight = 0;
+  std::filesystem::path AppPath;
+  std::string EnteredName, PlayerName, ControlMode;
+
+  // ---- Level and score
+  std::int32_t LevelNumber = 0, LevelCount = 0, PrevLevel = 0;
+  bool RandomLevels = false;
+  std::int16_t Lives = 0;
+  std::int32_t LevelPoints = 0, BankedPoints = 0, Score = 0;
+
+  // ---- Flow flags
+  Flag GameOver = kFalse, BallHeld = kFalse, QuitRequested = kFalse;
+  bool Paused = false, DemoMode = false, HighScoreSaved = false;
+
+  // ---- Sound and display switches
+  bool SoundOn = false, MusicOn = false;
+  Flag ShowFps = kFalse;
+  double Fps = 0;
+  std::uint8_t FpsFrameCount = 0;
+  std::int32_t FpsLastTime = 0;
+
+  // ---- Animated extras
+  bool WinBanner = false;
+  std::int32_t HazardMinLives = 0, HazardX = 0, HazardY = 0;
+  bool HazardBlast = false, BrickBlast = false;
+  std::int32_t BrickBlastX = 0, BrickBlastY = 0;
+  bool VisitorActive = false;
+  std::int32_t VisitorX = 0, VisitorY = 0;
+  bool VisitorHit = false, VisitorBlast = false;
+  std::int32_t VisitorBlastX = 0, VisitorBlastY = 0;
+  // Star field (lives for the whole process) and the drift of the hazard and the visitor
+  // (reset each time the frame loop is entered).
+  std::array<std::int32_t, 9> StarX{}, StarY{};
+  std::int32_t HazardDriftSpeed = 0, HazardDrift = 0, VisitorDriftSpeed = 0, VisitorDrift = 0;
+
+  // ---- Ball and paddle
+  BallRecord Ball;
+  std::int16_t BallStartDx = 0, BallStartDy = 0;
+  PaddleRecord Paddle;
+  std::int16_t PaddleSize = 0;
+  Flag KeyLeftHeld = kFalse, KeyRightHeld = kFalse;
+
+  // ---- Level tables (slot 0 unused in the 1-based tables)
+  std::int32_t BrickCount = 0;
+  std::array<double, kMaxBricks + 1> BrickX{}, BrickY{}, BrickCode{};
+  std::array<double, kMaxBricks + 1> LetterX{}, LetterY{};
+  std::array<std::string, kMaxBricks + 1> LetterText{};
+  std::array<BrickBox, kMaxBricks> Bricks{};
+  bool HasLetters = false;
+  double LevelTotal = 0;
+  bool LevelLoaded = false;
+  std::string MusicFile;
+
+  // ---- Capsules
+  std::array<CapsuleSlot, kCapsuleKinds> Capsules{};
+  CapsuleSlot& Capsule(CapsuleKind k) { return Capsules[static_cast<int>(k)]; }
+
+  // ---- High-score table (slot 0 unused)
+  std::array<std::string, 11> HighScoreLines{};
+  std::int32_t HighScoreCount = 0;
+
+  // ---- Music watchdog
+  std::string MusicPosition, PreviousMusicPosition;
+
+  // ---- Main loop
+  bool DisplayReady = false;
+
+  // ---- Timers of the game window and the menu
+  TimerSet timers;
+  bool TimerOn(TimerId id) const { return timers.IsOn(id); }
+  void SetTimer(TimerId id, bool on);
+
+  // ---- Platform
+  Services sys;
+  Rng rng;
+
+  // =========================================================================================
+  // Main loop and screen flow (shell/game_loop.cpp)
+  // Starts a run of the frame loop: display set-up once, then the catalogue. RunPass then
+  // runs one frame pass; it returns false once the program has ended (`exitStatus` says how).
+  void RunGame();
+  bool RunPass();
+  int exitStatus = 0;
+  bool programEnded = false;
+  void UpdateFps();
+  // Lets queued window events run: input first, then every timer that is due.
+  void RunEvents();
+  void RunTimers();
+  void Present();
+  void Sleep(std::uint32_t ms);
+  // The end sequence after the loop is left; the failure path adds a line on standard error.
+  void EndSequence();
+  [[noreturn]] void CloseGameWindow(int status);
+  // Releases the display and closes the window directly (catalogue and capsule failures).
+  [[noreturn]] void AbortRun(const std::string& why);
+  bool restartRequested = false;
+  bool fpsCounting = false;
+  std::deque<InputEvent> pendingInput;
+  // The start step of the menu: start values, NewGameSetup, RunGame.
+  void StartStep();
+  // The game window exists from the first music or the first run; its timers count from then.
+  void EnsureGameWindow();
+  bool gameWindowCreated = false;
+
+  // ---- Menu window (shell/menu.cpp)
+  void MenuLoad();
+  void MenuNameChanged(const std::string& text);
+  void MenuJouer();
+  void MenuQuitter();
+  void OnMenuStartTimer();
+  void OnMenuMusicTimer();
+  std::string menuName = "Joueur 1";
+  bool menuPlayEnabled = false;
+  bool menuGreets = false;  // "Bon jeu" in place of "Entrez votre nom"
+  std::string menuStartLevel = "1";
+  bool menuRandomLevel = false;
+  // Set by the start step: the frame loop has been entered and RunPass may run.
+  bool gameStarted = false;
+
+  // ---- Head-up display and overlays (shell/hud.cpp)
+  void DrawLoadingScreen();
+  void DrawGameOverScreen();
+  void DrawHud();
+  void DrawEndScreen();
+
+  // ---- Keyboard and mouse input (shell/input_handlers.cpp)
+  void OnKeyDown(int key);
+  void OnKeyPress(int ch);
+  void OnKeyUp(int key);
+  void OnClick();
+  void OnCloseRequested();
+  void StartNewGame();
+
+  // ---- Idle and visitor timers (shell/idle_timers.cpp)
+  void OnIdleTimer();
+  void OnVisitorTimer();
+
+  // ---- Star field, hazard, visitor and explosions (shell/extras.cpp)
+  void StepStars();
+  void StepHazard();
+  void StepVisitor();
+  void DrawBlasts();
+
+  // ---- Asset catalogue and options screen (display/)
+  void LoadSurfaces();
+  void SetColorKeys();
+  void DrawOptionsScreen();
+
+  // ---- Ball and collisions, paddle, game flow, brick hits, effect chains (play/)
+  void StepBall();
+  void Collide();
+  void StepPaddle();
+  std::int32_t CursorX();
+  void NewGameSetup();
+  void LoseLife();
+  void NextLevelCheck();
+  enum class Face : std::uint8_t { Bottom, Top, Left, Right };
+  // Returns false when the collision pass ends at once.
+  bool HitBrick(int i, Face face);
+  void OnChainTimer(TimerId id);
+  void StopEffectTimers();
+
+  // ---- Bonus capsules (bonus/capsules.cpp)
+  void ReleaseCapsule(double code, std::int32_t x, std::int32_t y);
+  void StepCapsules();
+  void OnBannerTimer();
+  void OnPauseMatTimer();
+
+  // ---- Level files and high scores (data/)
+  void LoadLevel();
+  void DrawBricks();
+  void DrawLetters();
+  void SaveHighScore();
+
+  // ---- Sound effects and music (audio/)
+  void PlayWav(const std::string& name);
+  void LoadSoundBuffer(const std::filesystem::path& path);
+  void PlaySoundBuffer();
+  void PlayMusic(const std::string& path);
+  void CloseMusic();
+  void OnMusicTimer();
+  struct SoundEvent {
+    bool bufferChannel;
+    std::string file;
+  };
+  std::vector<SoundEvent> soundLog;   // effects that sounded, for the simulator's dump
+  std::vector<std::string> musicLog;  // media commands sent, for the simulator's dump
+  bool bufferLoaded = false;          // the last LoadSoundBuffer found its file
+
+  // ---- Paths
+  // AppPath + a game path with backslashes, matched without regard to letter case.
+  std::filesystem::path GamePath(const std::string& relative) const;
+  bool GameFileExists(const std::string& relative) const;
+  // The same, for a file that must exist: a GameError names it when it does not.
+  std::filesystem::path ResolveGamePathOrThrow(const std::string& relative) const;
+
+ private:
+  void RunTimer(TimerId id);
+  void PassBody();
+};
+
+}  // namespace korvalin

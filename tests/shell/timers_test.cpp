@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "support/test_game.h"
+
+namespace korvalin {
+namespace {
+
+TEST(Timers, SwitchingOnStartsTheIntervalAfreshButNotWhenAlreadyOn) {
+  VirtualClock clock;
+  TimerSet t;
+  t.SetOn(TimerId::Timer2, true, 1000);  // 3000 ms interval
+  EXPECT_EQ(t.NextDue(3999), TimerId::None);
+  t.SetOn(TimerId::Timer2, true, 2500);  // already on: the interval runs on
+  EXPECT_EQ(t.NextDue(4000), TimerId::Timer2);
+  t.SetOn(TimerId::Timer2, false, 4000);
+  t.SetOn(TimerId::Timer2, true, 4000);  // off then on: afresh
+  EXPECT_EQ(t.NextDue(6999), TimerId::None);
+  EXPECT_EQ(t.NextDue(7000), TimerId::Timer2);
+}
+
+TEST(Timers, AnOverdueTimerFiresOnceNotOncePerMissedInterval) {
+  testing::TestGame tg;
+  Game& g = tg.game;
+  g.SetTimer(TimerId::Timer2, true);  // the banner timer keeps ticking until switched off
+  int ticks = 0;
+  g.WinBanner = true;
+  tg.clock.Advance(10'000);  // three intervals and more
+  g.RunTimers();
+  ticks += g.WinBanner ? 0 : 1;
+  EXPECT_EQ(ticks, 1);
+  g.WinBanner = true;
+  g.RunTimers();  // not due again until 3000 ms after it fired
+  EXPECT_TRUE(g.WinBanner);
+  tg.clock.Advance(3000);
+  g.RunTimers();
+  EXPECT_FALSE(g.WinBanner);
+}
+
+TEST(Timers, NothingFiresDuringABlockingWait) {
+  testing::TestGame tg;
+  Game& g = tg.game;
+  g.SetTimer(TimerId::Timer3, true);
+  g.Sleep(1000);  // a wait advances time but runs no handler
+  EXPECT_TRUE(g.TimerOn(TimerId::Timer3));
+  EXPECT_FALSE(g.TimerOn(TimerId::Timer4));
+  g.RunTimers();  // at the event point the overdue frame advances one step only
+  EXPECT_FALSE(g.TimerOn(TimerId::Timer3));
+  EXPECT_TRUE(g.TimerOn(TimerId::Timer4));
+}
+
+TEST(Timers, TableNamesAndIntervals) {
+  struct Case {
+    const char* name;
+    std::uint32_t interval;
+    bool onAtCreation;
+  } cases[] = {
+      {"Timer1", 60000, true},       {"Timer_Attente1", 60000, true}, {"Brique_Bouge1", 100, true},
+      {"Brique_Bouge2", 100, false}, {"Timer2", 3000, false},         {"Timer3", 100, false},
+      {"Timer21", 30, false},        {"Timer35", 30, false},          {"Timer41", 100, false},
+      {"PauseMat", 2000, false},     {"Timer_Midi", 1000, false},     {"Menu.Timer1", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TimerId id = TimerByName(c.name);
+    ASSERT_NE(id, TimerId::None);
+    EXPECT_EQ(SpecOf(id).intervalMs, c.interval);
+    EXPECT_EQ(SpecOf(id).onWhenWindowCreated, c.onAtCreation);
+  }
+  EXPECT_EQ(NumberedTimer(36), TimerId::Timer36);
+}
+
+}  // namespace
+}  // namespace korvalin

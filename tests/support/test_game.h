@@ -1,0 +1,29 @@
+// A fresh game with a virtual clock, no window and no sound device.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "shell/game.h"
+
+namespace korvalin::testing {
+
+struct TestGame {
+  NullDisplay display;
+  SilentSound sound;
+  SilentMedia media;
+  VirtualClock clock;
+  ScriptInput input;
+  Game game{Services{display, sound, media, clock, input}, 7};
+
+  TestGame();
+  // Every catalogue surface exists with the size the rules expect, without any file.
+  void AssumeCatalogue();
+  // The start values the menu's start step gives, then NewGameSetup; no frame loop.
+  void StartValues();
+  // The files of the sounds played since the last call.
+  std::vector<std::string> TakeSounds();
+};
+
+}  // namespace korvalin::testing

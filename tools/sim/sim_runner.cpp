@@ -1,0 +1,299 @@
+#include "sim_runner.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "dump.h"
+
+namespace korvalin {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+bool ParseLong(const std::string& s, long& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  v = std::strtol(s.c_str(), &end, 10);
+  return end != nullptr && *end == '\0';
+}
+
+bool ParseDouble(const std::string& s, double& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return end != nullptr && *end == '\0';
+}
+
+bool ParseBool(const std::string& s, bool& v) {
+  if (s == "true" || s == "-1" || s == "on") return v = true, true;
+  if (s == "false" || s == "0" || s == "off") return v = false, true;
+  return false;
+}
+
+// Virtual-key number and key-press character of a key name.
+bool KeyByName(const std::string& name, int& key, int& ch) {
+  ch = 0;
+  if (name.size() >= 2 && name[0] == 'F') {
+    long n = 0;
+    if (ParseLong(name.substr(1), n) && n >= 1 && n <= 12) return key = vk::F1 + int(n) - 1, true;
+  }
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+    key = name[0];
+    ch = name[0] - 'A' + 'a';
+    return true;
+  }
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return key = ch = name[0], true;
+  static const std::map<std::string, std::pair<int, int>> named = {
+      {"Escape", {vk::Escape, 27}}, {"Space", {vk::Space, 32}}, {"Enter", {vk::Enter, 13}},
+      {"Left", {vk::Left, 0}},      {"Right", {vk::Right, 0}},  {"Up", {vk::Up, 0}},
+      {"Down", {vk::Down, 0}}};
+  auto it = named.find(name);
+  if (it == named.end()) return false;
+  key = it->second.first;
+  ch = it->second.second;
+  return true;
+}
+
+template <typename T>
+bool SetNumber(T& field, const std::string& value) {
+  double v = 0;
+  if (!ParseDouble(value, v)) return false;
+  field = static_cast<T>(v);
+  return true;
+}
+
+}  // namespace
+
+SimRunner::SimRunner(const std::filesystem::path& dataDir, std::uint64_t seed)
+    : game(Services{display, sound, media, clock, input}, seed) {
+  game.AppPath = dataDir;
+  display.KeepPresentedFrame(true);
+}
+
+int SimRunner::Fail(int lineNumber, const std::string& why, std::ostream& err) {
+  err << "line " << lineNumber << ": " << why << '\n';
+  return 2;
+}
+
+int SimRunner::RunFrames(long n) {
+  for (long i = 0; i < n; ++i)
+    if (!game.RunPass()) return game.exitStatus;
+  return -1;
+}
+
+int SimRunner::Run(std::istream& script, std::ostream& out, std::ostream& err) {
+  std::string line;
+  int number = 0;
+  while (std::getline(script, line)) {
+    ++number;
+    const int status = Execute(line, number, out, err);
+    if (status >= 0) return status;
+  }
+  return 0;
+}
+
+int SimRunner::Execute(const std::string& rawLine, int number, std::ostream& out,
+                       std::ostream& err) {
+  const std::string line = Trim(rawLine);
+  if (line.empty() || line[0] == '#') return -1;
+  const auto space = line.find(' ');
+  const std::string cmd = line.substr(0, space);
+  const std::string rest = space == std::string::npos ? "" : rawLine.substr(rawLine.find(' ') + 1);
+  const std::string arg = Trim(rest);
+  try {
+    if (cmd == "start") {
+      if (game.gameStarted) return Fail(number, "the game has already started", err);
+      game.MenuLoad();
+      if (space != std::string::npos) {
+        // The name keeps its blanks; only the line end goes.
+        std::string name = rest;
+        while (!name.empty() && (name.back() == '\r' || name.back() == '\n')) name.pop_back();
+        game.MenuNameChanged(name);
+      }
+      game.MenuJouer();
+      // The menu waits for its one-tick timers; the game window's timers count meanwhile.
+      for (int i = 0; i < 1000 && !game.gameStarted; ++i) {
+        clock.Sleep(1);
+        game.RunTimers();
+      }
+      if (!game.gameStarted) return Fail(number, "the menu did not start the game", err);
+    } else if (cmd == "frames") {
+      long n = 0;
+      if (!ParseLong(arg, n) || n < 0) return Fail(number, "frames needs a count", err);
+      if (!game.gameStarted) return Fail(number, "frames before start", err);
+      return RunFrames(n);
+    } else if (cmd == "mouse") {
+      long x = 0;
+      if (!ParseLong(arg, x)) return Fail(number, "mouse needs an x position", err);
+      input.cursorX = static_cast<std::int32_t>(x);
+    } else if (cmd == "click") {
+      input.Queue(InputKind::Click);
+    } else if (cmd == "quit") {
+      input.Queue(InputKind::CloseRequested);
+    } else if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
+      int key = 0, ch = 0;
+      if (!KeyByName(arg, key, ch)) return Fail(number, "unknown key \"" + arg + "\"", err);
+      if (cmd != "keyup") input.Queue(InputKind::KeyDown, key);
+      if (cmd == "key" && ch != 0) input.Queue(InputKind::KeyPress, ch);
+      if (cmd != "keydown") input.Queue(InputKind::KeyUp, key);
+    } else if (cmd == "set") {
+      const auto sp = arg.find(' ');
+      if (sp == std::string::npos) return Fail(number, "set needs a field and a value", err);
+      const std::string field = arg.substr(0, sp), value = Trim(arg.substr(sp + 1));
+      if (!Set(field, value))
+        return Fail(number, "cannot set " + field + " to \"" + value + "\"", err);
+    } else if (cmd == "dump") {
+      out << DumpJson(game, display.FramesPresented()) << '\n';
+      out.flush();
+    } else if (cmd == "shot") {
+      if (arg.empty()) return Fail(number, "shot needs a file name", err);
+      SDL_Surface* frame = display.PresentedFrame();
+      if (frame == nullptr) return Fail(number, "no frame has been presented yet", err);
+      if (IMG_SavePNG(frame, arg.c_str()) != 0)
+        return Fail(number, "cannot write " + arg + ": " + IMG_GetError(), err);
+    } else {
+      return Fail(number, "unknown command \"" + cmd + "\"", err);
+    }
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+  return -1;
+}
+
+bool SimRunner::Set(const std::string& field, const std::string& value) {
+  Game& g = game;
+  bool b = false;
+  // Brick.N.F, Capsule.KIND.F, Timer.NAME
+  if (field.rfind("Timer.", 0) == 0) {
+    const TimerId id = TimerByName(field.substr(6).c_str());
+    if (id == TimerId::None || !ParseBool(value, b)) return false;
+    g.SetTimer(id, b);
+    return true;
+  }
+  if (field.rfind("Brick.", 0) == 0) {
+    const auto dot = field.find('.', 6);
+    long n = 0;
+    if (dot == std::string::npos || !ParseLong(field.substr(6, dot - 6), n) || n < 1 ||
+        n > kMaxBricks)
+      return false;
+    const std::string f = field.substr(dot + 1);
+    if (f == "X") return SetNumber(g.BrickX[n], value);
+    if (f == "Y") return SetNumber(g.BrickY[n], value);
+    if (f == "Code") return SetNumber(g.BrickCode[n], value);
+    if (f == "Alive") return SetNumber(g.Bricks[n - 1].Alive, value);
+    if (f == "Letter") return g.LetterText[n] = value, true;
+    return false;
+  }
+  if (field.rfind("Capsule.", 0) == 0) {
+    const auto dot = field.find('.', 8);
+    if (dot == std::string::npos) return false;
+    const std::string kind = field.substr(8, dot - 8), f = field.substr(dot + 1);
+    for (int k = 0; k < kCapsuleKinds; ++k) {
+      if (kind != CapsuleKindName(static_cast<CapsuleKind>(k))) continue;
+      CapsuleSlot& c = g.Capsules[k];
+      if (f == "Active") return ParseBool(value, b) && (c.Active = b, true);
+      if (f == "X") return SetNumber(c.X, value);
+      if (f == "Y") return SetNumber(c.Y, value);
+      if (f == "FrameCounter") return SetNumber(c.FrameCounter, value);
+      return false;
+    }
+    return false;
+  }
+  using Setter = std::function<bool(const std::string&)>;
+  auto num = [](auto& f) -> Setter {
+    return [&f](const std::string& v) { return SetNumber(f, v); };
+  };
+  auto flag = [](Flag& f) -> Setter {
+    return [&f](const std::string& v) {
+      bool x = false;
+      if (!ParseBool(v, x)) return false;
+      f = x ? kTrue : kFalse;
+      return true;
+    };
+  };
+  auto boolean = [](bool& f) -> Setter {
+    return [&f](const std::string& v) { return ParseBool(v, f); };
+  };
+  auto text = [](std::string& f) -> Setter {
+    return [&f](const std::string& v) { return f = v, true; };
+  };
+  const std::map<std::string, Setter> fields = {
+      {"ScreenWidth", num(g.ScreenWidth)},
+      {"ScreenHeight", num(g.ScreenHeight)},
+      {"EnteredName", text(g.EnteredName)},
+      {"PlayerName", text(g.PlayerName)},
+      {"ControlMode", text(g.ControlMode)},
+      {"LevelNumber", num(g.LevelNumber)},
+      {"LevelCount", num(g.LevelCount)},
+      {"PrevLevel", num(g.PrevLevel)},
+      {"RandomLevels", boolean(g.RandomLevels)},
+      {"Lives", num(g.Lives)},
+      {"LevelPoints", num(g.LevelPoints)},
+      {"BankedPoints", num(g.BankedPoints)},
+      {"Score", num(g.Score)},
+      {"GameOver", flag(g.GameOver)},
+      {"BallHeld", flag(g.BallHeld)},
+      {"QuitRequested", flag(g.QuitRequested)},
+      {"Paused", boolean(g.Paused)},
+      {"DemoMode", boolean(g.DemoMode)},
+      {"HighScoreSaved", boolean(g.HighScoreSaved)},
+      {"SoundOn", boolean(g.SoundOn)},
+      {"MusicOn", boolean(g.MusicOn)},
+      {"ShowFps", flag(g.ShowFps)},
+      {"Fps", num(g.Fps)},
+      {"WinBanner", boolean(g.WinBanner)},
+      {"HazardMinLives", num(g.HazardMinLives)},
+      {"HazardX", num(g.HazardX)},
+      {"HazardY", num(g.HazardY)},
+      {"HazardBlast", boolean(g.HazardBlast)},
+      {"BrickBlast", boolean(g.BrickBlast)},
+      {"BrickBlastX", num(g.BrickBlastX)},
+      {"BrickBlastY", num(g.BrickBlastY)},
+      {"VisitorActive", boolean(g.VisitorActive)},
+      {"VisitorX", num(g.VisitorX)},
+      {"VisitorY", num(g.VisitorY)},
+      {"VisitorHit", boolean(g.VisitorHit)},
+      {"VisitorBlast", boolean(g.VisitorBlast)},
+      {"VisitorBlastX", num(g.VisitorBlastX)},
+      {"VisitorBlastY", num(g.VisitorBlastY)},
+      {"Ball.X", num(g.Ball.X)},
+      {"Ball.Y", num(g.Ball.Y)},
+      {"Ball.Width", num(g.Ball.Width)},
+      {"Ball.Height", num(g.Ball.Height)},
+      {"Ball.Dx", num(g.Ball.Dx)},
+      {"Ball.Dy", num(g.Ball.Dy)},
+      {"BallStartDx", num(g.BallStartDx)},
+      {"BallStartDy", num(g.BallStartDy)},
+      {"Paddle.X", num(g.Paddle.X)},
+      {"Paddle.Y", num(g.Paddle.Y)},
+      {"Paddle.Width", num(g.Paddle.Width)},
+      {"PaddleSize", num(g.PaddleSize)},
+      {"LevelLoaded", boolean(g.LevelLoaded)},
+      {"LevelTotal", num(g.LevelTotal)},
+      {"BrickCount", num(g.BrickCount)},
+      {"HasLetters", boolean(g.HasLetters)},
+      {"KeyLeftHeld", flag(g.KeyLeftHeld)},
+      {"KeyRightHeld", flag(g.KeyRightHeld)},
+  };
+  auto it = fields.find(field);
+  if (it == fields.end()) return false;
+  if (field == "BrickCount") {
+    long n = 0;
+    if (!ParseLong(value, n) || n < 0 || n > kMaxBricks) return false;
+  }
+  return it->second(value);
+}
+
+}  // namespace korvalin

@@ -1,0 +1,35 @@
+// Runs the real game code from a script, with a virtual clock, no window and no sound device.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "display/soft_display.h"
+#include "platform/headless/headless.h"
+#include "shell/game.h"
+
+namespace korvalin {
+
+class SimRunner {
+ public:
+  SimRunner(const std::filesystem::path& dataDir, std::uint64_t seed);
+  // Runs the whole script; returns the process status (0, 1 after a failure, 2 on a bad line).
+  int Run(std::istream& script, std::ostream& out, std::ostream& err);
+  // One line; returns -1 to go on, or a status to stop with.
+  int Execute(const std::string& line, int lineNumber, std::ostream& out, std::ostream& err);
+
+  SoftDisplay display;
+  SilentSound sound;
+  SilentMedia media;
+  VirtualClock clock;
+  ScriptInput input;
+  Game game;
+
+ private:
+  int RunFrames(long n);
+  int Fail(int lineNumber, const std::string& why, std::ostream& err);
+  bool Set(const std::string& field, const std::string& value);
+};
+
+}  // namespace korvalin
