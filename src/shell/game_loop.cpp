@@ -137,6 +137,7 @@ void Game::UpdateFps() {
   if (!fpsCounting) {
     fpsCounting = true;
     FpsLastTime = static_cast<std::int32_t>(now);
+    return;
   }
   ++FpsFrameCount;
   if (FpsFrameCount == 10) {

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "display/catalogue.h"
+#include "support/temp_dir.h"
+#include "support/test_game.h"
+
+namespace korvalin {
+namespace {
+
+using testing::TempDir;
+using testing::TestGame;
+
+// A program folder whose pictures are empty files: the display in these tests reads none.
+void WriteCatalogue(const TempDir& dir, const std::string& except = "") {
+  auto write = [&](std::string name) {
+    const bool skip = name == except;
+    for (char& c : name)
+      if (c == '\\') c = '/';
+    // One folder, whatever the spelling the catalogue uses for it.
+    if (name.rfind("/textures/", 0) == 0) name.replace(1, 8, "Textures");
+    if (!skip) dir.Write(name.substr(1), "");
+  };
+  write("\\Textures\\debut.bmp");
+  for (const CatalogueEntry& e : Catalogue()) write(e.file);
+}
+
+struct Loop : ::testing::Test {
+  TempDir dir;
+  TestGame tg;
+  Game& g = tg.game;
+  Loop() { g.AppPath = dir.path(); }
+  int Run(int passes) {
+    for (int i = 0; i < passes; ++i)
+      if (!g.RunPass()) return g.exitStatus;
+    return -1;
+  }
+};
+
+TEST_F(Loop, SetUpShowsTheStartScreenForTwoSecondsThenLoadsTheCatalogue) {
+  WriteCatalogue(dir);
+  g.StartStep();
+  EXPECT_TRUE(g.DisplayReady);
+  EXPECT_EQ(tg.clock.NowMs(), 2016u);  // one presented frame, then the 2000 ms pause
+  const auto& start = tg.display.LastFrameDraws();
+  ASSERT_EQ(start.size(), 3u);
+  EXPECT_EQ(start[0].sprite.sheet, Sheet::SurfStart);
+  EXPECT_EQ(start[1].sprite.sheet, Sheet::SurfFrame);
+  EXPECT_EQ(start[2].text, "Initialisation...");
+  EXPECT_EQ(start[2].font, "Verdana");
+  EXPECT_TRUE(tg.display.HasSurface({Sheet::SurfGameOver}));
+  EXPECT_TRUE(tg.display.HasSurface({Sheet::SurfStar2, 4}));
+  EXPECT_EQ(Catalogue().size(), 252u);
+}
+
+TEST_F(Loop, AMissingPictureEndsTheProgramQuietlyNamingTheFile) {
+  WriteCatalogue(dir, "\\Textures\\explose4.bmp");
+  ::testing::internal::CaptureStderr();
+  try {
+    g.StartStep();
+    FAIL() << "the program should have ended";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 1);
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("explose4.bmp"), std::string::npos) << err;
+  EXPECT_TRUE(tg.display.Released());
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+TEST_F(Loop, AFailureInsideAPassRunsTheEndSequenceAndExitsWithOne) {
+  WriteCatalogue(dir);
+  g.StartStep();
+  ASSERT_EQ(Run(1), -1);
+  const std::uint32_t before = tg.clock.NowMs();
+  g.Lives = 32767;  // one more ball overflows its 16-bit field
+  ::testing::internal::CaptureStderr();
+  g.BankedPoints = 2147483647;
+  g.LevelPoints = 1;
+  EXPECT_EQ(Run(1), 1);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("overflow of Score"), std::string::npos) << err;
+  // The end screen was presented and held for a second before the display was released.
+  EXPECT_GE(tg.clock.NowMs() - before, 1000u);
+  EXPECT_TRUE(tg.display.Released());
+  EXPECT_FALSE(g.RunPass());
+}
+
+TEST_F(Loop, ClosingTheWindowEndsAtTheNextEventPoint) {
+  WriteCatalogue(dir);
+  g.StartStep();
+  ASSERT_EQ(Run(2), -1);
+  const auto frames = tg.display.FramesPresented();
+  tg.input.Queue(InputKind::CloseRequested);
+  EXPECT_EQ(Run(1), 0);
+  EXPECT_EQ(tg.display.FramesPresented(), frames);  // no end screen
+}
+
+TEST_F(Loop, FrameRateIsMeasuredOverTenCountedPasses) {
+  WriteCatalogue(dir);
+  g.StartStep();
+  ASSERT_EQ(Run(11), -1);
+  // 60 passes per second of virtual time: ten passes take 166 or 167 ms.
+  EXPECT_EQ(g.Fps, 60);
+  g.ShowFps = kFalse;
+  const auto count = g.FpsFrameCount;
+  ASSERT_EQ(Run(5), -1);
+  EXPECT_EQ(g.FpsFrameCount, count);
+}
+
+}  // namespace
+}  // namespace korvalin
