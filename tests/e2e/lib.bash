@@ -1,0 +1,50 @@
+# Helpers for the end-to-end checks: a private X server and a few waits.
+set -euo pipefail
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts Xvfb on a free display number and exports DISPLAY; stops it when the script ends.
+start_x() {
+  local fdfile
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$fdfile" 2>/dev/null &
+  XVFB_PID=$!
+  trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+  for _ in $(seq 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.05
+  done
+  [ -s "$fdfile" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  rm -f "$fdfile"
+}
+
+# Mean brightness of a screenshot of the whole screen, 0 to 1.
+screen_brightness() {
+  import -window root "$1" 2>/dev/null
+  convert "$1" -colorspace Gray -format "%[fx:mean]" info:
+}
+
+# Waits up to $2 seconds for process $1 to end; prints its exit status.
+wait_exit() {
+  local pid=$1 limit=$2
+  for _ in $(seq $((limit * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" && echo 0 || echo $?
+      return
+    fi
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null || true
+  echo timeout
+}
+
+# A program folder of its own in $1: the built content linked in, so the test may write
+# config.txt and Hscore.kvx there.
+make_pack() {
+  local dir=$1 entry
+  mkdir -p "$dir"
+  for entry in "$KORVALIN_PROGRAM_DIR"/*/; do
+    ln -s "${entry%/}" "$dir/$(basename "$entry")"
+  done
+}
