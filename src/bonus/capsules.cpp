@@ -43,157 +43,83 @@ void TakePoints(Game& g, std::int32_t points) {
   if (g.BankedPoints > points) g.BankedPoints -= points;
 }
 
+void Nothing(Game&) {}
+void Plus10000(Game& g) {
+  AddPoints(g, 10000);
+}
+void Minus10000(Game& g) {
+  TakePoints(g, 10000);
+}
+void Plus2000(Game& g) {
+  AddPoints(g, 2000);
+  SwitchBannerOn(g);
+}
+void Plus5000(Game& g) {
+  AddPoints(g, 5000);
+  SwitchBannerOn(g);
+}
+void Minus1000(Game& g) {
+  TakePoints(g, 1000);
+}
+void Minus500(Game& g) {
+  TakePoints(g, 500);
+}
+// The ball stands still for two seconds.
+void LoseBall(Game& g) {
+  g.LoseLife();
+  g.SetTimer(TimerId::PauseMat, true);
+}
+void ExtraBall(Game& g) {
+  g.Lives = Add16(g.Lives, 1, "Lives");
+}
+void EnlargePaddle(Game& g) {
+  g.PaddleSize = 0;
+}
+void ShrinkPaddle(Game& g) {
+  g.PaddleSize = 1;
+}
+// The ball waits on the paddle for a new serve; this capsule's animation starts over.
+void StickyBall(Game& g) {
+  g.SetTimer(TimerId::Timer2, true);
+  g.BallHeld = kTrue;
+  g.Ball.Dy = Add16(0, -std::int32_t{g.BallStartDy}, "Ball.Dy");
+  g.Capsule(CapsuleKind::StickyBall).FrameCounter = 0;
+  g.WinBanner = true;
+}
+
+using K = CapsuleKind;
+using S = Sheet;
+using Frames = std::array<std::int8_t, 23>;
+constexpr Frames kTen{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+constexpr Frames kSwing{1, 2, 3, 4, 5, 4, 3, 2};
+// Picture 11 of the earth and picture 8 of the poison are never shown.
+constexpr Frames kEarth{1,  10, 9,  8,  7,  6,  5,  4,  3,  2,  24, 23,
+                        22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12};
+constexpr Frames kPoison{1, 2, 3, 4, 5, 6, 7, 9};
+
 // In processing order: later slots draw over earlier ones.
+// kind, code, sheet, frames, source, cycle, depth, left, right, catch sound, effect
 constexpr std::array<KindSpec, kCapsuleKinds> kKinds = {{
-    {CapsuleKind::Eye,
-     14,
-     Sheet::SurfEye,
-     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-     kEyeRect,
-     20,
-     54,
-     0,
-     47,
-     "\\sons\\super.wav",
-     [](Game&) {}},
-    // Picture 11 of the earth is never shown.
-    {CapsuleKind::Plus10000,
-     11,
-     Sheet::SurfEarth,
-     {1, 10, 9, 8, 7, 6, 5, 4, 3, 2, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12},
-     kWhole,
-     46,
-     35,
-     0,
-     35,
-     "\\sons\\super.wav",
-     [](Game& g) { AddPoints(g, 10000); }},
-    // Picture 8 of the poison is never shown.
-    {CapsuleKind::Minus10000,
-     10,
-     Sheet::SurfPoison,
-     {1, 2, 3, 4, 5, 6, 7, 9},
-     kSphereRect,
-     16,
-     35,
-     0,
-     35,
-     "\\sons\\vie.wav",
-     [](Game& g) { TakePoints(g, 10000); }},
-    {CapsuleKind::Plus2000,
-     9,
-     Sheet::SurfPlus2000,
-     {1, 2, 3, 4, 5, 4, 3, 2},
-     kWhole,
-     16,
-     15,
-     0,
-     25,
-     "\\sons\\bonus.wav",
-     [](Game& g) {
-       AddPoints(g, 2000);
-       SwitchBannerOn(g);
-     }},
-    {CapsuleKind::Plus5000,
-     8,
-     Sheet::SurfCapsulePlus5000,
-     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-     kWhole,
-     20,
-     15,
-     10,
-     25,
-     "\\sons\\super.wav",
-     [](Game& g) {
-       AddPoints(g, 5000);
-       SwitchBannerOn(g);
-     }},
-    {CapsuleKind::Minus1000,
-     7,
-     Sheet::SurfMinus1000,
-     {1, 2, 3, 4, 5, 4, 3, 2},
-     kWhole,
-     16,
-     31,
-     23,
-     31,
-     "\\sons\\vie.wav",
-     [](Game& g) { TakePoints(g, 1000); }},
-    {CapsuleKind::Minus500,
-     6,
-     Sheet::SurfMinus500,
-     {1, 2, 3, 4, 5, 4, 3, 2},
-     kWhole,
-     16,
-     34,
-     0,
-     50,
-     "\\sons\\vie.wav",
-     [](Game& g) { TakePoints(g, 500); }},
-    {CapsuleKind::LoseBall,
-     5,
-     Sheet::SurfCapsuleLoseBall,
-     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-     kWhole,
-     20,
-     15,
-     0,
-     25,
-     "\\sons\\pause.wav",
-     [](Game& g) {
-       g.LoseLife();
-       g.SetTimer(TimerId::PauseMat, true);
-     }},
-    {CapsuleKind::ExtraBall,
-     4,
-     Sheet::SurfCapsuleExtraBall,
-     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-     kWhole,
-     20,
-     15,
-     0,
-     25,
-     "\\sons\\bonus.wav",
-     [](Game& g) { g.Lives = Add16(g.Lives, 1, "Lives"); }},
-    {CapsuleKind::EnlargePaddle,
-     3,
-     Sheet::SurfCapsuleEnlarge,
-     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-     kWhole,
-     20,
-     15,
-     0,
-     25,
-     "\\sons\\grand.wav",
-     [](Game& g) { g.PaddleSize = 0; }},
-    {CapsuleKind::ShrinkPaddle,
-     2,
-     Sheet::SurfCapsuleShrink,
-     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-     kWhole,
-     20,
-     15,
-     0,
-     25,
-     "\\sons\\petit.wav",
-     [](Game& g) { g.PaddleSize = 1; }},
-    {CapsuleKind::StickyBall,
-     1,
-     Sheet::SurfCapsuleSticky,
-     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-     kWhole,
-     20,
-     15,
-     0,
-     25,
-     "\\sons\\bonus.wav",
-     [](Game& g) {
-       g.SetTimer(TimerId::Timer2, true);
-       g.BallHeld = kTrue;
-       g.Ball.Dy = Add16(0, -std::int32_t{g.BallStartDy}, "Ball.Dy");
-       g.Capsule(CapsuleKind::StickyBall).FrameCounter = 0;
-       g.WinBanner = true;
-     }},
+    {K::Eye, 14, S::SurfEye, kTen, kEyeRect, 20, 54, 0, 47, "\\sons\\super.wav", Nothing},
+    {K::Plus10000, 11, S::SurfEarth, kEarth, kWhole, 46, 35, 0, 35, "\\sons\\super.wav", Plus10000},
+    {K::Minus10000, 10, S::SurfPoison, kPoison, kSphereRect, 16, 35, 0, 35, "\\sons\\vie.wav",
+     Minus10000},
+    {K::Plus2000, 9, S::SurfPlus2000, kSwing, kWhole, 16, 15, 0, 25, "\\sons\\bonus.wav", Plus2000},
+    {K::Plus5000, 8, S::SurfCapsulePlus5000, kTen, kWhole, 20, 15, 10, 25, "\\sons\\super.wav",
+     Plus5000},
+    {K::Minus1000, 7, S::SurfMinus1000, kSwing, kWhole, 16, 31, 23, 31, "\\sons\\vie.wav",
+     Minus1000},
+    {K::Minus500, 6, S::SurfMinus500, kSwing, kWhole, 16, 34, 0, 50, "\\sons\\vie.wav", Minus500},
+    {K::LoseBall, 5, S::SurfCapsuleLoseBall, kTen, kWhole, 20, 15, 0, 25, "\\sons\\pause.wav",
+     LoseBall},
+    {K::ExtraBall, 4, S::SurfCapsuleExtraBall, kTen, kWhole, 20, 15, 0, 25, "\\sons\\bonus.wav",
+     ExtraBall},
+    {K::EnlargePaddle, 3, S::SurfCapsuleEnlarge, kTen, kWhole, 20, 15, 0, 25, "\\sons\\grand.wav",
+     EnlargePaddle},
+    {K::ShrinkPaddle, 2, S::SurfCapsuleShrink, kTen, kWhole, 20, 15, 0, 25, "\\sons\\petit.wav",
+     ShrinkPaddle},
+    {K::StickyBall, 1, S::SurfCapsuleSticky, kTen, kWhole, 20, 15, 0, 25, "\\sons\\bonus.wav",
+     StickyBall},
 }};
 
 constexpr int FrameCount(const KindSpec& k) {
