@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -34,9 +35,7 @@ void RealClock::FramePresented() {
 
 SdlWindow::SdlWindow(bool windowed) : windowed_(windowed) {}
 
-SdlWindow::~SdlWindow() {
-  Release();
-}
+SdlWindow::~SdlWindow() { Release(); }
 
 void SdlWindow::Open() {
   if (window_ != nullptr) return;
@@ -45,41 +44,119 @@ void SdlWindow::Open() {
   const Uint32 flags = windowed_ ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
   window_ = SDL_CreateWindow("Korvalin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
                              flags | SDL_WINDOW_SHOWN);
-  if (window_ == nullptr)
-    throw GameError(std::string("cannot open the game window: ") + SDL_GetError());
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr)
-    throw GameError(std::string("cannot draw in the game window: ") + SDL_GetError());
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_RenderSetLogicalSize(renderer_, 800, 600);
-  texture_ =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, 800, 600);
-  if (texture_ == nullptr)
-    throw GameError(std::string("cannot make the screen texture: ") + SDL_GetError());
+  if (window_ == nullptr) throw GameError(std::string("cannot open the game window: ") + SDL_GetError());
   SDL_ShowCursor(SDL_DISABLE);
   SDL_RaiseWindow(window_);
+  Layout();
   int mx = 0, my = 0;
   SDL_GetMouseState(&mx, &my);
-  cursorX_ = mx;
+  cursorX_ = ToBufferX(mx);
+}
+
+void SdlWindow::Layout() {
+  screen_ = SDL_GetWindowSurface(window_);
+  if (screen_ == nullptr) throw GameError(std::string("cannot draw in the game window: ") + SDL_GetError());
+  const int w = screen_->w, h = screen_->h;
+  // The largest 4:3 picture that fits; black bars fill the rest.
+  if (w * 600 >= h * 800) {
+    dh_ = h;
+    dw_ = h * 800 / 600;
+  } else {
+    dw_ = w;
+    dh_ = w * 600 / 800;
+  }
+  ox_ = (w - dw_) / 2;
+  oy_ = (h - dh_) / 2;
+  // Window columns and rows covered by each back-buffer column and row (nearest neighbour).
+  colStart_.assign(801, 0);
+  rowStart_.assign(601, 0);
+  for (int x = 0; x <= 800; ++x) colStart_[x] = ox_ + x * dw_ / 800;
+  for (int y = 0; y <= 600; ++y) rowStart_[y] = oy_ + y * dh_ / 600;
+  lut_.resize(65536);
+  for (std::uint32_t v = 0; v < 65536; ++v) {
+    const Uint8 r = static_cast<Uint8>(((v >> 11) & 31) * 255 / 31);
+    const Uint8 g = static_cast<Uint8>(((v >> 5) & 63) * 255 / 63);
+    const Uint8 b = static_cast<Uint8>((v & 31) * 255 / 31);
+    lut_[v] = SDL_MapRGB(screen_->format, r, g, b);
+  }
+  fullRedraw_ = true;
+}
+
+std::int32_t SdlWindow::ToBufferX(int windowX) const {
+  if (dw_ <= 0) return windowX;
+  return static_cast<std::int32_t>((static_cast<long>(windowX) - ox_) * 800 / dw_);
+}
+
+void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1) {
+  const int bpp = screen_->format->BytesPerPixel;
+  const auto* src = static_cast<const std::uint16_t*>(frame->pixels);
+  const int srcPitch = frame->pitch / 2;
+  auto* dst = static_cast<std::uint8_t*>(screen_->pixels);
+  for (int y = y0; y < y1; ++y) {
+    const std::uint16_t* row = src + y * srcPitch;
+    for (int wy = rowStart_[y]; wy < rowStart_[y + 1]; ++wy) {
+      std::uint8_t* out = dst + wy * screen_->pitch;
+      for (int x = x0; x < x1; ++x) {
+        const std::uint32_t c = lut_[row[x]];
+        for (int wx = colStart_[x]; wx < colStart_[x + 1]; ++wx) {
+          if (bpp == 4) {
+            reinterpret_cast<std::uint32_t*>(out)[wx] = c;
+          } else if (bpp == 2) {
+            reinterpret_cast<std::uint16_t*>(out)[wx] = static_cast<std::uint16_t>(c);
+          } else {
+            std::memcpy(out + wx * bpp, &c, static_cast<size_t>(bpp));
+          }
+        }
+      }
+    }
+  }
 }
 
 void SdlWindow::Show(SDL_Surface* frame) {
-  if (texture_ == nullptr) return;
-  SDL_UpdateTexture(texture_, nullptr, frame->pixels, frame->pitch);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  if (window_ == nullptr || screen_ == nullptr) return;
+  constexpr int kTileW = 32, kTileH = 16;
+  const auto* pixels = static_cast<const std::uint16_t*>(frame->pixels);
+  const int pitch = frame->pitch / 2;
+  if (SDL_MUSTLOCK(screen_)) SDL_LockSurface(screen_);
+  std::vector<SDL_Rect> rects;
+  if (fullRedraw_ || previous_.size() != 800u * 600u) {
+    SDL_FillRect(screen_, nullptr, SDL_MapRGB(screen_->format, 0, 0, 0));
+    Blit(frame, 0, 0, 800, 600);
+    previous_.assign(800u * 600u, 0);
+    for (int y = 0; y < 600; ++y) std::memcpy(&previous_[y * 800u], pixels + y * pitch, 1600);
+    rects.push_back({0, 0, screen_->w, screen_->h});
+    fullRedraw_ = false;
+  } else {
+    // Only the bands of tiles that changed go to the window: most of a frame stays the same.
+    for (int ty = 0; ty < 600; ty += kTileH) {
+      int first = -1, last = -1;
+      for (int tx = 0; tx < 800; tx += kTileW) {
+        bool changed = false;
+        for (int y = ty; y < ty + kTileH && !changed; ++y)
+          changed = std::memcmp(&previous_[y * 800u + tx], pixels + y * pitch + tx, kTileW * 2) != 0;
+        if (changed) {
+          if (first < 0) first = tx;
+          last = tx + kTileW;
+        }
+      }
+      if (first < 0) continue;
+      Blit(frame, first, ty, last, ty + kTileH);
+      for (int y = ty; y < ty + kTileH; ++y)
+        std::memcpy(&previous_[y * 800u + first], pixels + y * pitch + first,
+                    static_cast<size_t>(last - first) * 2);
+      rects.push_back({colStart_[first], rowStart_[ty], colStart_[last] - colStart_[first],
+                       rowStart_[ty + kTileH] - rowStart_[ty]});
+    }
+  }
+  if (SDL_MUSTLOCK(screen_)) SDL_UnlockSurface(screen_);
+  if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void SdlWindow::Release() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
+  screen_ = nullptr;
+  previous_.clear();
   SDL_ShowCursor(SDL_ENABLE);
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "shell/clock.h"
 #include "shell/input.h"
@@ -46,10 +48,20 @@ class SdlWindow final : public InputSource {
 
  private:
   void Translate(const SDL_Event& e, std::deque<InputEvent>& queue);
+  // Where the 800 × 600 picture lies in the window: scaled, its aspect kept, centred.
+  void Layout();
+  // Scales the source rows [y0, y1) and columns [x0, x1) into the window surface.
+  void Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1);
+  std::int32_t ToBufferX(int windowX) const;
+
   bool windowed_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* screen_ = nullptr;  // the window's own surface, owned by SDL
+  bool fullRedraw_ = true;
+  int ox_ = 0, oy_ = 0, dw_ = 800, dh_ = 600;
+  std::vector<int> colStart_, colEnd_, rowStart_, rowEnd_;
+  std::vector<std::uint32_t> lut_;  // RGB565 → the window's pixel format
+  std::vector<std::uint16_t> previous_;  // the frame shown last, to send only what changed
   std::int32_t cursorX_ = 0;
 };
 
