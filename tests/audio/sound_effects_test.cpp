@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless.h"
 #include "shell/game.h"
+#include "support/test_game.h"
 
 namespace korvalin {
 namespace {
@@ -158,6 +159,27 @@ TEST_F(SoundEffects, FilesThatCannotBePlayedOrLieOutsideTheFolderAreSilent) {
     EXPECT_EQ(sound.bufferPlays, 1) << c.what;
     EXPECT_TRUE(Log().empty()) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace korvalin
+
+namespace korvalin {
+namespace {
+
+// Tests of the other rules run without a program folder: what would sound is still recorded.
+TEST(SoundInTestGames, EveryEffectAndPieceCountsAsPresent) {
+  testing::TestGame tg;
+  tg.StartValues();
+  Game& g = tg.game;
+  g.PlayWav("DUR.WAV");
+  g.LoadSoundBuffer(g.GamePath("\\sons\\vie.wav"));
+  g.PlaySoundBuffer();
+  EXPECT_EQ(tg.TakeSounds(), (std::vector<std::string>{"DUR.WAV", "\\sons\\vie.wav"}));
+  g.PlayMusic("\\musiques\\niv1.ogg");
+  ASSERT_EQ(g.musicLog.size(), 4u);
+  EXPECT_EQ(g.musicLog[1],
+            "open " + g.GamePath("\\musiques\\niv1.ogg").string() + " alias sequence");
 }
 
 }  // namespace
