@@ -37,8 +37,8 @@ void Game::PlayMusic(const std::string& path) {
   if (!MusicOn) return;
   // The intro comes as the program folder followed by its game name, a level's piece as the
   // game name its file gives; both are looked up below the program folder, and a name that
-  // would leave it is as silent as a missing file. The command parser of the media service
-  // never saw blanks around a name, so they do not count here either.
+  // would leave it is as silent as a missing file. Blanks around the name are not part of it:
+  // the media command line never passed them on.
   std::string game = TrimBlanks(path);
   if (auto below = GameNameBelow(AppPath, game)) game = *below;
   if (!IsSafeGameName(game)) return;
@@ -62,6 +62,8 @@ void Game::OnMusicTimer() {
   // The service writes its answer and a closing NUL into the buffer.
   buffer.replace(0, std::min(answer.size(), kAnswerLength - 1), answer, 0, kAnswerLength - 1);
   MusicPosition = buffer;
+  // Kept on purpose: with no piece open both answers are empty and so equal, and the restart
+  // commands go out at every tick and fail without a sound.
   if (TrimAtNul(MusicPosition) == TrimAtNul(PreviousMusicPosition)) {
     Command(*this, "seek sequence to start");
     Command(*this, "play sequence");
