@@ -7,7 +7,7 @@
 #include <string>
 
 #include "display/soft_display.h"
-#include "platform/headless/headless.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/game.h"
 
@@ -45,14 +45,15 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   {
+    SdlMixer mixer;
     SdlWindow window(windowed);
     SoftDisplay display;
     display.RecordDraws(false);
     display.onSetUp = [&](SDL_Surface*) { window.Open(); };
     display.onPresent = [&](SDL_Surface* frame) { window.Show(frame); };
     display.onRelease = [&] { window.Release(); };
-    SilentSound sound;
-    SilentMedia media;
+    SdlSound sound(mixer);
+    SdlMedia media(mixer);
     RealClock clock;
     const auto seed =
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -61,12 +62,17 @@ int main(int argc, char** argv) {
     try {
       game.MenuLoad();
       game.MenuJouer();
+      // The logs of what sounded serve the simulator; here they are dropped as they fill.
+      auto dropLogs = [&] {
+        game.soundLog.clear();
+        game.musicLog.clear();
+      };
       while (!game.gameStarted) {
         clock.Sleep(1);
         game.RunTimers();
+        dropLogs();
       }
-      while (game.RunPass()) {
-      }
+      while (game.RunPass()) dropLogs();
       status = game.exitStatus;
     } catch (const ProgramEnd& end) {
       status = end.status;

@@ -252,6 +252,7 @@ class Game {
   std::vector<SoundEvent> soundLog;   // effects that sounded, for the simulator's dump
   std::vector<std::string> musicLog;  // media commands sent, for the simulator's dump
   bool bufferLoaded = false;          // the last LoadSoundBuffer found its file
+  std::string bufferFile;             // what it loaded, as the sound log names it
 
   // ---- Paths
   // AppPath + a game path with backslashes, matched without regard to letter case.

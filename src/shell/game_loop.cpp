@@ -48,6 +48,7 @@ void Game::RunGame() {
     HazardDriftSpeed = HazardDrift = VisitorDriftSpeed = VisitorDrift = 0;
     if (!DisplayReady) {
       DisplayReady = true;
+      sys.sound.Open();
       sys.display.SetUpDevice();
       sys.display.SetTextFont("Verdana");
       sys.display.LoadBitmapSurface({Sheet::SurfStart},

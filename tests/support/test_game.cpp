@@ -4,6 +4,9 @@ namespace korvalin::testing {
 
 TestGame::TestGame() {
   game.AppPath = "/nonexistent-korvalin-folder";
+  // No sound folder either: every effect and piece counts as present, so tests see what sounds.
+  sound.everyFileExists = true;
+  media.everyFileExists = true;
 }
 
 void TestGame::AssumeCatalogue() {

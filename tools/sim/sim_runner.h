@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/soft_display.h"
+#include "platform/headless/clock_media.h"
 #include "platform/headless/headless.h"
 #include "shell/game.h"
 
@@ -21,7 +22,7 @@ class SimRunner {
 
   SoftDisplay display;
   SilentSound sound;
-  SilentMedia media;
+  ClockMedia media{clock};  // pieces play in the virtual time of `clock`
   VirtualClock clock;
   ScriptInput input;
   Game game;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,18 +11,29 @@
 
 namespace korvalin {
 
-// Plays nothing; the game itself keeps the record of what sounded.
+// Plays nothing; the game itself keeps the record of what sounded. A test may let every effect
+// file count as present, so that it sees what would sound without a folder of sounds.
 class SilentSound final : public SoundOut {
  public:
-  void PlayFile(const std::string&) override {}
+  bool HasFile(const std::filesystem::path& path) override {
+    return everyFileExists || SoundOut::HasFile(path);
+  }
+  bool PlayFile(const std::string&) override { return true; }
   bool LoadBuffer(const std::string&) override { return true; }
   void PlayBuffer() override {}
+
+  bool everyFileExists = false;
 };
 
 // A media service with no player behind it: every query answers nothing.
 class SilentMedia final : public MediaService {
  public:
+  bool HasFile(const std::filesystem::path& path) override {
+    return everyFileExists || MediaService::HasFile(path);
+  }
   std::string Send(const std::string&) override { return {}; }
+
+  bool everyFileExists = false;
 };
 
 // Input queued by a script or a test.
