@@ -17,13 +17,18 @@ TEST_F(BrickHitTest, EachCodeHasItsRow) {
     double codeAfter;
     bool goOn;
     const char* sound;
+    const char* bufferSound = nullptr;  // the letter brick's explosion
   } cases[] = {
-      {1, 1, false, 1, true, "DUR.WAV"},    {12, 12, false, 12, true, "DUR.WAV"},
+      {1, 1, false, 1, true, "DUR.WAV"},
+      {12, 12, false, 12, true, "DUR.WAV"},
       {25, 25, false, 25, true, "DUR.WAV"},  // never drawn, still a brick
       {26, 26, false, 26, true, "DUR.WAV"},  // hidden brick: its code, once
-      {20, 20, false, 20, true, "DUR.WAV"}, {22, 11, true, 32, false, "tir.wav"},
-      {32, 11, false, 32, true, "DUR.WAV"}, {23, 7, true, 36, false, "tir.wav"},
-      {36, 9, true, 37, false, "tir.wav"},  {37, 7, false, 37, true, "DUR.WAV"},
+      {20, 20, false, 20, true, "DUR.WAV", "gamme.wav"},
+      {22, 11, true, 32, false, "tir.wav"},
+      {32, 11, false, 32, true, "DUR.WAV"},
+      {23, 7, true, 36, false, "tir.wav"},
+      {36, 9, true, 37, false, "tir.wav"},
+      {37, 7, false, 37, true, "DUR.WAV"},
       {13, 0, true, 13, true, "CRACK.WAV"},
   };
   for (const Case& c : cases) {
@@ -34,7 +39,12 @@ TEST_F(BrickHitTest, EachCodeHasItsRow) {
     EXPECT_EQ(g.LevelPoints, c.points);
     EXPECT_EQ(g.Bricks[0].Alive, c.alive ? kTrue : kFalse);
     EXPECT_EQ(g.BrickCode[1], c.codeAfter);
-    ExpectSounds({c.sound});
+    if (c.bufferSound) {
+      ExpectSounds({c.sound, c.bufferSound});
+    } else {
+      ExpectSounds({c.sound});
+    }
+    g.BrickBlast = false;
   }
 }
 
