@@ -65,7 +65,9 @@ void Game::LoadLevel() {
     // A name reaching outside the fonds folder fails like a missing picture.
     std::optional<std::filesystem::path> found;
     if (IsSafeGameName(level.background)) found = ResolveGamePath(AppPath, name);
-    if (!found) throw GameError(GamePath(name).string() + ": cannot load the background picture");
+    if (!found)
+      throw GameError(levelFile + ":1: cannot load the background picture " +
+                      GamePath(name).string());
     background = *found;
   } else {
     const auto colour = ColourOf(level.background);

@@ -103,9 +103,9 @@ TEST_F(LevelLoadTest, BackgroundErrorsEndTheRunNamingTheFile) {
     const char* line1;
     const char* want;
   } cases[] = {
-      {"absent.bmp", "absent.bmp: cannot load the background picture"},
-      {"..\\Fonds\\ciel.bmp", "cannot load the background picture"},
-      {"/etc/ciel.bmp", "cannot load the background picture"},
+      {"absent.bmp", "niv00001.bri:1: cannot load the background picture"},
+      {"..\\Fonds\\ciel.bmp", "niv00001.bri:1: cannot load the background picture"},
+      {"/etc/ciel.bmp", "niv00001.bri:1: cannot load the background picture"},
       {"4294967296", "niv00001.bri:1: colour number too large for 32 bits"},
   };
   for (const Case& c : cases) {
@@ -117,6 +117,28 @@ TEST_F(LevelLoadTest, BackgroundErrorsEndTheRunNamingTheFile) {
     Level(1, name, {100, 40, 7});
     EXPECT_EQ(LoadError(), "no error") << name;
   }
+}
+
+TEST_F(LevelLoadTest, LevelMusicStaysInsideTheProgramFolder) {
+  Write("musiques/niveau.mid", "MThd");
+  // The music rules live elsewhere; this checks the call once they open pieces.
+  g.musicLog.clear();
+  g.PlayMusic("musiques\\niveau.mid");
+  if (g.musicLog.empty()) GTEST_SKIP() << "music not played yet";
+
+  auto opened = [this](const std::string& line2) {
+    Write("niveaux/niv00001.bri", "ciel.bmp\r\n" + line2 + "\r\n100\r\n40\r\n7\r\n");
+    g.musicLog.clear();
+    g.LoadLevel();
+    bool open = false;
+    for (const std::string& m : g.musicLog) open = open || m.rfind("open ", 0) == 0;
+    return open;
+  };
+  EXPECT_TRUE(opened("musiques\\niveau.mid"));
+  // The same file reached from outside the folder, or by an absolute path: silence.
+  EXPECT_FALSE(opened("..\\" + dir.filename().string() + "\\musiques\\niveau.mid"));
+  EXPECT_FALSE(opened((dir / "musiques" / "niveau.mid").string()));
+  EXPECT_EQ(g.MusicFile, (dir / "musiques" / "niveau.mid").string());
 }
 
 TEST_F(LevelLoadTest, ThreeHundredBricksLoadAndTheNextFails) {
