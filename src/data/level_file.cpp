@@ -1,12 +1,140 @@
 // Level files, their backgrounds, the bricks and the letters they hide.
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/level_parse.h"
+#include "data/paths.h"
+#include "data/text_file.h"
+#include "display/catalogue.h"
 #include "shell/game.h"
 
 namespace korvalin {
 
-void Game::LoadLevel() {
-  LevelLoaded = true;
+namespace {
+
+constexpr const char* kTitle = "Korvalin v1.0 Préview";
+
+// The level number with at least five digits, the sign in front: 7 → "00007", -3 → "-00003".
+std::string FiveDigits(std::int32_t n) {
+  char buf[16];
+  const long long v = n;
+  std::snprintf(buf, sizeof buf, "%05lld", v < 0 ? -v : v);
+  return (v < 0 ? "-" : "") + std::string(buf);
 }
-void Game::DrawBricks() {}
-void Game::DrawLetters() {}
+
+std::vector<std::string> ReadLinesOrThrow(const std::filesystem::path& file) {
+  auto lines = ReadTextLines(file);
+  if (!lines) throw GameError(file.string() + ": cannot read the file");
+  return std::move(*lines);
+}
+
+}  // namespace
+
+void Game::LoadLevel() {
+  Display& d = sys.display;
+  d.DrawString(320, 3, kTitle);
+  Present();
+  LevelTotal = 0;
+  LevelLoaded = true;
+  BrickCount = 0;
+
+  std::string levelName = "\\niveaux\\niv" + FiveDigits(LevelNumber) + ".bri";
+  if (!GameFileExists(levelName)) {
+    LevelNumber = 1;
+    levelName = "\\niveaux\\niv" + FiveDigits(LevelNumber) + ".bri";
+  }
+  std::optional<std::vector<std::string>> message;
+  std::string messageFile;
+  if (auto found = ResolveGamePath(AppPath, "\\niveaux\\mes" + FiveDigits(LevelNumber) + ".niv")) {
+    messageFile = found->string();
+    message = ReadLinesOrThrow(*found);
+  }
+
+  const std::filesystem::path levelPath = ResolveGamePathOrThrow(levelName);
+  const std::string levelFile = levelPath.string();
+  const std::vector<std::string> lines = ReadLinesOrThrow(levelPath);
+  ParsedLevel level = ParseLevelHeader(lines, levelFile);
+  MusicFile = level.music;
+  // The music a level names stays inside the program folder; any other name is silent.
+  if (IsSafeGameName(MusicFile)) PlayMusic(MusicFile);
+  Sleep(2000);
+
+  std::filesystem::path background;
+  if (IsBitmapName(level.background)) {
+    const std::string name = "\\fonds\\" + level.background;
+    // A name reaching outside the fonds folder fails like a missing picture.
+    std::optional<std::filesystem::path> found;
+    if (IsSafeGameName(level.background)) found = ResolveGamePath(AppPath, name);
+    if (!found)
+      throw GameError(levelFile + ":1: cannot load the background picture " +
+                      GamePath(name).string());
+    background = *found;
+  } else {
+    const auto colour = ColourOf(level.background);
+    if (!colour) throw GameError(levelFile + ":1: colour number too large for 32 bits");
+    const auto temp = GamePathForWriting(AppPath, "\\fonds\\temp.bmp");
+    if (!temp) throw GameError(GamePath("\\fonds\\temp.bmp").string() + ": cannot write");
+    const std::string error = WriteFileAtomically(*temp, SolidBmp(kScreenW, kScreenH, *colour));
+    if (!error.empty()) throw GameError(error);
+    background = *temp;
+  }
+  d.LoadBitmapSurface({Sheet::SurfBackground}, background);
+  d.SetSourceColorKey({Sheet::SurfBackground});
+
+  ParseLevelBricks(level, lines, levelFile, message ? &*message : nullptr, messageFile);
+  for (const LevelBrick& b : level.bricks) {
+    BrickCount += 1;
+    const std::int32_t i = BrickCount;
+    BrickX[i] = b.x;
+    BrickY[i] = b.y;
+    BrickCode[i] = b.code;
+    if (message) {
+      LetterX[i] = b.letterX;
+      LetterY[i] = b.letterY;
+      LetterText[i] = b.letter;
+    }
+    Bricks[i - 1].Alive = kTrue;
+    LevelTotal += PointsOverLife(b.code);
+  }
+  HasLetters = false;
+  if (message)
+    for (std::int32_t i = 1; i <= BrickCount; ++i)
+      if (!LetterText[i].empty()) HasLetters = true;
+}
+
+void Game::DrawBricks() {
+  Display& d = sys.display;
+  const std::int32_t count = std::min(BrickCount, kMaxBricks);
+  for (std::int32_t i = 1; i <= count; ++i) {
+    BrickBox& box = Bricks[i - 1];
+    box.X = RoundHalfEven(BrickX[i]);
+    box.Y = RoundHalfEven(BrickY[i]);
+    if (box.Alive != kTrue) continue;
+    if (BrickCode[i] == 13) {
+      if (!LevelLoaded) continue;
+      // One gear frame per running cycle timer; normally exactly one runs.
+      for (int n = 1; n <= 4; ++n) {
+        const auto timer = static_cast<TimerId>(static_cast<int>(TimerId::Brique_Bouge1) + n - 1);
+        if (TimerOn(timer)) d.DrawSprite(box.X, box.Y, {Sheet::SurfGear, n}, {});
+      }
+      continue;
+    }
+    if (const int slot = BrickPictureFor(BrickCode[i]); slot != 0)
+      d.DrawSprite(box.X, box.Y, {Sheet::SurfBrick, slot}, {});
+  }
+}
+
+void Game::DrawLetters() {
+  if (!HasLetters) return;
+  const std::int32_t count = std::min(BrickCount, kMaxBricks);
+  for (std::int32_t i = 1; i <= count; ++i) {
+    if (Bricks[i - 1].Alive != kFalse || BrickCode[i] != 20 || LetterText[i].empty()) continue;
+    // Only A to Z have a glyph; any other first character shows nothing.
+    const char c = LetterText[i][0];
+    if (c < 'A' || c > 'Z') continue;
+    sys.display.DrawSprite(RoundHalfEven(LetterX[i]), RoundHalfEven(LetterY[i]),
+                           {Sheet::SurfLetter, c - 64}, {});
+  }
+}
 
 }  // namespace korvalin

@@ -3,9 +3,31 @@
 
 namespace korvalin {
 
+namespace {
+// Keyboard steering: pixels per pass while an arrow key is held.
+constexpr std::int32_t kKeyStep = 8;
+}  // namespace
+
 std::int32_t Game::CursorX() {
   return sys.input.CursorX();
 }
-void Game::StepPaddle() {}
+
+void Game::StepPaddle() {
+  if (!DemoMode) {
+    if (ControlMode == "Clavier") {
+      // The arrows move the paddle; it stays put while neither is held.
+      if (KeyLeftHeld == kTrue) Paddle.X = Add32(Paddle.X, -kKeyStep, "Paddle.X");
+      if (KeyRightHeld == kTrue) Paddle.X = Add32(Paddle.X, kKeyStep, "Paddle.X");
+    } else {
+      Paddle.X = CursorX();
+    }
+  }
+  Paddle.Y = ScreenHeight - 2 * Paddle.Height;
+  if (std::int64_t{Paddle.X} + Paddle.Width > ScreenWidth - 20)
+    Paddle.X = ScreenWidth - Paddle.Width - 20;
+  if (Paddle.X < 18) Paddle.X = 18;
+  const Sheet picture = PaddleSize == 1 ? Sheet::SurfPaddleNarrow : Sheet::SurfPaddleWide;
+  if (PaddleSize == 0 || PaddleSize == 1) sys.display.DrawSprite(Paddle.X, Paddle.Y, {picture}, {});
+}
 
 }  // namespace korvalin

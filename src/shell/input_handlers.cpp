@@ -1,13 +1,97 @@
 // The game window's key, click and close handlers.
+#include "data/paths.h"
 #include "shell/game.h"
 
 namespace korvalin {
 
-void Game::OnKeyDown(int) {}
-void Game::OnKeyPress(int) {}
-void Game::OnKeyUp(int) {}
-void Game::OnClick() {}
-void Game::OnCloseRequested() {}
-void Game::StartNewGame() {}
+void Game::OnKeyDown(int key) {
+  if (GameOver != kFalse) return;
+  // The first rule that matches acts; the order matters (demo mode takes every other key).
+  if (key == vk::F6) {
+    Paused = !Paused;
+  } else if (key == vk::F4) {
+    SoundOn = !SoundOn;
+  } else if (key == vk::F5 && !MusicOn) {
+    MusicOn = true;
+    // The music a level names stays inside the program folder; any other name is silent.
+    if (IsSafeGameName(MusicFile)) PlayMusic(MusicFile);
+  } else if (key == vk::F5) {
+    MusicOn = false;
+    CloseMusic();
+  } else if (!Paused && (key == vk::F7 || DemoMode)) {
+    StartNewGame();
+  } else if (key == vk::F10) {
+    ShowFps = ShowFps == kTrue ? kFalse : kTrue;
+  } else if (key == vk::F2 && !DemoMode) {
+    SetTimer(TimerId::Timer1, false);
+    DemoMode = true;
+    BallHeld = kFalse;
+  } else if (key == vk::F2) {
+    DemoMode = false;
+    BallHeld = kTrue;
+  } else if (key == vk::F3) {
+    if (ControlMode == "Souris") {
+      ControlMode = "Clavier";
+    } else if (ControlMode == "Clavier") {
+      ControlMode = "Souris";
+    }
+  } else if (key == vk::Left) {
+    KeyLeftHeld = kTrue;
+    KeyRightHeld = kFalse;
+  } else if (key == vk::Right) {
+    KeyLeftHeld = kFalse;
+    KeyRightHeld = kTrue;
+  }
+}
+
+void Game::OnKeyPress(int ch) {
+  if (ch == vk::Escape && HighScoreSaved) {
+    StartNewGame();
+    return;  // the old game is over: nothing of this key acts on the new one
+  }
+  if (GameOver != kFalse) return;
+  if (ch == vk::Escape) {
+    LevelLoaded = true;
+    Paused = true;
+    QuitRequested = kTrue;
+  } else if (ch == vk::Space) {
+    SetTimer(TimerId::Timer1, false);
+    BallHeld = kFalse;
+  }
+}
+
+void Game::OnKeyUp(int) {
+  KeyLeftHeld = kFalse;
+  KeyRightHeld = kFalse;
+}
+
+void Game::OnClick() {
+  if (BallHeld == kTrue) BallHeld = kFalse;
+  SetTimer(TimerId::Timer1, false);
+}
+
+void Game::OnCloseRequested() {
+  CloseMusic();
+}
+
+void Game::StartNewGame() {
+  RandomLevels = false;
+  LevelPoints = 0;
+  BankedPoints = 0;
+  Score = 0;
+  PaddleSize = 0;
+  Lives = 5;
+  LevelNumber = 1;
+  DemoMode = false;
+  Paused = false;
+  GameOver = kFalse;
+  HighScoreSaved = false;
+  LevelLoaded = false;
+  NewGameSetup();
+  DrawBricks();
+  StepBall();
+  // The frame loop starts afresh at its next pass: catalogue reloaded, level 1 loaded.
+  restartRequested = true;
+}
 
 }  // namespace korvalin

@@ -190,6 +190,8 @@ std::string DumpJson(Game& g, std::uint64_t frames) {
     j.Field("Code", g.BrickCode[i]);
     j.Field("Alive", g.Bricks[i - 1].Alive);
     j.Field("Letter", g.LetterText[i]);
+    j.Field("LetterX", g.LetterX[i]);
+    j.Field("LetterY", g.LetterY[i]);
     j.Close('}');
   }
   j.Close(']');

@@ -194,6 +194,8 @@ bool SimRunner::Set(const std::string& field, const std::string& value) {
     if (f == "Code") return SetNumber(g.BrickCode[n], value);
     if (f == "Alive") return SetNumber(g.Bricks[n - 1].Alive, value);
     if (f == "Letter") return g.LetterText[n] = value, true;
+    if (f == "LetterX") return SetNumber(g.LetterX[n], value);
+    if (f == "LetterY") return SetNumber(g.LetterY[n], value);
     return false;
   }
   if (field.rfind("Capsule.", 0) == 0) {
@@ -279,6 +281,8 @@ bool SimRunner::Set(const std::string& field, const std::string& value) {
       {"Paddle.X", num(g.Paddle.X)},
       {"Paddle.Y", num(g.Paddle.Y)},
       {"Paddle.Width", num(g.Paddle.Width)},
+      {"Paddle.Height", num(g.Paddle.Height)},
+      {"MusicFile", text(g.MusicFile)},
       {"PaddleSize", num(g.PaddleSize)},
       {"LevelLoaded", boolean(g.LevelLoaded)},
       {"LevelTotal", num(g.LevelTotal)},
