@@ -121,11 +121,6 @@ TEST_F(LevelLoadTest, BackgroundErrorsEndTheRunNamingTheFile) {
 
 TEST_F(LevelLoadTest, LevelMusicStaysInsideTheProgramFolder) {
   Write("musiques/niveau.mid", "MThd");
-  // The music rules live elsewhere; this checks the call once they open pieces.
-  g.musicLog.clear();
-  g.PlayMusic("musiques\\niveau.mid");
-  if (g.musicLog.empty()) GTEST_SKIP() << "music not played yet";
-
   auto opened = [this](const std::string& line2) {
     Write("niveaux/niv00001.bri", "ciel.bmp\r\n" + line2 + "\r\n100\r\n40\r\n7\r\n");
     g.musicLog.clear();

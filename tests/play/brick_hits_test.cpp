@@ -100,11 +100,6 @@ TEST_F(BrickHitTest, ALetterBrickStartsOneExplosionAtATime) {
 }
 
 TEST_F(BrickHitTest, OnlyAStrikeFromBelowReleasesACapsule) {
-  // The capsule rules live elsewhere; this checks the call once they answer it.
-  g.ReleaseCapsule(4, 10, 10);
-  if (!g.Capsule(CapsuleKind::ExtraBall).Active) GTEST_SKIP() << "capsules not released yet";
-  g.Capsule(CapsuleKind::ExtraBall).Active = false;
-
   Ball(210, 133, 3, 6);
   for (Face face : {Face::Top, Face::Left, Face::Right}) {
     Brick(1, 200, 120, 4);

@@ -21,6 +21,8 @@ void WriteCatalogue(const TempDir& dir, const std::string& except = "") {
     if (!skip) dir.Write(name.substr(1), "");
   };
   write("\\Textures\\debut.bmp");
+  dir.Write("fonds/fond.bmp", "");
+  dir.Write("niveaux/niv00001.bri", "fond.bmp\r\nmusiques\\absente.mp3\r\n100\r\n100\r\n5\r\n");
   for (const CatalogueEntry& e : Catalogue()) write(e.file);
 }
 

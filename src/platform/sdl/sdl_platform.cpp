@@ -35,7 +35,9 @@ void RealClock::FramePresented() {
 
 SdlWindow::SdlWindow(bool windowed) : windowed_(windowed) {}
 
-SdlWindow::~SdlWindow() { Release(); }
+SdlWindow::~SdlWindow() {
+  Release();
+}
 
 void SdlWindow::Open() {
   if (window_ != nullptr) return;
@@ -44,7 +46,8 @@ void SdlWindow::Open() {
   const Uint32 flags = windowed_ ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
   window_ = SDL_CreateWindow("Korvalin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
                              flags | SDL_WINDOW_SHOWN);
-  if (window_ == nullptr) throw GameError(std::string("cannot open the game window: ") + SDL_GetError());
+  if (window_ == nullptr)
+    throw GameError(std::string("cannot open the game window: ") + SDL_GetError());
   SDL_ShowCursor(SDL_DISABLE);
   SDL_RaiseWindow(window_);
   Layout();
@@ -55,7 +58,8 @@ void SdlWindow::Open() {
 
 void SdlWindow::Layout() {
   screen_ = SDL_GetWindowSurface(window_);
-  if (screen_ == nullptr) throw GameError(std::string("cannot draw in the game window: ") + SDL_GetError());
+  if (screen_ == nullptr)
+    throw GameError(std::string("cannot draw in the game window: ") + SDL_GetError());
   const int w = screen_->w, h = screen_->h;
   // The largest 4:3 picture that fits; black bars fill the rest.
   if (w * 600 >= h * 800) {
@@ -133,7 +137,8 @@ void SdlWindow::Show(SDL_Surface* frame) {
       for (int tx = 0; tx < 800; tx += kTileW) {
         bool changed = false;
         for (int y = ty; y < ty + kTileH && !changed; ++y)
-          changed = std::memcmp(&previous_[y * 800u + tx], pixels + y * pitch + tx, kTileW * 2) != 0;
+          changed =
+              std::memcmp(&previous_[y * 800u + tx], pixels + y * pitch + tx, kTileW * 2) != 0;
         if (changed) {
           if (first < 0) first = tx;
           last = tx + kTileW;
@@ -149,7 +154,8 @@ void SdlWindow::Show(SDL_Surface* frame) {
     }
   }
   if (SDL_MUSTLOCK(screen_)) SDL_UnlockSurface(screen_);
-  if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  if (!rects.empty())
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void SdlWindow::Release() {
