@@ -156,17 +156,19 @@ Image hex_bg() {
   const float s = 26;
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) {
-      // Hexagonal tiling distance.
+      // Hexagonal cells: nearest and second-nearest centres of a staggered grid.
       const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-      const float qx = fx / (s * 1.7320508f), qy = fy / s;
+      const float rowh = s * 1.5f, colw = s * 1.7320508f;
+      const int r0 = static_cast<int>(std::floor(fy / rowh));
       float best = 1e9f, second = 1e9f;
       float cxs = 0, cys = 0;
-      for (int j = -1; j <= 1; ++j)
+      for (int j = -1; j <= 1; ++j) {
+        const int row = r0 + j;
+        const float off = (row & 1) ? colw / 2 : 0;
+        const int c0 = static_cast<int>(std::floor((fx - off) / colw));
         for (int i = -1; i <= 1; ++i) {
-          const float row = std::floor(qy) + static_cast<float>(j);
-          const float off = std::fmod(std::abs(row), 2.f) * 0.5f;
-          const float col = std::floor(qx - off) + static_cast<float>(i) + off;
-          const float hx = (col + 0.5f) * s * 1.7320508f, hy = (row + 0.5f) * s * 1.5f;
+          const float hx = static_cast<float>(c0 + i) * colw + off + colw / 2;
+          const float hy = static_cast<float>(row) * rowh + rowh / 2;
           const float d = std::hypot(fx - hx, fy - hy);
           if (d < best) {
             second = best;
@@ -176,9 +178,10 @@ Image hex_bg() {
             second = d;
           }
         }
+      }
       const float edge = second - best;
-      const float cell =
-          hash01(static_cast<std::uint32_t>(cxs), static_cast<std::uint32_t>(cys), 81);
+      const float cell = hash01(static_cast<std::uint32_t>(cxs + 1000),
+                                static_cast<std::uint32_t>(cys + 1000), 81);
       Rgb c = mix(hex(0x06141c), hex(0x0c2430), cell);
       const float glowy = std::exp(-std::hypot(fx - 400, fy - 260) / 320);
       c = c + hex(0x00e0ff) * (smoothstep(2.5f, 0.f, edge) * (0.15f + 0.35f * glowy));

@@ -90,6 +90,19 @@ Image blast(int w, int h, const Blast& b, float t) {
       if (t < 0.95f) paint(img, shard, shade(b.shard, (i % 3) * 0.15f - 0.1f), clamp01(1.3f - t));
     }
   }
+  // Starburst rays of the first instants.
+  if (t < 0.3f) {
+    Rng rays(b.seed * 31u + 5);
+    const float k = 1 - t / 0.3f;
+    for (int i = 0; i < 10; ++i) {
+      const float a = static_cast<float>(i) * kPi / 5 + rays.range(-0.2f, 0.2f);
+      const float len = b.rmax * rays.range(0.75f, 1.15f) * (0.6f + t * 1.5f);
+      paint(
+          img,
+          segment(b.cx, b.cy, b.cx + std::cos(a) * len, b.cy + std::sin(a) * len, 0.9f * k + 0.3f),
+          b.plasma ? hex(0xc0fff0) : hex(0xfff4b0), 0.85f * k);
+    }
+  }
   // White flash at the start.
   if (t < 0.2f)
     glow(img, circle(b.cx, b.cy, b.rmax * 0.25f), Rgb{1, 1, 0.9f}, b.rmax * 0.5f, (0.2f - t) * 5);

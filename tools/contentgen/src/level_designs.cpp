@@ -401,15 +401,16 @@ Level aqueduct() {
   Design d(21, "Aqueduc", "nebuleuse.bmp");
   for (int i = 0; i < 16; ++i) d.put(33 + i * 46, 118, i % 3 == 1 ? kThreeHit : kTwoHit);
   for (int i = 0; i < 16; ++i) d.put(33 + i * 46, 142, i % 5 == 2 ? 7 + (i % 4) : 24);
-  const double cx[3] = {158, 400, 642};
+  // Three arches sharing their pillars.
+  const double cx[3] = {162, 400, 638};
   for (int k = 0; k < 3; ++k) {
     d.arc(
-        cx[k], 300, 112, 120, 180, 360, 9,
-        [k](int i) { return i == 4 ? kThreeHit : (k == 1 ? 21 : 19); }, true);
-    d.try_put(cx[k] - 22, 340, 5 + k);
+        cx[k], 300, 119, 125, 180, 360, 7,
+        [k](int i) { return i == 3 ? kThreeHit : (k == 1 ? 21 : 19); }, true);
+    d.try_put(cx[k] - 22, 350, 5 + k);
   }
-  for (double px : {46.0, 279.0, 521.0, 754.0})
-    for (int j = 0; j < 4; ++j) d.try_put(px - 22, 312 + j * 22, 21);
+  for (double px : {43.0, 281.0, 519.0, 757.0})
+    for (int j = 0; j < 4; ++j) d.try_put(px - 22, 312 + j * 22, 24);
   return d.done();
 }
 

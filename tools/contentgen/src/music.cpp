@@ -135,8 +135,8 @@ Wave render(const Tune& t) {
   auto track = [&](float gain, float pan, float echo = 0) {
     return Track{std::vector<float>(frames, 0.f), gain, pan, echo};
   };
-  Track bass = track(0.5f, 0), pad = track(0.2f, 0), arp = track(0.16f, -0.35f, 0.3f),
-        lead = track(0.3f, 0.2f, 0.25f), kick = track(0.85f, 0), snare = track(0.5f, 0.1f),
+  Track bass = track(0.4f, 0), pad = track(0.2f, 0), arp = track(0.16f, -0.35f, 0.3f),
+        lead = track(0.36f, 0.2f, 0.25f), kick = track(0.85f, 0), snare = track(0.5f, 0.1f),
         hat = track(0.16f, 0.4f), bell = track(0.14f, -0.2f, 0.35f);
   const int beats = t.bars * 4;
   for (int bar = 0; bar < t.bars; ++bar) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -14,17 +15,6 @@ const Lettering kGold{
 const Lettering kIce{hex(0xffffff), hex(0x2aa0ff), hex(0x041030), hex(0x2a80ff), 2.f, 6,
                      0.35f,         2.5f};
 
-// Darkens a rectangle with soft edges so that white text drawn there by the game reads well.
-void quiet_zone(Image& img, float x0, float y0, float x1, float y1, float level) {
-  const Sdf zone = box((x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2, 8);
-  for (int y = 0; y < img.h(); ++y)
-    for (int x = 0; x < img.w(); ++x) {
-      const float d = zone(x + 0.5f, y + 0.5f);
-      const float k = smoothstep(18.f, 0.f, d);
-      if (k > 0) img.at(x, y).c = img.at(x, y).c * (1 - k * (1 - level));
-    }
-}
-
 // A dark glass panel with a neon rim.
 void panel(Image& img, float x0, float y0, float x1, float y1, Rgb rim, float radius = 10) {
   const Sdf p = box((x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2, radius);
@@ -34,7 +24,7 @@ void panel(Image& img, float x0, float y0, float x1, float y1, Rgb rim, float ra
     Rgb c = mix(hex(0x1a2040), hex(0x0c0e1e), t);
     // Faint diagonal reflection of glass.
     const float refl = std::fmod(x - y * 0.6f + 4000, 240.f);
-    if (refl < 60) c = c + hex(0x0c1020) * (0.6f * (1 - refl / 60));
+    if (refl < 60) c = c + hex(0x0a0e1c) * (0.35f * (1 - refl / 60));
     return Rgba{c, 1};
   });
   const Sdf rim_shape = subtract(p, offset(p, -2.2f));
@@ -51,7 +41,7 @@ void trail(Image& img, float x0, float y0, float x1, float y1, Rgb c) {
   for (int i = 0; i < 24; ++i) {
     const float t = static_cast<float>(i) / 23.f;
     glow(img, circle(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 0.5f + 3.5f * t), c, 3 + 5 * t,
-         0.04f + 0.1f * t);
+         0.08f + 0.22f * t);
   }
 }
 
@@ -62,7 +52,8 @@ Image title_screen() {
   space(img, 201, hex(0x04020c), hex(0x0a0820));
   nebula(img, 202, hex(0x8020a0), hex(0x1850d0), 0.55f, 1.2f);
   starfield(img, 203, 800);
-  quiet_zone(img, 300, 285, 520, 335, 0.15f);
+  // Dark plate under "Initialisation...", which the game writes at (355, 305).
+  panel(img, 333, 293, 495, 331, hex(0x3a8cff), 8);
   // Title.
   const Sdf title = text_sdf("KORVALIN", 70, 80, 660, 140);
   letter_art(img, title, kGold, 80, 220);
@@ -228,17 +219,20 @@ Image scores_panel() {
 Image options_panel() {
   Image img(640, 480);
   panel(img, 1, 1, 639, 479, hex(0x40c0ff), 18);
-  // Divider between the key list and the legend.
-  paint(img, box(330, 240, 1, 210, 1), hex(0x2a6a9a));
-  // Legend slots.
-  for (int i = 0; i < 21; ++i) {
-    const float y = 62 + static_cast<float>(i) * 20;
-    paint(img, box(355 + 35, y, 45, 9, 4), hex(0x141a34));
+  // Two insets: the keys on the left, the legend of bricks and capsules on the right.
+  for (const auto& [x0, y0, x1, y1] :
+       {std::array<float, 4>{52, 16, 324, 466}, {336, 46, 626, 470}}) {
+    const Sdf inset = box((x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2, 8);
+    paint(img, inset, [&](float x, float y) {
+      return Rgba{lit(hex(0x0e1228), -bevel(inset, x, y, 2.f) * 0.8f), 1};
+    });
   }
-  // Key list slots.
-  for (int i = 0; i < 22; ++i) {
-    const float y = 36 + static_cast<float>(i) * 19.5f;
-    paint(img, box(170, y, 150, 8.5f, 4), i % 2 ? hex(0x121830) : hex(0x182040));
+  // Small lamps in the corners.
+  for (auto [lx, ly] : {std::pair{20.f, 20.f}, {620.f, 20.f}, {20.f, 460.f}, {620.f, 460.f}}) {
+    glow(img, circle(lx, ly, 3), hex(0x40c0ff), 6, 0.5f);
+    paint(img, circle(lx, ly, 3), [&](float x, float y) {
+      return Rgba{sphere_lit(hex(0x60d0ff), lx, ly, 3, x, y, 1, 10), 1};
+    });
   }
   return img;
 }

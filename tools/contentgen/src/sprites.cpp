@@ -204,9 +204,9 @@ Image earth(int file) {
     const float cloud = fbm3(px * 2.6f, py * 3.6f + 9, pz * 2.6f, 777, 4);
     const float lat = std::abs(py);
     Rgb col;
-    if (land > 0.53f) {
-      const float h = (land - 0.53f) * 5;
-      col = mix(hex(0x3fa34a), hex(0xb59b5a), clamp01(h * 1.5f - 0.2f));
+    if (land > 0.55f) {
+      const float h = (land - 0.55f) * 5;
+      col = mix(hex(0x3aa845), hex(0xb59b5a), clamp01(h * 1.3f - 0.45f));
       if (lat > 0.55f) col = mix(col, hex(0x8ab070), 0.5f);
     } else {
       col = mix(hex(0x0b4fbf), hex(0x1f86e8), clamp01((land - 0.35f) * 5));
@@ -218,7 +218,7 @@ Image earth(int file) {
     col = col * (0.22f + 0.95f * sun);
     col = mix(col, hex(0x7ec8ff), std::pow(1 - nz, 2.5f) * 0.6f);
     const float spec = std::pow(clamp01(nx * -0.3f + ny * -0.38f + nz * 0.87f), 30.f);
-    if (land <= 0.53f) col = col + Rgb{spec, spec, spec} * 0.6f;
+    if (land <= 0.55f) col = col + Rgb{spec, spec, spec} * 0.6f;
     return Rgba{col, 1};
   });
   return img;
