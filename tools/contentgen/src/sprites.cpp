@@ -86,13 +86,14 @@ Image hazard() {
   // 30 x 32; the game shows pixels 2..27 x 2..29.
   Image img(30, 32);
   const float cx = 15, cy = 16;
-  // Spikes.
+  // Red menace glowing around it, then the spikes.
+  glow(img, circle(cx, cy, 7.f), hex(0xff2020), 6.f, 0.3f);
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * kPi / 4 + kPi / 8;
-    const float ex = cx + std::cos(a) * 12.4f, ey = cy + std::sin(a) * 12.4f;
-    const Sdf spike = polygon({{cx + std::cos(a + 0.28f) * 7, cy + std::sin(a + 0.28f) * 7},
+    const float ex = cx + std::cos(a) * 13.6f, ey = cy + std::sin(a) * 13.6f;
+    const Sdf spike = polygon({{cx + std::cos(a + 0.36f) * 6.5f, cy + std::sin(a + 0.36f) * 6.5f},
                                {ex, ey},
-                               {cx + std::cos(a - 0.28f) * 7, cy + std::sin(a - 0.28f) * 7}});
+                               {cx + std::cos(a - 0.36f) * 6.5f, cy + std::sin(a - 0.36f) * 6.5f}});
     paint(img, spike, [&](float x, float y) {
       const float side = (x - cx) * -std::sin(a) + (y - cy) * std::cos(a);
       return Rgba{side < 0 ? hex(0xd8dde6) : hex(0x6c7480), 1};
@@ -102,14 +103,14 @@ Image hazard() {
   paint(img, polygon({{12.5f, 7}, {15, 2.2f}, {17.5f, 7}}), hex(0xc8ccd4));
   paint(img, polygon({{12.5f, 25}, {15, 29.6f}, {17.5f, 25}}), hex(0x8a929e));
   // Armoured shell.
-  paint(img, circle(cx, cy, 8.6f), [&](float x, float y) {
-    Rgb c = sphere_lit(hex(0x3a2a30), cx, cy, 8.6f, x, y, 0.7f, 20);
+  paint(img, circle(cx, cy, 7.6f), [&](float x, float y) {
+    Rgb c = sphere_lit(hex(0x3a2a30), cx, cy, 7.6f, x, y, 0.7f, 20);
     // Yellow and black warning band across the middle.
     const float band = std::abs(y - cy);
     if (band < 2.2f) {
       const bool stripe = std::fmod(x - y + 40, 4.f) < 2;
-      c = stripe ? sphere_lit(hex(0xffc800), cx, cy, 8.6f, x, y, 0.5f, 20)
-                 : sphere_lit(hex(0x202020), cx, cy, 8.6f, x, y, 0.5f, 20);
+      c = stripe ? sphere_lit(hex(0xffc800), cx, cy, 7.6f, x, y, 0.5f, 20)
+                 : sphere_lit(hex(0x202020), cx, cy, 7.6f, x, y, 0.5f, 20);
     }
     return Rgba{c, 1};
   });
@@ -227,18 +228,19 @@ Image earth(int file) {
 Image visitor(int frame) {
   Image img(25, 30);
   const float cx = 12.5f;
-  // Tractor beam shimmering under the saucer.
-  const Sdf beam = polygon({{8, 18}, {17, 18}, {21.5f, 29.5f}, {3.5f, 29.5f}});
-  paint(img, beam, [&](float, float y) {
-    const float wave = 0.5f + 0.5f * std::sin((y * 0.9f - static_cast<float>(frame) * kPi / 3 * 2));
-    Rgb c = mix(hex(0x60ffe0), hex(0xc0fff4), wave);
-    return Rgba{c, 0.35f + 0.3f * wave * (1 - (y - 18) / 14)};
-  });
+  // Tractor beam: rings of light sliding down, one ring spacing every six frames.
+  paint(img, polygon({{8.5f, 18}, {16.5f, 18}, {21, 29.5f}, {4, 29.5f}}), hex(0x1a6a60), 0.45f);
+  for (int k = 0; k < 4; ++k) {
+    const float y = 19.5f + static_cast<float>(k) * 3 + static_cast<float>(frame) * 0.5f;
+    if (y > 29) continue;
+    const float half = 4.3f + (y - 18) * 0.36f;
+    paint(img, ellipse(cx, y, half, 0.75f), mix(hex(0xb0fff0), hex(0x40e0c0), (y - 19) / 11),
+          0.95f);
+  }
   // Glass dome with the pilot.
-  const Sdf dome = intersect(circle(cx, 10.5f, 6.3f), box(cx, 7, 8, 5.3f, 0));
+  const Sdf dome = intersect(circle(cx, 10.5f, 6.6f), box(cx, 7, 8, 5.4f, 0));
   paint(img, dome, [&](float x, float y) {
-    Rgb c = hex(0x1a3a5a);
-    // Alien head and eyes.
+    Rgb c = mix(hex(0x2a5a8a), hex(0x10203a), (y - 4) / 8);
     const float hd = std::hypot((x - cx) / 3.6f, (y - 8.2f) / 4.2f);
     if (hd < 1) {
       c = sphere_lit(hex(0x6cf04a), cx, 8.2f, 4.f, x, y, 0.4f, 10);
@@ -248,29 +250,31 @@ Image visitor(int frame) {
     }
     return Rgba{c, 1};
   });
-  // Dome glass reflections.
-  paint(img, segment(9.3f, 4.8f, 10.6f, 3.6f, 0.6f), Rgb{1, 1, 1}, 0.8f);
-  paint(img, intersect(dome, subtract(circle(cx, 10.5f, 6.3f), circle(cx, 10.5f, 5.4f))),
-        hex(0xa0e8ff), 0.7f);
-  // Saucer hull: gold rim over polished silver.
-  const Sdf hull = ellipse(cx, 14.5f, 12.2f, 4.4f);
+  paint(img, segment(9.2f, 5.2f, 10.8f, 3.9f, 0.6f), Rgb{1, 1, 1}, 0.85f);
+  // Hull: polished silver top, a thick gold band, darker underside.
+  const Sdf hull = ellipse(cx, 14.6f, 12.3f, 4.3f);
   paint(img, hull, [&](float, float y) {
-    const float t = (y - 10.f) / 9.f;
-    Rgb c = chrome(t);
-    if (std::abs(y - 14.8f) < 1.1f)
-      c = mix(hex(0xffe080), hex(0xb07818), clamp01((y - 13.7f) / 2.2f));
+    Rgb c = chrome((y - 10.3f) / 8.6f);
+    const float band = y - 14.4f;
+    if (band > -1.2f && band < 1.3f)
+      c = lit(mix(hex(0xfff0a0), hex(0xc08010), (band + 1.2f) / 2.5f), band < -0.6f ? 0.4f : 0.f);
     return Rgba{c, 1};
   });
   // Running lights chase around the rim.
-  for (int i = 0; i < 6; ++i) {
-    const float lx = 3.2f + static_cast<float>(i) * 3.7f;
+  for (int i = 0; i < 5; ++i) {
+    const float lx = 4.5f + static_cast<float>(i) * 4.f;
     const bool on = (i + frame) % 3 == 0;
-    const Rgb lc = on ? ((i % 2) ? hex(0xff3050) : hex(0x40ffff)) : hex(0x503040);
-    paint(img, circle(lx, 16.9f, 0.95f), lc);
-    if (on) glow(img, circle(lx, 16.9f, 0.8f), lc, 2.2f, 0.45f);
+    const Rgb lc = (i % 2) ? hex(0xff4060) : hex(0x50ffff);
+    paint(img, circle(lx, 17.2f, 1.0f), on ? lc : lc * 0.35f);
+    if (on) glow(img, circle(lx, 17.2f, 0.8f), lc, 2.4f, 0.5f);
   }
-  // Underside glow.
-  paint(img, ellipse(cx, 18.6f, 4.2f, 1.1f), hex(0x9ffff0));
+  // Twinkling golden sparkles: a rich visitor.
+  const float tw[6] = {1, 0.55f, 0.15f, 0.15f, 0.55f, 1};
+  for (int k = 0; k < 2; ++k) {
+    const float sx = k ? 21.5f : 3.5f, sy = k ? 4.5f : 7.f;
+    const float a = tw[(frame + k * 3) % 6];
+    paint(img, star(sx, sy, 1.2f + 1.8f * a, 0.6f, 4, 0), hex(0xfff2a0), 0.4f + 0.6f * a);
+  }
   return img;
 }
 
