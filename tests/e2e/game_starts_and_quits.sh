@@ -19,7 +19,7 @@ awk -v b="$b" 'BEGIN { exit !(b > 0.02) }' || fail "the start screen is black"
 sleep 3
 kill -0 $pid 2>/dev/null || fail "the game ended early: $(cat "$work/out.txt")"
 xdotool key Escape
-status=$(wait_exit $pid 5)
-[ "$status" = 0 ] || fail "exit status $status: $(cat "$work/out.txt")"
+wait_exit $pid 5
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS: $(cat "$work/out.txt")"
 rm -rf "$work"
 echo "ok"

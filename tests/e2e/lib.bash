@@ -25,18 +25,20 @@ screen_brightness() {
   convert "$1" -colorspace Gray -format "%[fx:mean]" info:
 }
 
-# Waits up to $2 seconds for process $1 to end; prints its exit status.
+# Waits up to $2 seconds for process $1, a child of this shell, to end; sets EXIT_STATUS to its
+# status, or to "timeout" after killing it.
 wait_exit() {
   local pid=$1 limit=$2
   for _ in $(seq $((limit * 10))); do
     if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid" && echo 0 || echo $?
+      EXIT_STATUS=0
+      wait "$pid" || EXIT_STATUS=$?
       return
     fi
     sleep 0.1
   done
   kill "$pid" 2>/dev/null || true
-  echo timeout
+  EXIT_STATUS=timeout
 }
 
 # A program folder of its own in $1: the built content linked in, so the test may write

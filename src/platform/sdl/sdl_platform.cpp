@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -44,8 +45,13 @@ void SdlWindow::Open() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw GameError(std::string("no display: ") + SDL_GetError());
   const Uint32 flags = windowed_ ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
-  window_ = SDL_CreateWindow("Korvalin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
-                             flags | SDL_WINDOW_SHOWN);
+  // Full screen covers the desktop from the start, also where no window manager resizes it.
+  int w = 800, h = 600;
+  SDL_DisplayMode desktop;
+  if (!windowed_ && SDL_GetDesktopDisplayMode(0, &desktop) == 0) w = desktop.w, h = desktop.h;
+  window_ =
+      SDL_CreateWindow("Korvalin", windowed_ ? SDL_WINDOWPOS_CENTERED : 0,
+                       windowed_ ? SDL_WINDOWPOS_CENTERED : 0, w, h, flags | SDL_WINDOW_SHOWN);
   if (window_ == nullptr)
     throw GameError(std::string("cannot open the game window: ") + SDL_GetError());
   SDL_ShowCursor(SDL_DISABLE);
@@ -133,10 +139,11 @@ void SdlWindow::Show(SDL_Surface* frame) {
   } else {
     // Only the bands of tiles that changed go to the window: most of a frame stays the same.
     for (int ty = 0; ty < 600; ty += kTileH) {
+      const int yEnd = std::min(ty + kTileH, 600);
       int first = -1, last = -1;
       for (int tx = 0; tx < 800; tx += kTileW) {
         bool changed = false;
-        for (int y = ty; y < ty + kTileH && !changed; ++y)
+        for (int y = ty; y < yEnd && !changed; ++y)
           changed =
               std::memcmp(&previous_[y * 800u + tx], pixels + y * pitch + tx, kTileW * 2) != 0;
         if (changed) {
@@ -145,12 +152,12 @@ void SdlWindow::Show(SDL_Surface* frame) {
         }
       }
       if (first < 0) continue;
-      Blit(frame, first, ty, last, ty + kTileH);
-      for (int y = ty; y < ty + kTileH; ++y)
+      Blit(frame, first, ty, last, yEnd);
+      for (int y = ty; y < yEnd; ++y)
         std::memcpy(&previous_[y * 800u + first], pixels + y * pitch + first,
                     static_cast<size_t>(last - first) * 2);
       rects.push_back({colStart_[first], rowStart_[ty], colStart_[last] - colStart_[first],
-                       rowStart_[ty + kTileH] - rowStart_[ty]});
+                       rowStart_[yEnd] - rowStart_[ty]});
     }
   }
   if (SDL_MUSTLOCK(screen_)) SDL_UnlockSurface(screen_);
