@@ -8,6 +8,7 @@
 
 #include "display/soft_display.h"
 #include "platform/headless/headless.h"
+#include "platform/sdl/sdl_menu.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/game.h"
 
@@ -59,11 +60,19 @@ int main(int argc, char** argv) {
     Game game({display, sound, media, clock, window}, seed);
     game.AppPath = data;
     try {
-      game.MenuLoad();
-      game.MenuJouer();
-      while (!game.gameStarted) {
-        clock.Sleep(1);
-        game.RunTimers();
+      // The menu window: it waits for input and lets the game window's timers through
+      // meanwhile, until "Jouer" has run the start step.
+      try {
+        SdlMenu menu(game);
+        game.MenuLoad();
+        menu.Show();
+        while (!game.gameStarted) {
+          menu.Turn(5);
+          game.RunTimers();
+        }
+      } catch (const std::exception& e) {
+        std::cerr << "korvalin: " << e.what() << '\n';
+        throw ProgramEnd{1};
       }
       while (game.RunPass()) {
       }
