@@ -243,10 +243,10 @@ void SetColour(SDL_Renderer* r, std::uint32_t rgb) {
 }  // namespace
 
 SdlMenu::SdlMenu(Game& game) : game_(game), box_(Game::kNameMaxChars) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    throw GameError(std::string("no display for the menu window: ") + SDL_GetError());
   if (TTF_WasInit() == 0 && TTF_Init() != 0)
     throw GameError(std::string("SDL_ttf: ") + TTF_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw GameError(std::string("no display for the menu window: ") + SDL_GetError());
   // A fixed dialog: not resizable, kept out of the task bar.
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                              kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
