@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,7 @@ struct Window {
   std::unique_ptr<SdlMenu> menu;
 
   explicit Window(const fs::path& dir) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);  // no real display, whatever the environment
     game.AppPath = dir;
     menu = std::make_unique<SdlMenu>(game);
     game.MenuLoad();

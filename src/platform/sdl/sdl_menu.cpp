@@ -210,16 +210,16 @@ void NameBox::SelectAll() {
 namespace {
 
 // The font file fontconfig gives for a face name in the given weight.
-std::string FindFont(const char* face, bool bold) {
+std::string FindFont(FcConfig* config, const char* face, bool bold) {
   std::string file;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face));
   if (pattern == nullptr) return file;
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   if (match != nullptr) {
     FcChar8* path = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr)
@@ -299,8 +299,13 @@ void SdlMenu::OpenFonts() {
       {"Verdana", true, 13},   // 9.75 points
       {"Arial", false, 12},    // the buttons' small system face
   };
+  // A configuration of our own, released once the files are known.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  std::string files[kFontCount];
+  for (int i = 0; i < kFontCount; ++i) files[i] = FindFont(config, kSpecs[i].face, kSpecs[i].bold);
+  if (config != nullptr) FcConfigDestroy(config);
   for (int i = 0; i < kFontCount; ++i) {
-    const std::string file = FindFont(kSpecs[i].face, kSpecs[i].bold);
+    const std::string& file = files[i];
     fonts_[i] = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), kSpecs[i].pixels);
     if (fonts_[i] == nullptr) {
       for (TTF_Font*& f : fonts_)
