@@ -51,7 +51,7 @@ geometry=$(xdotool getwindowgeometry "$menu")
 grep -q "Geometry: 650x240" <<<"$geometry" || fail "menu size: $geometry"
 grep -q "Position: 187,264" <<<"$geometry" || fail "menu not centred: $geometry"
 
-xdotool windowfocus --sync "$menu"
+# The name box has the keyboard as soon as the menu opens: no focusing here.
 sleep 0.3
 # "Joueur 1" is selected and replaced; the accent comes from its own key.
 xdotool key --delay 50 ctrl+a

@@ -346,6 +346,8 @@ void SdlMenu::Show() {
   ScrollToCaret();
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  // The name box takes the keyboard at once, even where no window manager hands it over.
+  SDL_SetWindowInputFocus(window_);
   SDL_StartTextInput();
   visible_ = true;
   Touch();
