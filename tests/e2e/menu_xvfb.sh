@@ -52,7 +52,7 @@ grep -q "Geometry: 650x240" <<<"$geometry" || fail "menu size: $geometry"
 grep -q "Position: 187,264" <<<"$geometry" || fail "menu not centred: $geometry"
 
 # The name box has the keyboard as soon as the menu opens: no focusing here.
-sleep 0.3
+sleep 0.5
 # "Joueur 1" is selected and replaced; the accent comes from its own key.
 xdotool key --delay 50 ctrl+a
 xdotool type --delay 50 "Zo"
@@ -76,4 +76,18 @@ cmp -s "$work/expected" "$work/pack/config.txt" ||
 sleep 3
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended by itself"
 [ -s "$work/err" ] && fail "the game wrote on standard error"
+kill "$game_pid"
+wait "$game_pid" || true
+game_pid=""
+
+# The next run: the saved name is there and "Jouer" takes Enter at once.
+"$KORVALIN_PROGRAM_DIR/korvalin" --windowed --data "$work/pack" >"$work/out" 2>"$work/err" &
+game_pid=$!
+timeout 20 xdotool search --sync --onlyvisible --name '^Visual Korvalin$' >/dev/null ||
+  fail "the menu window did not open again"
+sleep 0.5
+xdotool key Return
+timeout 20 xdotool search --sync --onlyvisible --name '^Korvalin$' >/dev/null ||
+  fail "the saved name did not let the game start"
+cmp -s "$work/expected" "$work/pack/config.txt" || fail "config.txt changed on the second run"
 echo "menu_xvfb: ok"
