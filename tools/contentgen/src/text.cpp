@@ -204,6 +204,7 @@ void close_fonts() {
   for (auto& [k, f] : fonts()) TTF_CloseFont(f);
   fonts().clear();
   if (TTF_WasInit()) TTF_Quit();
+  FcFini();
 }
 
 }  // namespace kc
