@@ -192,9 +192,10 @@ Level bravo() {
 
 Level target() {
   Design d(6, "Cible", "abysses.bmp");
-  d.art(178, 46, 24, {".9.", "$!$", ".9."}, 0);
-  d.arc(400, 200, 300, 150, 0, 360 - 360.0 / 22, 22, cycle({12, 24, 12, 5}), true);
-  d.arc(400, 200, 185, 95, 0, 360 - 360.0 / 14, 14, cycle({kTwoHit, 19}), true);
+  d.art(173, 46, 22, {".9.", "$!$", ".9."});
+  d.arc(400, 195, 320, 165, 0, 360 - 360.0 / 26, 26, cycle({12, 24, 12, 5}), true);
+  d.arc(400, 195, 215, 110, 10, 370 - 360.0 / 18, 18, cycle({kTwoHit, 19}), true);
+  d.arc(400, 195, 118, 62, 0, 360 - 360.0 / 10, 10, cycle({16, 15}), true);
   return d.done();
 }
 
@@ -339,18 +340,12 @@ Level honeycomb() {
   return d.done();
 }
 
-Level rings() {
-  Design d(17, "Anneaux", "orion.bmp");
-  const double cx[5] = {180, 400, 620, 290, 510};
-  const double cy[5] = {130, 130, 130, 250, 250};
-  const int col[5] = {19, 24, 12, 16, 17};
-  for (int k = 0; k < 5; ++k)
-    d.arc(
-        cx[k], cy[k], 120, 88, 0, 360 - 360.0 / 14, 14,
-        [&, k](int i) {
-          return i % 4 == 0 ? kTwoHit : (i % 8 == 2 ? (k < 3 ? kThreeHit : 3 + k) : col[k]);
-        },
-        true);
+Level butterfly() {
+  Design d(17, "Papillon", "orion.bmp");
+  d.art(40, 46, 22,
+        {" w           w ", "  w         w  ", "ppppw     wpppp", "pp1ppw b wpp1pp",
+         "ppppppbbbpppppp", " ppTpppbpppTpp ", "  ppppHbHpppp  ", "   HHHHbHHHH   ",
+         "  yyyyybyyyyy  ", " yy4yyybyyy4yy ", " yyyyy b yyyyy ", "  yTy  b  yTy  "});
   return d.done();
 }
 
@@ -531,10 +526,10 @@ Level finale() {
 }  // namespace
 
 std::vector<Level> all_levels() {
-  return {pyramid(),   rainbow(),   diamond(),  chevrons(),   bravo(),  target(), invader(),
-          hourglass(), heart(),     spiral(),   checker(),    trophy(), flower(), waves(),
-          castle(),    honeycomb(), rings(),    star_level(), skull(),  gift(),   aqueduct(),
-          rampart(),   galaxy(),    fortress(), rocket(),     crown(),  finale()};
+  return {pyramid(),   rainbow(),   diamond(),   chevrons(),   bravo(),  target(), invader(),
+          hourglass(), heart(),     spiral(),    checker(),    trophy(), flower(), waves(),
+          castle(),    honeycomb(), butterfly(), star_level(), skull(),  gift(),   aqueduct(),
+          rampart(),   galaxy(),    fortress(),  rocket(),     crown(),  finale()};
 }
 
 }  // namespace kc
