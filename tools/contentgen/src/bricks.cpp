@@ -277,7 +277,7 @@ Image gear_brick(int frame) {
       const float dx = x - cx, dy = y - cy;
       const float a = std::atan2(dy, dx) - rot;
       const float tooth = smoothstep(-0.2f, 0.35f, std::cos(a * teeth));
-      return std::hypot(dx, dy) - (r0 + (r1 - r0) * tooth);
+      return len(dx, dy) - (r0 + (r1 - r0) * tooth);
     };
   };
   const Sdf wheel = subtract(Sdf(cog(6.2f, 8.6f)), circle(cx, cy, 2.2f));

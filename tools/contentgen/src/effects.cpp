@@ -42,7 +42,7 @@ Image blast(int w, int h, const Blast& b, float t) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float fx = x + 0.5f, fy = y + 0.5f;
-      const float d = std::hypot(fx - b.cx, fy - b.cy) / r;
+      const float d = len(fx - b.cx, fy - b.cy) / r;
       if (d > 1.4f) continue;
       const float n = fbm3(fx * 0.16f, fy * 0.16f, t * 2.2f, b.seed, 4);
       // Billowing edge, hollowing out as the gas cools.

@@ -15,6 +15,11 @@ struct Rgb {
   float r = 0, g = 0, b = 0;
 };
 
+// Length of a 2-D vector (std::hypot is exact but slow, and this is called per pixel).
+inline float len(float x, float y) {
+  return std::sqrt(x * x + y * y);
+}
+
 inline Rgb operator+(Rgb a, Rgb b) {
   return {a.r + b.r, a.g + b.g, a.b + b.b};
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -55,7 +56,14 @@ struct Mask {
   std::vector<float> a;
 };
 
+// Fonts and FreeType are shared: one text is rasterised at a time.
+std::mutex& font_lock() {
+  static std::mutex m;
+  return m;
+}
+
 Mask render_mask(const std::string& text, const std::string& spec, int pt) {
+  std::lock_guard<std::mutex> guard(font_lock());
   TTF_Font* f = open_font(spec, pt);
   SDL_Surface* raw = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!raw) throw std::runtime_error(TTF_GetError());
@@ -135,7 +143,7 @@ struct Field {
     auto at = [&](int i, int j) { return d[static_cast<std::size_t>(j) * w + i]; };
     const float v = (at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx) * (1 - ty) +
                     (at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx) * ty;
-    return v + std::hypot(x - cx, y - cy);
+    return v + len(x - cx, y - cy);
   }
 };
 
@@ -195,6 +203,7 @@ void draw_label(Image& img, int x, int y, const std::string& text, Rgb c, int pt
 }
 
 int label_width(const std::string& text, int pt, const std::string& font) {
+  std::lock_guard<std::mutex> guard(font_lock());
   int w = 0, h = 0;
   TTF_SizeUTF8(open_font(font, pt), text.c_str(), &w, &h);
   return w;
