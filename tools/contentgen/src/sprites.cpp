@@ -37,18 +37,15 @@ void specks(Image& img, float cx, float cy, float r, Rgb c, float strength) {
 Image ball() {
   Image img(13, 13);
   const float c = 6.5f;
-  // Halo.
-  paint(img, circle(c, c, 6.4f), [&](float x, float y) {
-    const float d = len(x - c, y - c);
-    return Rgba{mix(hex(0xbff4ff), hex(0x2aa8ff), smoothstep(4.f, 6.4f, d)), 0.75f};
-  });
-  // Energy core.
-  paint(img, circle(c, c, 4.9f), [&](float x, float y) {
-    Rgb col = sphere_lit(hex(0x9fe8ff), c, c, 4.9f, x, y, 1.2f, 10);
-    col = col + hex(0x103050);
+  // A ball of light: white-hot core, cyan body, a deeper blue rim that separates it from any
+  // background.
+  paint(img, circle(c, c, 6.45f), [&](float x, float y) {
+    const float d = len(x - c, y - c) / 6.45f;
+    Rgb col = mix(hex(0xffffff), hex(0x5ad2ff), std::pow(smoothstep(0.f, 0.9f, d), 1.6f));
+    col = mix(col, hex(0x1a6cff), smoothstep(0.72f, 1.f, d));
     return Rgba{col, 1};
   });
-  specks(img, 4.6f, 4.4f, 2.2f, Rgb{1, 1, 1}, 0.9f);
+  specks(img, 4.8f, 4.6f, 2.0f, Rgb{1, 1, 1}, 0.8f);
   return img;
 }
 
