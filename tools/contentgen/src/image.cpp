@@ -389,7 +389,7 @@ Rgb lit(Rgb base, float f) {
   return base * std::max(0.15f, 1 + f * 0.9f);
 }
 
-Rgb sphere_lit(Rgb base, float cx, float cy, float r, float x, float y, float spec,
+Rgb sphere_lit(Rgb base, float cx, float cy, float r, float x, float y, float shine,
                float shininess) {
   const float dx = (x - cx) / r, dy = (y - cy) / r;
   const float d2 = dx * dx + dy * dy;
@@ -400,7 +400,7 @@ Rgb sphere_lit(Rgb base, float cx, float cy, float r, float x, float y, float sp
   float hx = lx, hy = ly, hz = lz + 1;
   const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
   hx /= hl, hy /= hl, hz /= hl;
-  const float sp = std::pow(std::max(0.f, dx * hx + dy * hy + nz * hz), shininess) * spec;
+  const float sp = std::pow(std::max(0.f, dx * hx + dy * hy + nz * hz), shininess) * shine;
   const float rim = std::pow(1 - nz, 3.f) * 0.25f;
   Rgb c = base * (0.25f + 0.85f * diff) + Rgb{sp, sp, sp} + base * rim;
   return c;

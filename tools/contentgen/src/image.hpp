@@ -125,7 +125,7 @@ float bevel(const Sdf& s, float x, float y, float width, float slope = 1.6f);
 // Applies a bevel factor to a colour.
 Rgb lit(Rgb base, float f);
 // Phong-lit sphere colour for point (x, y) on a sphere centred at (cx, cy) of radius r.
-Rgb sphere_lit(Rgb base, float cx, float cy, float r, float x, float y, float spec = 0.8f,
+Rgb sphere_lit(Rgb base, float cx, float cy, float r, float x, float y, float shine = 0.8f,
                float shininess = 24);
 
 // ---- Noise (deterministic). ----

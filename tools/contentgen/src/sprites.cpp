@@ -215,8 +215,8 @@ Image earth(int file) {
     const float sun = clamp01(nx * -0.55f + ny * -0.45f + nz * 0.7f);
     col = col * (0.22f + 0.95f * sun);
     col = mix(col, hex(0x7ec8ff), std::pow(1 - nz, 2.5f) * 0.6f);
-    const float spec = std::pow(clamp01(nx * -0.3f + ny * -0.38f + nz * 0.87f), 30.f);
-    if (land <= 0.55f) col = col + Rgb{spec, spec, spec} * 0.6f;
+    const float glint = std::pow(clamp01(nx * -0.3f + ny * -0.38f + nz * 0.87f), 30.f);
+    if (land <= 0.55f) col = col + Rgb{glint, glint, glint} * 0.6f;
     return Rgba{col, 1};
   });
   return img;
