@@ -42,24 +42,25 @@ fs::path Slashed(const std::string& relative) {
 // through are made when missing.
 std::optional<fs::path> WritableBelow(const fs::path& base, const std::string& relative,
                                       bool create, std::string& why) {
-  if (auto path = GamePathForWriting(base, relative)) return path;
   if (!IsSafeGameName(relative)) {
     why = relative + ": not a name below the game's folders";
     return std::nullopt;
   }
   const fs::path target = base / Slashed(relative);
-  if (!create) {
-    why = target.string() + ": its folder does not exist";
-    return std::nullopt;
+  auto HasFolder = [&](const std::optional<fs::path>& path) {
+    std::error_code ec;
+    return path && fs::is_directory(path->parent_path(), ec);
+  };
+  if (create && !HasFolder(GamePathForWriting(base, relative))) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) {
+      why = target.parent_path().string() + ": cannot create the folder: " + ec.message();
+      return std::nullopt;
+    }
   }
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) {
-    why = target.parent_path().string() + ": cannot create the folder: " + ec.message();
-    return std::nullopt;
-  }
-  if (auto path = GamePathForWriting(base, relative)) return path;
-  why = target.string() + ": its folder cannot be found";
+  if (auto path = GamePathForWriting(base, relative); HasFolder(path)) return path;
+  why = target.string() + ": its folder does not exist";
   return std::nullopt;
 }
 
