@@ -23,7 +23,7 @@ void Game::MenuLoad() {
   menuPlayEnabled = false;
   menuGreets = false;
   // A missing or unreadable file is a first run: the default name, "Jouer" greyed.
-  if (auto file = ResolveGamePath(AppPath, kConfigFile)) {
+  if (auto file = UserFileToRead(kConfigFile)) {
     if (auto lines = ReadTextLines(*file)) {
       // An empty file reads as an empty first line rather than failing the whole menu.
       // A hand-edited name longer than the box allows is cut, so the name the game records
@@ -53,11 +53,8 @@ void Game::MenuJouer() {
   // crash never leaves it empty. A folder that cannot be written does not stop the game: the
   // typed name is used for this run and only the memory of it is lost.
   std::string failure;
-  if (auto path = GamePathForWriting(AppPath, kConfigFile)) {
+  if (auto path = UserFileToWrite(kConfigFile, failure))
     failure = WriteTextLinesAtomically(*path, {menuName});
-  } else {
-    failure = GamePath(kConfigFile).string() + ": the program folder cannot be found";
-  }
   if (!failure.empty())
     std::cerr << "korvalin: the player's name is not saved: " << failure << '\n';
   PlayerName = menuName;

@@ -13,7 +13,15 @@ namespace korvalin {
 
 namespace {
 constexpr auto kFrame = std::chrono::nanoseconds(1'000'000'000 / 60);
+
+// The window's size out of full screen: twice the picture where the screen has room for it.
+SDL_Point WindowedSize(int display) {
+  SDL_Rect room;
+  if (SDL_GetDisplayUsableBounds(display, &room) == 0 && room.w >= 1600 && room.h >= 1200)
+    return {1600, 1200};
+  return {800, 600};
 }
+}  // namespace
 
 RealClock::RealClock() : start_(Steady::now()), nextFrame_(start_ + kFrame) {}
 
@@ -44,9 +52,11 @@ void SdlWindow::Open() {
   if (window_ != nullptr) return;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw GameError(std::string("no display: ") + SDL_GetError());
-  const Uint32 flags = windowed_ ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const Uint32 flags = windowed_ ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE)
+                                 : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
   // Full screen covers the desktop from the start, also where no window manager resizes it.
-  int w = 800, h = 600;
+  const SDL_Point windowed = WindowedSize(0);
+  int w = windowed.x, h = windowed.y;
   SDL_DisplayMode desktop;
   if (!windowed_ && SDL_GetDesktopDisplayMode(0, &desktop) == 0) w = desktop.w, h = desktop.h;
   window_ =
@@ -54,8 +64,13 @@ void SdlWindow::Open() {
                        windowed_ ? SDL_WINDOWPOS_CENTERED : 0, w, h, flags | SDL_WINDOW_SHOWN);
   if (window_ == nullptr)
     throw GameError(std::string("cannot open the game window: ") + SDL_GetError());
+  SDL_SetWindowMinimumSize(window_, 400, 300);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_RaiseWindow(window_);
+  // The pointer stays in the window while the game has the focus, so the paddle never stops
+  // at a window edge; the focus events below let it go and take it back.
+  SDL_SetWindowMouseGrab(window_, SDL_TRUE);
+  controllers_.Start();
   Layout();
   int mx = 0, my = 0;
   SDL_GetMouseState(&mx, &my);
@@ -165,7 +180,35 @@ void SdlWindow::Show(SDL_Surface* frame) {
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
+bool SdlWindow::Fullscreen() const {
+  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindow::ToggleFullscreen() {
+  if (window_ == nullptr) return;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0) display = 0;
+  if (Fullscreen()) {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    const SDL_Point size = WindowedSize(display);
+    SDL_SetWindowSize(window_, size.x, size.y);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  } else {
+    // Sized to the desktop first, for desktops without a window manager to do it.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  Layout();
+}
+
 void SdlWindow::Release() {
+  controllers_.Stop();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   screen_ = nullptr;
@@ -220,11 +263,23 @@ int KeyChar(SDL_Keycode k) {
   return 0;
 }
 
+bool IsEnter(SDL_Keycode k) {
+  return k == SDLK_RETURN || k == SDLK_KP_ENTER;
+}
+
 }  // namespace
 
 void SdlWindow::Translate(const SDL_Event& e, std::deque<InputEvent>& queue) {
+  // The window's own keys and the controllers come before the game's handlers: the game never
+  // sees Alt+Enter, so demonstration mode does not take it for "any key".
+  if (controllers_.Translate(e, queue)) return;
   switch (e.type) {
     case SDL_KEYDOWN: {
+      if (IsEnter(e.key.keysym.sym) && (e.key.keysym.mod & KMOD_ALT) != 0) {
+        if (e.key.repeat == 0) ToggleFullscreen();
+        swallowEnterUp_ = true;
+        break;
+      }
       const int key = VirtualKey(e.key.keysym.sym);
       if (key != 0) queue.push_back({InputKind::KeyDown, key});
       if (const int ch = KeyChar(e.key.keysym.sym); ch != 0)
@@ -232,14 +287,31 @@ void SdlWindow::Translate(const SDL_Event& e, std::deque<InputEvent>& queue) {
       break;
     }
     case SDL_KEYUP:
+      if (swallowEnterUp_ && IsEnter(e.key.keysym.sym)) {
+        swallowEnterUp_ = false;
+        break;
+      }
       if (const int key = VirtualKey(e.key.keysym.sym); key != 0)
         queue.push_back({InputKind::KeyUp, key});
       break;
+    case SDL_WINDOWEVENT:
+      if (window_ == nullptr || e.window.windowID != SDL_GetWindowID(window_)) break;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Layout();
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        fullRedraw_ = true;
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        SDL_SetWindowMouseGrab(window_, SDL_TRUE);
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        SDL_SetWindowMouseGrab(window_, SDL_FALSE);
+      }
+      break;
+    // The pointer's place in the window, as a column of the 800 × 600 picture.
     case SDL_MOUSEMOTION:
-      cursorX_ = e.motion.x;
+      cursorX_ = ToBufferX(e.motion.x);
       break;
     case SDL_MOUSEBUTTONUP:
-      cursorX_ = e.button.x;
+      cursorX_ = ToBufferX(e.button.x);
       if (e.button.button == SDL_BUTTON_LEFT) queue.push_back({InputKind::Click, 0});
       break;
     case SDL_QUIT:

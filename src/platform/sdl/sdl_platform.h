@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/sdl/sdl_controller.h"
 #include "shell/clock.h"
 #include "shell/input.h"
 
@@ -46,6 +47,12 @@ class SdlWindow final : public InputSource {
   void Poll(std::deque<InputEvent>& queue) override;
   std::int32_t CursorX() override { return cursorX_; }
 
+  // Alt+Enter: full screen ↔ a window of 800 × 600, or 1600 × 1200 where the screen has room.
+  void ToggleFullscreen();
+  bool Fullscreen() const;
+  SDL_Window* window() const { return window_; }
+  const ControllerInput& controllers() const { return controllers_; }
+
  private:
   void Translate(const SDL_Event& e, std::deque<InputEvent>& queue);
   // Where the 800 × 600 picture lies in the window: scaled, its aspect kept, centred.
@@ -60,9 +67,11 @@ class SdlWindow final : public InputSource {
   bool fullRedraw_ = true;
   int ox_ = 0, oy_ = 0, dw_ = 800, dh_ = 600;
   std::vector<int> colStart_, colEnd_, rowStart_, rowEnd_;
-  std::vector<std::uint32_t> lut_;  // RGB565 → the window's pixel format
+  std::vector<std::uint32_t> lut_;       // RGB565 → the window's pixel format
   std::vector<std::uint16_t> previous_;  // the frame shown last, to send only what changed
   std::int32_t cursorX_ = 0;
+  ControllerInput controllers_;
+  bool swallowEnterUp_ = false;  // the Enter of an Alt+Enter is the window's, up and down
 };
 
 }  // namespace korvalin
