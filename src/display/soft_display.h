@@ -1,6 +1,12 @@
 // The display layer on a software back buffer: RGB565 surfaces, keyed copies, SDL_ttf text.
+//
+// Keyed copies go through runs of opaque pixels found once when the key is set, so the
+// transparent parts of a picture cost nothing. A clear is held back until the next drawing:
+// when that drawing covers the whole screen, its keyed pixels are 0 like the cleared ones and
+// one plain copy replaces the clear and the keyed copy.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,7 +36,10 @@ class SoftDisplay final : public Display {
   // The back buffer as last presented (kept only when asked, for screenshots).
   void KeepPresentedFrame(bool on) { keepFront_ = on; }
   SDL_Surface* PresentedFrame() const { return front_; }
-  SDL_Surface* BackBuffer() const { return back_; }
+  SDL_Surface* BackBuffer() {
+    ApplyClear();
+    return back_;
+  }
 
   // The font file fontconfig gives for a face name, bold.
   static std::string FindFontFile(const std::string& face);
@@ -43,21 +52,36 @@ class SoftDisplay final : public Display {
   void DoTextColor(std::uint32_t bgr) override;
   void DoTextFont(const std::string& face) override;
   void DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) override;
-  void DoText(std::int32_t x, std::int32_t y, const std::string& utf8) override;
+  void DoText(std::int32_t x, std::int32_t y, std::string_view utf8) override;
   void DoPresent() override;
   void DoRelease() override;
 
  private:
+  // The opaque pixels [x, end) of one row of a keyed picture.
+  struct Run {
+    std::int32_t x, end;
+  };
+  struct Picture {
+    SDL_Surface* surface = nullptr;
+    bool keyed = false;
+    std::vector<std::uint32_t>
+        rowRuns;  // row r's runs are runs[rowRuns[r]] to runs[rowRuns[r + 1]]
+    std::vector<Run> runs;
+  };
+
   TTF_Font* FontFor(const std::string& face);
+  void ApplyClear();
   SDL_Surface* back_ = nullptr;
   SDL_Surface* front_ = nullptr;
   bool keepFront_ = false;
-  std::vector<SDL_Surface*> surfaces_;
+  bool clearPending_ = false;
+  std::vector<Picture> pictures_;
   std::map<std::string, TTF_Font*> fonts_;
   TTF_Font* font_ = nullptr;
   std::uint32_t textColor_ = 0x00FFFFFF;
   // Each distinct text is rendered once and reused until the cache fills.
   std::unordered_map<std::string, SDL_Surface*> textCache_;
+  std::string textKey_;  // reused, so looking a text up allocates nothing
 };
 
 }  // namespace korvalin
