@@ -14,6 +14,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace korvalin {
@@ -43,6 +44,9 @@ class SdlWindow final : public InputSource {
   void Show(SDL_Surface* frame);
   void Release();
 
+  // The window's own pixels, as last sent (for tests).
+  const SDL_Surface* WindowSurface() const { return screen_; }
+
   void Poll(std::deque<InputEvent>& queue) override;
   std::int32_t CursorX() override { return cursorX_; }
 
@@ -60,7 +64,9 @@ class SdlWindow final : public InputSource {
   bool fullRedraw_ = true;
   int ox_ = 0, oy_ = 0, dw_ = 800, dh_ = 600;
   std::vector<int> colStart_, colEnd_, rowStart_, rowEnd_;
-  std::vector<std::uint32_t> lut_;  // RGB565 → the window's pixel format
+  std::vector<int> sourceCol_;           // the back-buffer column of each window column
+  std::vector<SDL_Rect> rects_;          // the parts of the window sent this frame
+  std::vector<std::uint32_t> lut_;       // RGB565 → the window's pixel format
   std::vector<std::uint16_t> previous_;  // the frame shown last, to send only what changed
   std::int32_t cursorX_ = 0;
 };
