@@ -111,6 +111,9 @@ void BenchGame::Arm(int bricks, std::uint64_t pass) {
   g.GameOver = kFalse;
   g.Paused = false;
   g.BallHeld = kFalse;
+  g.PaddleSize = 0;
+  g.BallStartDx = 3;
+  g.BallStartDy = 6;
   g.Ball.X = 400;
   g.Ball.Y = 460;
   g.Ball.Dx = 3;

@@ -15,7 +15,7 @@ if [ -z "${KORVALIN_BIN:-}" ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release -j "${JOBS:-2}" --target korvalin >/dev/null
 fi
-content=$(dirname "$bin")
+content=$(cd "$(dirname "$bin")" && pwd)
 hz=$(getconf CLK_TCK)
 
 work=$(mktemp -d)
@@ -24,8 +24,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
 xvfb=$!
 game=
 cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
+  if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
+  kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT

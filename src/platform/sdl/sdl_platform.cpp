@@ -34,7 +34,12 @@ void RealClock::FramePresented() {
   nextFrame_ += kFrame;
 }
 
-SdlWindow::SdlWindow(bool windowed) : windowed_(windowed) {}
+SdlWindow::SdlWindow(bool windowed) : windowed_(windowed) {
+  // Our pictures are scaled by our own code; a window surface kept in a GPU texture would
+  // bring a whole OpenGL stack (a software one on machines without a GPU) to show them. Set
+  // before any window of the process exists, so the menu window keeps to it as well.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
 
 SdlWindow::~SdlWindow() {
   Release();
