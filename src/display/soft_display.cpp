@@ -85,6 +85,7 @@ SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
   FreeSurface(p.surface);
   p = Picture{};
   p.surface = converted;
+  p.load = ++loads_;
   return {converted->w, converted->h};
 }
 
@@ -119,6 +120,44 @@ void SoftDisplay::ApplyClear() {
   clearPending_ = false;
   // Plain stores: the frame is composed right after, so the buffer is best kept in the cache.
   std::memset(back_->pixels, 0, static_cast<size_t>(back_->pitch) * static_cast<size_t>(back_->h));
+  Forget();
+}
+
+void SoftDisplay::Forget() {
+  sincePresent_.MarkAll();
+  base_ = Base{};
+}
+
+// Copies a whole-screen picture over a cleared back buffer. The back buffer holds the frame
+// presented last and what was drawn since; where neither differs from the picture, it holds
+// the picture already.
+void SoftDisplay::CopyBase(const Picture& p, Rect src) {
+  const Base base{static_cast<int>(&p - pictures_.data()), p.load, src.Left, src.Top};
+  FrameDamage stale = sincePresent_;
+  stale.Add(presentedBase_ == base ? presentedAfterBase_ : FrameDamage{});
+  const int fromPitch = p.surface->pitch / 2, toPitch = back_->pitch / 2;
+  const auto* from =
+      static_cast<const std::uint16_t*>(p.surface->pixels) + src.Top * fromPitch + src.Left;
+  auto* to = static_cast<std::uint16_t*>(back_->pixels);
+  for (int r = 0; r < FrameDamage::kRows; ++r) {
+    const std::uint32_t bits = stale.all ? (1u << FrameDamage::kCols) - 1 : stale.rows[r];
+    const int y0 = r * FrameDamage::kTileH, y1 = std::min(y0 + FrameDamage::kTileH, kScreenH);
+    for (int c = 0; c < FrameDamage::kCols;) {
+      if (((bits >> c) & 1u) == 0) {
+        ++c;
+        continue;
+      }
+      const int first = c;
+      while (c < FrameDamage::kCols && ((bits >> c) & 1u) != 0) ++c;
+      const int x0 = first * FrameDamage::kTileW;
+      const auto bytes = static_cast<size_t>((c - first) * FrameDamage::kTileW) * 2;
+      for (int y = y0; y < y1; ++y)
+        std::memcpy(to + y * toPitch + x0, from + y * fromPitch + x0, bytes);
+    }
+  }
+  sincePresent_.Add(stale);
+  base_ = base;
+  afterBase_.Clear();
 }
 
 void SoftDisplay::DoTextColor(std::uint32_t bgr) {
@@ -140,11 +179,10 @@ void SoftDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
   auto* to = static_cast<std::uint16_t*>(back_->pixels);
   const auto rowBytes = static_cast<size_t>(w) * 2;
   if (clearPending_) {
-    if (x == 0 && y == 0 && w == back_->w && h == back_->h) {
+    if (x == 0 && y == 0 && w == kScreenW && h == kScreenH) {
       // Over a cleared screen the keyed pixels would leave 0, which is what they hold.
       clearPending_ = false;
-      for (int r = 0; r < h; ++r)
-        std::memcpy(to + r * toPitch, from + (src.Top + r) * fromPitch + src.Left, rowBytes);
+      CopyBase(p, src);
       return;
     }
     ApplyClear();
@@ -160,9 +198,12 @@ void SoftDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
     const auto row = static_cast<size_t>(src.Top + r);
     for (std::uint32_t k = p.rowRuns[row]; k < p.rowRuns[row + 1]; ++k) {
       const int a = std::max(p.runs[k].x, src.Left), b = std::min(p.runs[k].end, src.Right);
-      if (a < b) std::memcpy(out + (a - src.Left), in + a, static_cast<size_t>(b - a) * 2);
+      if (a >= b) continue;
+      std::memcpy(out + (a - src.Left), in + a, static_cast<size_t>(b - a) * 2);
+      Touch(x + a - src.Left, y + r, x + b - src.Left, y + r + 1);
     }
   }
+  if (!p.keyed) Touch(x, y, x + w, y + h);
 }
 
 void SoftDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) {
@@ -186,7 +227,8 @@ void SoftDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) 
     it = textCache_.emplace(textKey_, rendered).first;
   }
   SDL_Rect to{x, y, it->second->w, it->second->h};
-  SDL_BlitSurface(it->second, nullptr, back_, &to);
+  SDL_BlitSurface(it->second, nullptr, back_, &to);  // clips `to` to what was drawn
+  if (to.w > 0 && to.h > 0) Touch(to.x, to.y, to.x + to.w, to.y + to.h);
 }
 
 void SoftDisplay::DoPresent() {
@@ -199,7 +241,16 @@ void SoftDisplay::DoPresent() {
       std::memcpy(front_->pixels, back_->pixels,
                   static_cast<size_t>(back_->pitch) * static_cast<size_t>(back_->h));
   }
+  handed_ = sincePresent_;
+  back_->userdata = &handed_;
   if (onPresent) onPresent(back_);
+  presentedBase_ = base_;
+  if (base_.index >= 0) {
+    presentedAfterBase_ = afterBase_;
+  } else {
+    presentedAfterBase_.MarkAll();
+  }
+  sincePresent_.Clear();
 }
 
 void SoftDisplay::DoRelease() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "display/frame_damage.h"
 #include "display/soft_display.h"
 #include "support/temp_dir.h"
 
@@ -27,14 +28,17 @@ class SoftDisplayCopyTest : public ::testing::Test {
   }
 
   // A bitmap of w × h whose pixels are black (keyed) in runs, else of random colours.
-  void AddPicture(SpriteRef ref, int w, int h, double black) {
+  // With `border`, only a band of that many pixels along the edges has colours.
+  void AddPicture(SpriteRef ref, int w, int h, double black, int border = 0) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     std::bernoulli_distribution blackRun(black);
     std::uniform_int_distribution<int> byte(0, 255), runLength(1, 40);
     for (int y = 0; y < h; ++y) {
       auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
       for (int x = 0; x < w;) {
-        const bool dark = blackRun(rng);
+        const bool inside =
+            border > 0 && x >= border && x < w - border && y >= border && y < h - border;
+        const bool dark = blackRun(rng) || inside;
         const int end = std::min(w, x + runLength(rng));
         for (; x < end; ++x)
           for (int c = 0; c < 3; ++c)
@@ -73,6 +77,14 @@ class SoftDisplayCopyTest : public ::testing::Test {
     for (int y = 0; y < 600; ++y)
       if (std::memcmp(static_cast<Uint8*>(back->pixels) + y * back->pitch,
                       static_cast<Uint8*>(model->pixels) + y * model->pitch, 1600) != 0)
+        return false;
+    return true;
+  }
+
+  bool FrameIsModel(const SDL_Surface* frame) const {
+    for (int y = 0; y < 600; ++y)
+      if (std::memcmp(static_cast<const Uint8*>(frame->pixels) + y * frame->pitch,
+                      static_cast<const Uint8*>(model->pixels) + y * model->pitch, 1600) != 0)
         return false;
     return true;
   }
@@ -194,6 +206,66 @@ TEST_F(SoftDisplayCopyTest, PresentAndTextSeeTheClear) {
     for (int x = 0; x < 800; ++x) lit += static_cast<Uint16*>(shown->pixels)[y * 800 + x] != 0;
   EXPECT_GT(lit, 0);
   EXPECT_LT(lit, 2000) << "the text stands on a cleared screen";
+}
+
+// Frames on the same background copy back only what was drawn over; the window is told which
+// tiles may have changed, and every other tile must be as in the frame presented before.
+TEST_F(SoftDisplayCopyTest, FramesOnOneBackgroundAndTheTilesTheyChange) {
+  std::vector<Uint16> shown(800 * 600, 0);
+  int presents = 0, partial = 0;
+  display.onPresent = [&](SDL_Surface* frame) {
+    ++presents;
+    EXPECT_TRUE(FrameIsModel(frame)) << "present " << presents;
+    const auto* damage = static_cast<const FrameDamage*>(frame->userdata);
+    ASSERT_NE(damage, nullptr);
+    partial += damage->all ? 0 : 1;
+    int outside = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) {
+        const Uint16 v = static_cast<const Uint16*>(frame->pixels)[y * frame->pitch / 2 + x];
+        if (!damage->Has(x / FrameDamage::kTileW, y / FrameDamage::kTileH))
+          outside += v != shown[y * 800 + x];
+        shown[y * 800 + x] = v;
+      }
+    EXPECT_EQ(outside, 0) << "pixels changed outside the damage at present " << presents;
+  };
+  display.SetUpDevice();
+  AddPicture({Sheet::SurfBackground}, 800, 600, 0.2);
+  AddPicture({Sheet::SurfStart}, 800, 600, 0.3);
+  AddPicture({Sheet::SurfFrame}, 800, 600, 0.3, 20);
+  AddPicture({Sheet::SurfBall}, 37, 23, 0.4);
+  AddPicture({Sheet::SurfWin}, 900, 650, 0.3);
+  display.SetTextFont("Verdana");
+  display.SetTextColor(0x00FFFFFF);
+  std::uniform_int_distribution<int> percent(0, 99), px(0, 763), py(0, 577);
+  for (int f = 0; f < 120; ++f) {
+    const int what = percent(rng);
+    if (what < 5) Draw(pictures[3], px(rng), py(rng), {});  // drawn, then cleared away
+    Clear();
+    if (what < 70) {
+      Draw(pictures[0], 0, 0, {});  // the usual background
+    } else if (what < 80) {
+      Draw(pictures[1], 0, 0, {});  // another one
+    } else if (what < 85) {
+      Draw(pictures[4], 0, 0, {10, 20, 810, 620});  // a screen cut from a larger picture
+    } else if (what < 90) {
+      Draw(pictures[3], px(rng), py(rng), {});  // no background at all
+    }
+    for (int n = percent(rng) % 6; n > 0; --n) Draw(pictures[3], px(rng), py(rng), {});
+    Draw(pictures[2], 0, 0, {});  // the screen frame over everything
+    if (what % 7 == 0) {
+      display.DrawString(px(rng), py(rng), "Score :  " + std::to_string(f));
+      // Text is not part of the model: take the back buffer as it is from here.
+      SDL_Surface* back = display.BackBuffer();
+      SDL_BlitSurface(back, nullptr, model, nullptr);
+    }
+    display.Present();
+    if (what % 11 == 0) {  // drawing after a present, presented again
+      Draw(pictures[3], px(rng), py(rng), {});
+      display.Present();
+    }
+  }
+  EXPECT_GT(partial, 60) << "most frames on the same background should be partial";
 }
 
 }  // namespace

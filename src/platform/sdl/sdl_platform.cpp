@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "display/frame_damage.h"
 #include "shell/types.h"
 
 namespace korvalin {
@@ -151,7 +152,7 @@ void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1) {
 
 namespace {
 
-constexpr int kTileW = 32, kTileH = 16;
+constexpr int kTileW = FrameDamage::kTileW, kTileH = FrameDamage::kTileH;
 
 // Whether the 32 × `rows` tile at `now` differs from the one at `before` (rows of `pitch`).
 bool TileChanged(const std::uint16_t* before, const std::uint16_t* now, int pitch, int rows) {
@@ -191,10 +192,14 @@ void SdlWindow::Show(SDL_Surface* frame) {
   } else {
     // Only the runs of tiles that changed go to the window: most of a frame stays the same.
     // Runs one unchanged tile apart go as one: a rectangle fewer is worth more than 32 columns.
+    // The display may say which tiles it drew on; the others are the same as before.
+    const auto* damage = static_cast<const FrameDamage*>(frame->userdata);
     for (int ty = 0; ty < 600; ty += kTileH) {
       const int rows = std::min(kTileH, 600 - ty);
+      if (damage != nullptr && !damage->all && damage->rows[ty / kTileH] == 0) continue;
       int first = -1, last = -1;
       for (int tx = 0; tx < 800; tx += kTileW) {
+        if (damage != nullptr && !damage->Has(tx / kTileW, ty / kTileH)) continue;
         if (!TileChanged(&previous_[ty * 800u + tx], pixels + ty * pitch + tx, pitch, rows))
           continue;
         if (first >= 0 && tx - last > kTileW) {

@@ -41,6 +41,8 @@ class SdlWindow final : public InputSource {
 
   // Opens the full-screen window the first time; the pointer is hidden over it.
   void Open();
+  // Shows a frame of the back buffer. When its `userdata` is a FrameDamage, tiles outside it
+  // are taken to be as they were in the frame shown before.
   void Show(SDL_Surface* frame);
   void Release();
 
