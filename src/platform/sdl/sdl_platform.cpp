@@ -99,6 +99,16 @@ void SdlWindow::Layout() {
     const Uint8 b = static_cast<Uint8>((v & 31) * 255 / 31);
     lut_[v] = SDL_MapRGB(screen_->format, r, g, b);
   }
+  // A format without a palette places each channel in bits of its own: three tables that
+  // stay in the first-level cache give the same pixel as the large one.
+  splitChannels_ = screen_->format->palette == nullptr;
+  for (std::uint32_t v = 0; v < 64; ++v) {
+    const auto of5 = static_cast<Uint8>((v & 31) * 255 / 31),
+               of6 = static_cast<Uint8>(v * 255 / 63);
+    red_[v & 31] = SDL_MapRGB(screen_->format, of5, 0, 0);
+    green_[v] = SDL_MapRGB(screen_->format, 0, of6, 0);
+    blue_[v & 31] = SDL_MapRGB(screen_->format, 0, 0, of5);
+  }
   fullRedraw_ = true;
 }
 
@@ -124,7 +134,14 @@ void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1) {
       if (wy0 == wy1) continue;
       const std::uint16_t* row = src + y * srcPitch;
       auto* out = reinterpret_cast<std::uint32_t*>(dst + wy0 * screen_->pitch);
-      for (int wx = wx0; wx < wx1; ++wx) out[wx] = lut[row[column[wx]]];
+      if (splitChannels_) {
+        for (int wx = wx0; wx < wx1; ++wx) {
+          const std::uint32_t v = row[column[wx]];
+          out[wx] = red_[v >> 11] | green_[(v >> 5) & 63] | blue_[v & 31];
+        }
+      } else {
+        for (int wx = wx0; wx < wx1; ++wx) out[wx] = lut[row[column[wx]]];
+      }
       for (int wy = wy0 + 1; wy < wy1; ++wy)
         std::memcpy(dst + wy * screen_->pitch + wx0 * 4, out + wx0, bytes);
     }

@@ -66,8 +66,10 @@ class SdlWindow final : public InputSource {
   bool fullRedraw_ = true;
   int ox_ = 0, oy_ = 0, dw_ = 800, dh_ = 600;
   std::vector<int> colStart_, colEnd_, rowStart_, rowEnd_;
-  std::vector<int> sourceCol_;           // the back-buffer column of each window column
-  std::vector<SDL_Rect> rects_;          // the parts of the window sent this frame
+  std::vector<int> sourceCol_;   // the back-buffer column of each window column
+  std::vector<SDL_Rect> rects_;  // the parts of the window sent this frame
+  std::uint32_t red_[32] = {}, green_[64] = {}, blue_[32] = {};
+  bool splitChannels_ = false;
   std::vector<std::uint32_t> lut_;       // RGB565 → the window's pixel format
   std::vector<std::uint16_t> previous_;  // the frame shown last, to send only what changed
   std::int32_t cursorX_ = 0;
