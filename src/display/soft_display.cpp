@@ -196,11 +196,18 @@ void SoftDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
       continue;
     }
     const auto row = static_cast<size_t>(src.Top + r);
+    std::uint32_t tiles = 0;  // the tiles of this row the copy touches
     for (std::uint32_t k = p.rowRuns[row]; k < p.rowRuns[row + 1]; ++k) {
       const int a = std::max(p.runs[k].x, src.Left), b = std::min(p.runs[k].end, src.Right);
       if (a >= b) continue;
       std::memcpy(out + (a - src.Left), in + a, static_cast<size_t>(b - a) * 2);
-      Touch(x + a - src.Left, y + r, x + b - src.Left, y + r + 1);
+      const int first = (x + a - src.Left) / FrameDamage::kTileW;
+      const int last = (x + b - 1 - src.Left) / FrameDamage::kTileW;
+      tiles |= ((2u << last) - 1) & ~((1u << first) - 1);
+    }
+    if (tiles != 0) {
+      sincePresent_.rows[static_cast<size_t>((y + r) / FrameDamage::kTileH)] |= tiles;
+      afterBase_.rows[static_cast<size_t>((y + r) / FrameDamage::kTileH)] |= tiles;
     }
   }
   if (!p.keyed) Touch(x, y, x + w, y + h);
