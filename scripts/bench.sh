@@ -19,15 +19,17 @@ case "${1:-}" in
     exec "$bench" ;;
   --callgrind)
     # Instructions of the passes alone (set-up excluded), per pass.
-    for scene in busy rules hud sim; do
+    # (glibc's memcpy may count a "rep movsb" byte by byte: compare builds, not machines.)
+    for run in "busy 0" "busy 100" "busy 200" "busy 300" "rules 300" "hud 300" "sim 300"; do
+      set -- $run
       passes=600
       out=$(mktemp)
       valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out" \
-        "$bench" --profile "$scene" "$passes" >/dev/null 2>&1
+        "$bench" --profile "$1" "$passes" "$2" >/dev/null 2>&1
       ir=$(grep -m1 '^summary:' "$out" | awk '{print $2}')
       rm -f "$out"
-      awk -v s="$scene" -v ir="$ir" -v n="$passes" \
-        'BEGIN { printf "%-6s %12.0f instructions per pass\n", s, ir / n }'
+      awk -v s="$1" -v b="$2" -v ir="$ir" -v n="$passes" \
+        'BEGIN { printf "%-6s %3d bricks %12.0f instructions per pass\n", s, b, ir / n }'
     done ;;
   --)
     shift
