@@ -8,6 +8,7 @@
 
 #include "display/soft_display.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_menu.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/game.h"
 
@@ -60,17 +61,25 @@ int main(int argc, char** argv) {
     Game game({display, sound, media, clock, window}, seed);
     game.AppPath = data;
     try {
-      game.MenuLoad();
-      game.MenuJouer();
       // The logs of what sounded serve the simulator; here they are dropped as they fill.
       auto dropLogs = [&] {
         game.soundLog.clear();
         game.musicLog.clear();
       };
-      while (!game.gameStarted) {
-        clock.Sleep(1);
-        game.RunTimers();
-        dropLogs();
+      // The menu window: it waits for input and lets the game window's timers through
+      // meanwhile, until "Jouer" has run the start step.
+      try {
+        SdlMenu menu(game);
+        game.MenuLoad();
+        menu.Show();
+        while (!game.gameStarted) {
+          menu.Turn(5);
+          game.RunTimers();
+          dropLogs();
+        }
+      } catch (const std::exception& e) {
+        std::cerr << "korvalin: " << e.what() << '\n';
+        throw ProgramEnd{1};
       }
       while (game.RunPass()) dropLogs();
       status = game.exitStatus;

@@ -175,6 +175,9 @@ class Game {
   void MenuQuitter();
   void OnMenuStartTimer();
   void OnMenuMusicTimer();
+  // "Entrez votre nom", or "Bon jeu" once a saved name was found.
+  const char* MenuPrompt() const;
+  static constexpr std::size_t kNameMaxChars = 12;
   std::string menuName = "Joueur 1";
   bool menuPlayEnabled = false;
   bool menuGreets = false;  // "Bon jeu" in place of "Entrez votre nom"
