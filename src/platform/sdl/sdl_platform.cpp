@@ -40,6 +40,10 @@ SdlWindow::SdlWindow(bool windowed) : windowed_(windowed) {
   // bring a whole OpenGL stack (a software one on machines without a GPU) to show them. Set
   // before any window of the process exists, so the menu window keeps to it as well.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The same for renderers (the menu window draws through one): SDL's software renderer
+  // draws the same pictures without loading a GPU driver, which alone took 85 MB and a
+  // tenth of a second before the menu showed.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 }
 
 SdlWindow::~SdlWindow() {
