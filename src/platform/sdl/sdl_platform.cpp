@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "display/frame_damage.h"
 #include "shell/types.h"
 
 namespace korvalin {
@@ -42,7 +43,16 @@ void RealClock::FramePresented() {
   nextFrame_ += kFrame;
 }
 
-SdlWindow::SdlWindow(bool windowed) : windowed_(windowed) {}
+SdlWindow::SdlWindow(bool windowed) : windowed_(windowed) {
+  // Our pictures are scaled by our own code; a window surface kept in a GPU texture would
+  // bring a whole OpenGL stack (a software one on machines without a GPU) to show them. Set
+  // before any window of the process exists, so the menu window keeps to it as well.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The same for renderers (the menu window draws through one): SDL's software renderer
+  // draws the same pictures without loading a GPU driver, which alone took 85 MB and a
+  // tenth of a second before the menu showed.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+}
 
 SdlWindow::~SdlWindow() {
   Release();
@@ -97,12 +107,26 @@ void SdlWindow::Layout() {
   rowStart_.assign(601, 0);
   for (int x = 0; x <= 800; ++x) colStart_[x] = ox_ + x * dw_ / 800;
   for (int y = 0; y <= 600; ++y) rowStart_[y] = oy_ + y * dh_ / 600;
+  // And the other way round: the back-buffer column each window column shows.
+  sourceCol_.assign(static_cast<size_t>(w), 0);
+  for (int x = 0; x < 800; ++x)
+    for (int wx = colStart_[x]; wx < colStart_[x + 1]; ++wx) sourceCol_[wx] = x;
   lut_.resize(65536);
   for (std::uint32_t v = 0; v < 65536; ++v) {
     const Uint8 r = static_cast<Uint8>(((v >> 11) & 31) * 255 / 31);
     const Uint8 g = static_cast<Uint8>(((v >> 5) & 63) * 255 / 63);
     const Uint8 b = static_cast<Uint8>((v & 31) * 255 / 31);
     lut_[v] = SDL_MapRGB(screen_->format, r, g, b);
+  }
+  // A format without a palette places each channel in bits of its own: three tables that
+  // stay in the first-level cache give the same pixel as the large one.
+  splitChannels_ = screen_->format->palette == nullptr;
+  for (std::uint32_t v = 0; v < 64; ++v) {
+    const auto of5 = static_cast<Uint8>((v & 31) * 255 / 31),
+               of6 = static_cast<Uint8>(v * 255 / 63);
+    red_[v & 31] = SDL_MapRGB(screen_->format, of5, 0, 0);
+    green_[v] = SDL_MapRGB(screen_->format, 0, of6, 0);
+    blue_[v & 31] = SDL_MapRGB(screen_->format, 0, 0, of5);
   }
   fullRedraw_ = true;
 }
@@ -117,6 +141,31 @@ void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1) {
   const auto* src = static_cast<const std::uint16_t*>(frame->pixels);
   const int srcPitch = frame->pitch / 2;
   auto* dst = static_cast<std::uint8_t*>(screen_->pixels);
+  if (bpp == 4) {
+    // The usual window format: each window row once from its source row, and the rows that
+    // repeat it copied whole.
+    const int wx0 = colStart_[x0], wx1 = colStart_[x1];
+    const auto bytes = static_cast<size_t>(wx1 - wx0) * 4;
+    const int* column = sourceCol_.data();
+    const std::uint32_t* lut = lut_.data();
+    for (int y = y0; y < y1; ++y) {
+      const int wy0 = rowStart_[y], wy1 = rowStart_[y + 1];
+      if (wy0 == wy1) continue;
+      const std::uint16_t* row = src + y * srcPitch;
+      auto* out = reinterpret_cast<std::uint32_t*>(dst + wy0 * screen_->pitch);
+      if (splitChannels_) {
+        for (int wx = wx0; wx < wx1; ++wx) {
+          const std::uint32_t v = row[column[wx]];
+          out[wx] = red_[v >> 11] | green_[(v >> 5) & 63] | blue_[v & 31];
+        }
+      } else {
+        for (int wx = wx0; wx < wx1; ++wx) out[wx] = lut[row[column[wx]]];
+      }
+      for (int wy = wy0 + 1; wy < wy1; ++wy)
+        std::memcpy(dst + wy * screen_->pitch + wx0 * 4, out + wx0, bytes);
+    }
+    return;
+  }
   for (int y = y0; y < y1; ++y) {
     const std::uint16_t* row = src + y * srcPitch;
     for (int wy = rowStart_[y]; wy < rowStart_[y + 1]; ++wy) {
@@ -137,47 +186,71 @@ void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1) {
   }
 }
 
+namespace {
+
+constexpr int kTileW = FrameDamage::kTileW, kTileH = FrameDamage::kTileH;
+
+// Whether the 32 × `rows` tile at `now` differs from the one at `before` (rows of `pitch`).
+bool TileChanged(const std::uint16_t* before, const std::uint16_t* now, int pitch, int rows) {
+  for (int r = 0; r < rows; ++r) {
+    std::uint64_t a[kTileW / 4], b[kTileW / 4], diff = 0;
+    std::memcpy(a, before + r * 800, sizeof a);
+    std::memcpy(b, now + r * pitch, sizeof b);
+    for (int i = 0; i < kTileW / 4; ++i) diff |= a[i] ^ b[i];
+    if (diff != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void SdlWindow::Show(SDL_Surface* frame) {
   if (window_ == nullptr || screen_ == nullptr) return;
-  constexpr int kTileW = 32, kTileH = 16;
   const auto* pixels = static_cast<const std::uint16_t*>(frame->pixels);
   const int pitch = frame->pitch / 2;
   if (SDL_MUSTLOCK(screen_)) SDL_LockSurface(screen_);
-  std::vector<SDL_Rect> rects;
+  rects_.clear();
+  // Sends the columns [x0, x1) of the band of rows [y0, y1), and remembers what it sent.
+  auto send = [&](int x0, int x1, int y0, int y1) {
+    Blit(frame, x0, y0, x1, y1);
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(&previous_[y * 800u + x0], pixels + y * pitch + x0,
+                  static_cast<size_t>(x1 - x0) * 2);
+    rects_.push_back({colStart_[x0], rowStart_[y0], colStart_[x1] - colStart_[x0],
+                      rowStart_[y1] - rowStart_[y0]});
+  };
   if (fullRedraw_ || previous_.size() != 800u * 600u) {
     SDL_FillRect(screen_, nullptr, SDL_MapRGB(screen_->format, 0, 0, 0));
-    Blit(frame, 0, 0, 800, 600);
     previous_.assign(800u * 600u, 0);
-    for (int y = 0; y < 600; ++y) std::memcpy(&previous_[y * 800u], pixels + y * pitch, 1600);
-    rects.push_back({0, 0, screen_->w, screen_->h});
+    send(0, 800, 0, 600);
+    rects_.back() = {0, 0, screen_->w, screen_->h};
     fullRedraw_ = false;
   } else {
-    // Only the bands of tiles that changed go to the window: most of a frame stays the same.
+    // Only the runs of tiles that changed go to the window: most of a frame stays the same.
+    // Runs one unchanged tile apart go as one: a rectangle fewer is worth more than 32 columns.
+    // The display may say which tiles it drew on; the others are the same as before.
+    const auto* damage = static_cast<const FrameDamage*>(frame->userdata);
     for (int ty = 0; ty < 600; ty += kTileH) {
-      const int yEnd = std::min(ty + kTileH, 600);
+      const int rows = std::min(kTileH, 600 - ty);
+      if (damage != nullptr && !damage->all && damage->rows[ty / kTileH] == 0) continue;
       int first = -1, last = -1;
       for (int tx = 0; tx < 800; tx += kTileW) {
-        bool changed = false;
-        for (int y = ty; y < yEnd && !changed; ++y)
-          changed =
-              std::memcmp(&previous_[y * 800u + tx], pixels + y * pitch + tx, kTileW * 2) != 0;
-        if (changed) {
-          if (first < 0) first = tx;
-          last = tx + kTileW;
+        if (damage != nullptr && !damage->Has(tx / kTileW, ty / kTileH)) continue;
+        if (!TileChanged(&previous_[ty * 800u + tx], pixels + ty * pitch + tx, pitch, rows))
+          continue;
+        if (first >= 0 && tx - last > kTileW) {
+          send(first, last, ty, ty + rows);
+          first = -1;
         }
+        if (first < 0) first = tx;
+        last = tx + kTileW;
       }
-      if (first < 0) continue;
-      Blit(frame, first, ty, last, yEnd);
-      for (int y = ty; y < yEnd; ++y)
-        std::memcpy(&previous_[y * 800u + first], pixels + y * pitch + first,
-                    static_cast<size_t>(last - first) * 2);
-      rects.push_back({colStart_[first], rowStart_[ty], colStart_[last] - colStart_[first],
-                       rowStart_[yEnd] - rowStart_[ty]});
+      if (first >= 0) send(first, last, ty, ty + rows);
     }
   }
   if (SDL_MUSTLOCK(screen_)) SDL_UnlockSurface(screen_);
-  if (!rects.empty())
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  if (!rects_.empty())
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
 bool SdlWindow::Fullscreen() const {
