@@ -13,7 +13,7 @@ using Effect = void (*)(Game&);
 
 // One capsule kind. Each animation frame shows for two passes, so the cycle is twice the
 // number of frames; the catch window runs from X + left to X + right, `depth` below Y.
-struct KindSpec {
+struct KindRow {
   CapsuleKind kind;
   int code;  // the brick code that releases it
   Sheet sheet;
@@ -99,7 +99,7 @@ constexpr Frames kPoison{1, 2, 3, 4, 5, 6, 7, 9};
 
 // In processing order: later slots draw over earlier ones.
 // kind, code, sheet, frames, source, cycle, depth, left, right, catch sound, effect
-constexpr std::array<KindSpec, kCapsuleKinds> kKinds = {{
+constexpr std::array<KindRow, kCapsuleKinds> kKinds = {{
     {K::Eye, 14, S::SurfEye, kTen, kEyeRect, 20, 54, 0, 47, "\\sons\\super.wav", Nothing},
     {K::Plus10000, 11, S::SurfEarth, kEarth, kWhole, 46, 35, 0, 35, "\\sons\\super.wav", Plus10000},
     {K::Minus10000, 10, S::SurfPoison, kPoison, kSphereRect, 16, 35, 0, 35, "\\sons\\vie.wav",
@@ -122,7 +122,7 @@ constexpr std::array<KindSpec, kCapsuleKinds> kKinds = {{
      StickyBall},
 }};
 
-constexpr int FrameCount(const KindSpec& k) {
+constexpr int FrameCount(const KindRow& k) {
   int n = 0;
   while (n < static_cast<int>(k.frames.size()) && k.frames[n] != 0) ++n;
   return n;
@@ -130,7 +130,7 @@ constexpr int FrameCount(const KindSpec& k) {
 
 constexpr bool TableIsConsistent() {
   for (int i = 0; i < kCapsuleKinds; ++i) {
-    const KindSpec& k = kKinds[i];
+    const KindRow& k = kKinds[i];
     if (static_cast<int>(k.kind) != i || k.cycle != 2 * FrameCount(k)) return false;
   }
   return true;
@@ -139,7 +139,7 @@ static_assert(TableIsConsistent(),
               "capsule kinds out of order, or a cycle that is not two passes a frame");
 
 // Counter values 2k − 1 and 2k show frame k.
-int PictureFor(const KindSpec& k, std::int16_t counter) {
+int PictureFor(const KindRow& k, std::int16_t counter) {
   return k.frames[(counter + 1) / 2 - 1];
 }
 
@@ -154,28 +154,28 @@ bool GateOpen(const Game& g, CapsuleKind kind) {
 }  // namespace
 
 void Game::ReleaseCapsule(double code, std::int32_t x, std::int32_t y) {
-  const KindSpec* spec = nullptr;
-  for (const KindSpec& k : kKinds)
-    if (code == k.code) spec = &k;
-  if (spec == nullptr) return;
-  CapsuleSlot& slot = Capsule(spec->kind);
+  const KindRow* row = nullptr;
+  for (const KindRow& k : kKinds)
+    if (code == k.code) row = &k;
+  if (row == nullptr) return;
+  CapsuleSlot& slot = Capsule(row->kind);
   if (slot.Active) return;
   slot.X = x;
   slot.Y = y;
-  if (spec->kind == CapsuleKind::Eye) {
+  if (row->kind == CapsuleKind::Eye) {
     // One eye brick in a hundred drops its capsule; the position is taken either way.
     slot.Active = rng.Pick(100, 1) == 50;
   } else {
     slot.Active = true;
   }
-  if (spec->kind == CapsuleKind::Minus500 || spec->kind == CapsuleKind::Plus2000) {
+  if (row->kind == CapsuleKind::Minus500 || row->kind == CapsuleKind::Plus2000) {
     if (std::int64_t{slot.X} + 50 > ScreenWidth - 18) slot.X = ScreenWidth - 18;
   }
 }
 
 void Game::StepCapsules() {
   try {
-    for (const KindSpec& k : kKinds) {
+    for (const KindRow& k : kKinds) {
       CapsuleSlot& slot = Capsule(k.kind);
       if (!slot.Active || !GateOpen(*this, k.kind)) continue;
       slot.Y = Add32(slot.Y, 1, "capsule Y");

@@ -6,9 +6,9 @@ namespace korvalin {
 // Every frame timer steps the same way: off, then the next frame on. The last frame of an
 // explosion also ends its effect; the two loops simply name their first timer as next.
 void Game::OnChainTimer(TimerId id) {
-  const TimerSpec& spec = SpecOf(id);
+  const TimerDef& def = TimerDefOf(id);
   SetTimer(id, false);
-  switch (spec.end) {
+  switch (def.end) {
     case ChainEnd::None:
       break;
     case ChainEnd::HazardBlastOver:
@@ -26,7 +26,7 @@ void Game::OnChainTimer(TimerId id) {
       SetTimer(TimerId::Timer_Attente1, true);
       break;
   }
-  if (spec.next != TimerId::None) SetTimer(spec.next, true);
+  if (def.next != TimerId::None) SetTimer(def.next, true);
 }
 
 // Stops the banner, every explosion, the visitor's animation and the music watchdog wherever

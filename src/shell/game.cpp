@@ -27,7 +27,7 @@ void Game::EnsureGameWindow() {
   for (int i = 0; i < kTimerCount; ++i) {
     const auto id = static_cast<TimerId>(i);
     if (id == TimerId::MenuTimer1 || id == TimerId::MenuTimer2) continue;
-    if (SpecOf(id).onWhenWindowCreated) SetTimer(id, true);
+    if (TimerDefOf(id).onWhenWindowCreated) SetTimer(id, true);
   }
 }
 

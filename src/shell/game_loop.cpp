@@ -188,9 +188,9 @@ void Game::RunTimers() {
 }
 
 void Game::RunTimer(TimerId id) {
-  const TimerSpec& spec = SpecOf(id);
-  if (spec.tick != nullptr) {
-    (this->*spec.tick)();
+  const TimerDef& def = TimerDefOf(id);
+  if (def.tick != nullptr) {
+    (this->*def.tick)();
   } else {
     OnChainTimer(id);
   }

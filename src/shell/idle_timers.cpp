@@ -15,7 +15,7 @@ void Game::OnIdleTimer() {
     // who lingered over a minute in the menu thus sees the computer take over, as promised
     // for a ball not served within a minute of the game window's creation.
     const std::uint32_t now = sys.clock.NowMs();
-    const std::uint32_t interval = SpecOf(TimerId::Timer1).intervalMs;
+    const std::uint32_t interval = TimerDefOf(TimerId::Timer1).intervalMs;
     timers.SetOn(TimerId::Timer1, false, now);
     timers.SetOn(TimerId::Timer1, true, now - interval + kRetryMs);
     return;

@@ -11,7 +11,7 @@ namespace {
 using T = TimerId;
 constexpr ChainEnd kNone = ChainEnd::None;
 
-constexpr std::array<TimerSpec, kTimerCount> kTimers = {{
+constexpr std::array<TimerDef, kTimerCount> kTimers = {{
     {"Timer1", 60000, true, T::None, kNone, &Game::OnIdleTimer},
     {"Timer_Attente1", 60000, true, T::None, kNone, &Game::OnVisitorTimer},
     // The gear cycle: four frames that run for ever.
@@ -72,7 +72,7 @@ constexpr std::array<TimerSpec, kTimerCount> kTimers = {{
 
 }  // namespace
 
-const TimerSpec& SpecOf(TimerId id) {
+const TimerDef& TimerDefOf(TimerId id) {
   return kTimers[static_cast<int>(id)];
 }
 

@@ -6,7 +6,7 @@ namespace korvalin {
 
 void TimerSet::SetOn(TimerId id, bool on, std::uint32_t nowMs) {
   State& s = state_[Index(id)];
-  if (on && !s.on) s.dueMs = nowMs + SpecOf(id).intervalMs;
+  if (on && !s.on) s.dueMs = nowMs + TimerDefOf(id).intervalMs;
   s.on = on;
 }
 
@@ -27,7 +27,7 @@ TimerId TimerSet::NextDue(std::uint32_t nowMs) const {
 
 void TimerSet::Fired(TimerId id, std::uint32_t nowMs) {
   State& s = state_[Index(id)];
-  s.dueMs = nowMs + SpecOf(id).intervalMs;
+  s.dueMs = nowMs + TimerDefOf(id).intervalMs;
 }
 
 void TimerSet::AllOff() {
@@ -36,7 +36,7 @@ void TimerSet::AllOff() {
 
 TimerId TimerByName(const char* name) {
   for (int i = 0; i < kTimerCount; ++i)
-    if (std::strcmp(SpecOf(static_cast<TimerId>(i)).name, name) == 0)
+    if (std::strcmp(TimerDefOf(static_cast<TimerId>(i)).name, name) == 0)
       return static_cast<TimerId>(i);
   return TimerId::None;
 }

@@ -74,7 +74,7 @@ constexpr TimerId NumberedTimer(int n) {
 // What the last timer of an effect chain does besides switching itself off.
 enum class ChainEnd : std::uint8_t { None, HazardBlastOver, BrickBlastOver, VisitorBlastOver };
 
-struct TimerSpec {
+struct TimerDef {
   const char* name;
   std::uint32_t intervalMs;
   bool onWhenWindowCreated;
@@ -84,7 +84,7 @@ struct TimerSpec {
   void (Game::*tick)();
 };
 
-const TimerSpec& SpecOf(TimerId id);
+const TimerDef& TimerDefOf(TimerId id);
 TimerId TimerByName(const char* name);
 
 class TimerSet {

@@ -72,7 +72,7 @@ TEST(Chains, LoopsComeBackToTheirFirstFrame) {
     int length;
   } cases[] = {{TimerId::Brique_Bouge1, 4}, {TimerId::Timer36, 6}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(SpecOf(c.first).name);
+    SCOPED_TRACE(TimerDefOf(c.first).name);
     testing::TestGame tg;
     Game& g = tg.game;
     g.SetTimer(c.first, true);
@@ -82,7 +82,7 @@ TEST(Chains, LoopsComeBackToTheirFirstFrame) {
       const auto on = static_cast<TimerId>(static_cast<int>(c.first) + step % c.length);
       for (int i = 0; i < c.length; ++i) {
         const auto id = static_cast<TimerId>(static_cast<int>(c.first) + i);
-        EXPECT_EQ(g.TimerOn(id), id == on) << "step " << step << ", " << SpecOf(id).name;
+        EXPECT_EQ(g.TimerOn(id), id == on) << "step " << step << ", " << TimerDefOf(id).name;
       }
     }
   }
@@ -99,7 +99,7 @@ TEST(Chains, StopEffectTimersLeavesTheGearsFreezeAndMinuteTimers) {
   for (int i = 0; i < kTimerCount; ++i) {
     const auto id = static_cast<TimerId>(i);
     const bool keep = std::find(std::begin(kept), std::end(kept), id) != std::end(kept);
-    EXPECT_EQ(g.TimerOn(id), keep) << SpecOf(id).name;
+    EXPECT_EQ(g.TimerOn(id), keep) << TimerDefOf(id).name;
   }
 }
 

@@ -62,8 +62,8 @@ TEST(Timers, TableNamesAndIntervals) {
     SCOPED_TRACE(c.name);
     const TimerId id = TimerByName(c.name);
     ASSERT_NE(id, TimerId::None);
-    EXPECT_EQ(SpecOf(id).intervalMs, c.interval);
-    EXPECT_EQ(SpecOf(id).onWhenWindowCreated, c.onAtCreation);
+    EXPECT_EQ(TimerDefOf(id).intervalMs, c.interval);
+    EXPECT_EQ(TimerDefOf(id).onWhenWindowCreated, c.onAtCreation);
   }
   EXPECT_EQ(NumberedTimer(36), TimerId::Timer36);
 }

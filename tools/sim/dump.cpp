@@ -221,7 +221,7 @@ std::string DumpJson(Game& g, std::uint64_t frames) {
   j.Open('{');
   for (int t = 0; t < kTimerCount; ++t) {
     const auto id = static_cast<TimerId>(t);
-    j.Field(SpecOf(id).name, g.TimerOn(id));
+    j.Field(TimerDefOf(id).name, g.TimerOn(id));
   }
   j.Close('}');
 

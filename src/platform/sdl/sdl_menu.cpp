@@ -287,12 +287,12 @@ SdlMenu::~SdlMenu() {
 }
 
 void SdlMenu::OpenFonts() {
-  struct Spec {
+  struct FontChoice {
     const char* face;
     bool bold;
     int pixels;  // points at 96 dots per inch
   };
-  constexpr Spec kSpecs[kFontCount] = {
+  constexpr FontChoice kFontChoices[kFontCount] = {
       {"Verdana", false, 19},  // 14.25 points
       {"Arial", true, 16},     // 12 points
       {"Verdana", true, 16},   // 12 points
@@ -302,18 +302,19 @@ void SdlMenu::OpenFonts() {
   // A configuration of our own, released once the files are known.
   FcConfig* config = FcInitLoadConfigAndFonts();
   std::string files[kFontCount];
-  for (int i = 0; i < kFontCount; ++i) files[i] = FindFont(config, kSpecs[i].face, kSpecs[i].bold);
+  for (int i = 0; i < kFontCount; ++i)
+    files[i] = FindFont(config, kFontChoices[i].face, kFontChoices[i].bold);
   if (config != nullptr) FcConfigDestroy(config);
   for (int i = 0; i < kFontCount; ++i) {
     const std::string& file = files[i];
-    fonts_[i] = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), kSpecs[i].pixels);
+    fonts_[i] = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), kFontChoices[i].pixels);
     if (fonts_[i] == nullptr) {
       for (TTF_Font*& f : fonts_)
         if (f != nullptr) TTF_CloseFont(f), f = nullptr;
-      throw GameError(std::string("no font for the menu window (") + kSpecs[i].face + ")");
+      throw GameError(std::string("no font for the menu window (") + kFontChoices[i].face + ")");
     }
     // A face without a bold cut is emboldened, as the window system would.
-    if (kSpecs[i].bold && file.find("Bold") == std::string::npos &&
+    if (kFontChoices[i].bold && file.find("Bold") == std::string::npos &&
         file.find("bold") == std::string::npos)
       TTF_SetFontStyle(fonts_[i], TTF_STYLE_BOLD);
   }
