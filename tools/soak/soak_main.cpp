@@ -129,6 +129,7 @@ class Soak {
   [[noreturn]] static void Fail(const std::string& why);
   void Visit();
   void StartGameOnLevel();
+  bool InputSettled() { return sim_.input.pending.empty() && g().pendingInput.empty(); }
   std::uint32_t Seconds(int from, int to) {
     return static_cast<std::uint32_t>(std::uniform_int_distribution<int>(from, to)(rng_)) * 1000;
   }
@@ -182,6 +183,8 @@ void Soak::StartGameOnLevel() {
 // One scripted visitor action, now and then.
 void Soak::Visit() {
   const std::uint32_t now = sim_.clock.NowMs();
+  // Keys still on their way act first: the state they will change is not settled yet.
+  if (!InputSettled()) return;
   if (pausedByUs_) {
     if (now < resumeMs_) return;
     pausedByUs_ = false;
@@ -219,17 +222,21 @@ void Soak::Visit() {
   }
   gameOverPlanned_ = false;
   // Any key but the switches ends a computer game: the computer takes over again.
-  if (!g().DemoMode && !g().Paused && pendingLevel_ == 0) Command("key F2");
+  if (!g().DemoMode && !g().Paused && pendingLevel_ == 0 && InputSettled()) Command("key F2");
   if (now < nextVisitMs_) return;
-  nextVisitMs_ = now + Seconds(3, 40);
-  switch (rng_() % 10) {
+  nextVisitMs_ = now + Seconds(5, 60);
+  // Switches often, disruptions now and then, so that levels get played to their end.
+  switch (rng_() % 16) {
     case 0:
+    case 1:
       Command("key F4");  // sound effects
       break;
-    case 1:
+    case 2:
+    case 3:
       Command("key F5");  // music
       break;
-    case 2:
+    case 4:
+    case 5:
       if (g().Paused) break;
       Command("key F6");  // the options screen, for a while, switching things meanwhile
       if (rng_() % 2) Command("key F4");
@@ -237,17 +244,16 @@ void Soak::Visit() {
       pausedByUs_ = true;
       resumeMs_ = now + Seconds(1, 20);
       break;
-    case 3:
-    case 4:
+    case 6:
       if (!g().Paused) StartGameOnLevel();
       break;
-    case 5:
+    case 7:
       Command(std::string("set RandomLevels ") + (g().RandomLevels ? "false" : "true"));
       break;
-    case 6:
+    case 8:
       Command("key F10");
       break;
-    case 7:
+    case 9:
       // A hand game: F7 leaves the computer's game; serve and steer for a while.
       if (g().Paused) break;
       Command("key F7");
@@ -257,7 +263,7 @@ void Soak::Visit() {
       handPlay_ = true;
       resumeMs_ = now + Seconds(5, 60);
       break;
-    case 8:
+    case 10:
       // The last ball: the next one lost ends the game and enters the table.
       Command("set Lives 0");
       break;
@@ -271,6 +277,11 @@ bool Soak::Pass() {
   const std::uint32_t before = sim_.clock.NowMs();
   if (!g().RunPass()) Fail("the game ended with status " + std::to_string(g().exitStatus));
   ++passes;
+  if (std::getenv("SOAK_TRACE") && passes % 600 == 0)
+    std::fprintf(stderr,
+                 "t=%u demo=%d paused=%d held=%d over=%d lives=%d level=%d loaded=%d pts=%d/%g\n",
+                 sim_.clock.NowMs() / 1000, g().DemoMode, g().Paused, g().BallHeld, g().GameOver,
+                 g().Lives, g().LevelNumber, g().LevelLoaded, g().LevelPoints, g().LevelTotal);
   const std::uint32_t took = sim_.clock.NowMs() - before;
   // A new game started by a key takes effect in the next pass: put it on the chosen level.
   if (pendingLevel_ != 0 && g().restartRequested) {
