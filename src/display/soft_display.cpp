@@ -4,12 +4,38 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <utility>
+
 namespace korvalin {
 
 namespace {
 // Game text is 9.75 points at 96 dots per inch: 13 pixels.
 constexpr int kTextPixels = 13;
 constexpr size_t kTextCacheLimit = 512;
+
+// Nothing the game draws is larger than its screen. A header claiming thousands of pixels on a
+// side would have the loader reserve and clear gigabytes before it finds the file short.
+constexpr std::int64_t kMaxBitmapSide = 4096;
+
+// Width and height a BMP header claims; nothing when the file does not start like a BMP.
+std::optional<std::pair<std::int64_t, std::int64_t>> ClaimedBitmapSize(
+    const std::filesystem::path& file) {
+  unsigned char h[26] = {};
+  std::ifstream in(file, std::ios::binary);
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  if (in.gcount() < static_cast<std::streamsize>(sizeof h) || h[0] != 'B' || h[1] != 'M')
+    return std::nullopt;
+  auto u16 = [&h](int at) { return std::int64_t{h[at]} | std::int64_t{h[at + 1]} << 8; };
+  auto i32 = [&](int at) {
+    return static_cast<std::int64_t>(static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16));
+  };
+  if (i32(14) == 12) return std::make_pair(u16(18), u16(20));  // the old OS/2 header
+  return std::make_pair(std::llabs(i32(18)), std::llabs(i32(22)));
+}
 
 void FreeSurface(SDL_Surface*& s) {
   if (s != nullptr) SDL_FreeSurface(s);
@@ -71,6 +97,10 @@ void SoftDisplay::DoSetUp() {
 }
 
 SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
+  if (const auto claimed = ClaimedBitmapSize(file);
+      claimed && (claimed->first > kMaxBitmapSide || claimed->second > kMaxBitmapSide))
+    throw GameError("cannot load bitmap " + file.string() + ": larger than " +
+                    std::to_string(kMaxBitmapSide) + " pixels on a side");
   SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
   if (loaded == nullptr)
     throw GameError("cannot load bitmap " + file.string() + ": " + SDL_GetError());

@@ -277,11 +277,6 @@ bool Soak::Pass() {
   const std::uint32_t before = sim_.clock.NowMs();
   if (!g().RunPass()) Fail("the game ended with status " + std::to_string(g().exitStatus));
   ++passes;
-  if (std::getenv("SOAK_TRACE") && passes % 600 == 0)
-    std::fprintf(stderr,
-                 "t=%u demo=%d paused=%d held=%d over=%d lives=%d level=%d loaded=%d pts=%d/%g\n",
-                 sim_.clock.NowMs() / 1000, g().DemoMode, g().Paused, g().BallHeld, g().GameOver,
-                 g().Lives, g().LevelNumber, g().LevelLoaded, g().LevelPoints, g().LevelTotal);
   const std::uint32_t took = sim_.clock.NowMs() - before;
   // A new game started by a key takes effect in the next pass: put it on the chosen level.
   if (pendingLevel_ != 0 && g().restartRequested) {
