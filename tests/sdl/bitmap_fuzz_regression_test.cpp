@@ -39,6 +39,11 @@ TEST(BitmapFuzzRegression, AHeaderClaimingAHugePictureIsRefusedBeforeAnythingIsR
       {0xFFFFF000u, 2},  // a negative width
       {5000, 1},         // wider than any screen
   };
+  // And one cut short in its header, claiming 65535 × 65535 in the old OS/2 form.
+  dir.Write("short.bmp", std::string("BM\xaa\x04\xc4\xff\xff\xff\x00\x36\0\0\0\0\x0c\0\0\0"
+                                     "\xff\xff\xff\xff\xff\xff\x18",
+                                     25));
+  EXPECT_THROW(display.LoadBitmapSurface(ref, dir.path() / "short.bmp"), GameError);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
     dir.Write("big.bmp", Header(c.w, c.h));
