@@ -1,14 +1,15 @@
 // korvalin-soak: long runs of the real game code in virtual time, checking the game state after
 // every frame pass.
 //
-//   korvalin-soak [--data DIR] [--seed N] [--minutes M | --hours H | --ci] [--levels [MINUTES]]
+//   korvalin-soak [--data DIR] [--seed N] [--minutes M | --hours H | --ci]
+//                 [--levels [MINUTES] | --level N]
 //
 // The default run lets the computer player play for the given virtual time while a scripted
 // visitor switches sound and music, pauses, starts new games on any of the levels, turns random
 // levels on and off and now and then serves and steers by hand. `--ci` is 30 virtual minutes
 // with a check that memory stays flat. `--levels` instead plays every shipped level once with
 // the computer player and fails when one is not cleared within MINUTES (default 30) of virtual
-// time. Exit status: 0 when every check held, 1 otherwise.
+// time; `--level N` plays level N alone. Exit status: 0 when every check held, 1 otherwise.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -439,7 +440,7 @@ LevelResult PlayLevel(const fs::path& folder, std::int32_t level, double limitMi
 
 int Usage() {
   std::cerr << "usage: korvalin-soak [--data DIR] [--seed N] [--minutes M | --hours H | --ci] "
-               "[--levels [MINUTES]]\n";
+               "[--levels [MINUTES] | --level N]\n";
   return 2;
 }
 
@@ -448,6 +449,7 @@ int Main(int argc, char** argv) {
   std::uint64_t seed = 1;
   double minutes = 30;
   bool ci = false, levels = false;
+  std::int32_t only = 0;
   double levelMinutes = 30;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -466,6 +468,9 @@ int Main(int argc, char** argv) {
     } else if (a == "--ci") {
       ci = true;
       minutes = 30;
+    } else if (a == "--level") {
+      levels = true;
+      only = std::stoi(value());
     } else if (a == "--levels") {
       levels = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') levelMinutes = std::stod(argv[++i]);
@@ -484,6 +489,7 @@ int Main(int argc, char** argv) {
     int failed = 0;
     double total = 0;
     for (std::int32_t level = 1; level <= count; ++level) {
+      if (only != 0 && level != only) continue;
       const LevelResult r = PlayLevel(folder.path(), level, levelMinutes);
       total += r.minutes;
       std::printf("level %2d: %s in %5.1f virtual minutes, %d balls lost%s%s\n", level,
@@ -492,8 +498,9 @@ int Main(int argc, char** argv) {
       std::fflush(stdout);
       if (!r.cleared) ++failed;
     }
-    std::printf("%d of %d levels cleared by the computer player, %.1f virtual minutes in all\n",
-                count - failed, count, total);
+    if (only == 0)
+      std::printf("%d of %d levels cleared by the computer player, %.1f virtual minutes in all\n",
+                  count - failed, count, total);
     return failed == 0 ? 0 : 1;
   }
 
