@@ -62,9 +62,11 @@ done
 status=0
 for t in "${targets[@]}"; do
   echo "== fuzz_$t: ${seconds}s"
+  dirs=("$corpus/$t" "$seeds/$t")
+  [ -d "$root/fuzz/regressions/$t" ] && dirs+=("$root/fuzz/regressions/$t")
   if ! "$bin/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=1024 -timeout=20 \
-      -print_final_stats=1 -artifact_prefix="$crashes/$t-" \
-      "$corpus/$t" "$seeds/$t" "$root/fuzz/regressions/$t" >"$root/build/fuzz/$t.log" 2>&1; then
+      -print_final_stats=1 -artifact_prefix="$crashes/$t-" "${dirs[@]}" \
+      >"$root/build/fuzz/$t.log" 2>&1; then
     status=1
     echo "fuzz_$t FAILED: see build/fuzz/$t.log and build/fuzz/crashes/" >&2
     grep -E 'ERROR|fuzz check failed|SUMMARY' "$root/build/fuzz/$t.log" | head -5 >&2 || true
