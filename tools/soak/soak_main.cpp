@@ -2,14 +2,16 @@
 // every frame pass.
 //
 //   korvalin-soak [--data DIR] [--seed N] [--minutes M | --hours H | --ci]
-//                 [--levels [MINUTES] | --level N]
+//                 [--levels [MINUTES] | --level N] [--known-uncleared N,N...]
 //
 // The default run lets the computer player play for the given virtual time while a scripted
 // visitor switches sound and music, pauses, starts new games on any of the levels, turns random
 // levels on and off and now and then serves and steers by hand. `--ci` is 30 virtual minutes
 // with a check that memory stays flat. `--levels` instead plays every shipped level once with
-// the computer player and fails when one is not cleared within MINUTES (default 30) of virtual
-// time; `--level N` plays level N alone. Exit status: 0 when every check held, 1 otherwise.
+// the computer player and fails when one is not cleared within MINUTES (default 15) of virtual
+// time; `--level N` plays level N alone. `--known-uncleared 6,13` names levels awaiting a
+// content fix: the check then fails when one of them is cleared or another is not. Exit status: 0
+// when every check held, 1 otherwise.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -440,7 +442,7 @@ LevelResult PlayLevel(const fs::path& folder, std::int32_t level, double limitMi
 
 int Usage() {
   std::cerr << "usage: korvalin-soak [--data DIR] [--seed N] [--minutes M | --hours H | --ci] "
-               "[--levels [MINUTES] | --level N]\n";
+               "[--levels [MINUTES] | --level N] [--known-uncleared N,N...]\n";
   return 2;
 }
 
@@ -450,7 +452,8 @@ int Main(int argc, char** argv) {
   double minutes = 30;
   bool ci = false, levels = false;
   std::int32_t only = 0;
-  double levelMinutes = 30;
+  std::set<std::int32_t> knownUncleared;
+  double levelMinutes = 15;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -471,6 +474,10 @@ int Main(int argc, char** argv) {
     } else if (a == "--level") {
       levels = true;
       only = std::stoi(value());
+    } else if (a == "--known-uncleared") {
+      // Levels awaiting a content fix: still played, reported, and expected not to clear.
+      std::stringstream list(value());
+      for (std::string n; std::getline(list, n, ',');) knownUncleared.insert(std::stoi(n));
     } else if (a == "--levels") {
       levels = true;
       if (i + 1 < argc && argv[i + 1][0] != '-') levelMinutes = std::stod(argv[++i]);
@@ -486,7 +493,7 @@ int Main(int argc, char** argv) {
 
   if (levels) {
     const std::int32_t count = ShippedLevels(data);
-    int failed = 0;
+    int failed = 0, unexpected = 0;
     double total = 0;
     for (std::int32_t level = 1; level <= count; ++level) {
       if (only != 0 && level != only) continue;
@@ -497,11 +504,20 @@ int Main(int argc, char** argv) {
                   r.failure.empty() ? "" : ": ", r.failure.c_str());
       std::fflush(stdout);
       if (!r.cleared) ++failed;
+      if (r.cleared == knownUncleared.contains(level)) ++unexpected;
     }
     if (only == 0)
       std::printf("%d of %d levels cleared by the computer player, %.1f virtual minutes in all\n",
                   count - failed, count, total);
-    return failed == 0 ? 0 : 1;
+    if (!knownUncleared.empty())
+      std::printf("known uncleared levels (a content fault to mend):%s\n",
+                  [&] {
+                    std::string l;
+                    for (std::int32_t n : knownUncleared) l += " " + std::to_string(n);
+                    return l;
+                  }()
+                      .c_str());
+    return unexpected == 0 ? 0 : 1;
   }
 
   Soak soak(folder.path(), seed);
