@@ -128,7 +128,6 @@ TEST_F(BadInputs, LevelFaultsEndTheRunNamingFileAndLine) {
   };
   cases[1].level = head;
   for (int i = 0; i < 301; ++i) cases[1].level += "100\r\n40\r\n7\r\n";
-  pack.Unlink("fonds");
   pack.Write("fonds/damaged.bmp", "BM" + Garbage(2000, 2));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,8 +213,8 @@ TEST_F(BadInputs, DamagedMusicIsSilentAndTheWatchdogCarriesOn) {
   const std::string id3 = std::string("ID3\x03\x00\x00\x00\x00\x00\x10", 10) + Garbage(4000, 7);
   const std::string frames = std::string("\xff\xfb\x90\x00", 4) + Garbage(4000, 8);
   for (const std::string& bytes : {Garbage(4000, 9), id3, frames, std::string()}) {
-    pack.Write("musiques/damaged.mp3", bytes);
-    const std::string path = (pack.dir() / "musiques/damaged.mp3").string();
+    pack.Write("damaged.mp3", bytes);
+    const std::string path = (pack.dir() / "damaged.mp3").string();
     media.Send("open " + path + " alias sequence");
     media.Send("play sequence");
     // The watchdog's questions and restarts, a few times over.
@@ -244,7 +243,8 @@ TEST_F(BadInputs, TheHighScoreFileMissingEmptyBinaryOrHuge) {
   ASSERT_EQ(Run(kGameOver).status, 0);
   const std::vector<std::string> kept = SplitLines(pack.Read("Hscore.kvx"));
   for (const std::string& line : kept)
-    EXPECT_TRUE(line == HighScoreLine(0, game().PlayerName, 1) || binary.find(line) != std::string::npos);
+    EXPECT_TRUE(line == HighScoreLine(0, game().PlayerName, 1) ||
+                binary.find(line) != std::string::npos);
   EXPECT_EQ(kept.size(), std::min<std::size_t>(10, 1 + SplitLines(binary).size()));
 
   // Over 16 MB: not read, so not written over; the game goes on with the one line.
@@ -330,7 +330,6 @@ TEST_F(BadInputs, AReadOnlyFolderOrAFullDiskKeepsTheOldTable) {
 
 TEST_F(BadInputs, AColourBackgroundThatCannotBeWrittenEndsTheRun) {
   std::string err;
-  pack.Unlink("fonds");
   Level(1, "255\r\nx.ogg\r\n100\r\n40\r\n7\r\n");
   const int status = InChild(
       [&] {

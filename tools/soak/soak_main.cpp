@@ -331,11 +331,14 @@ bool Soak::Check() {
   if (!s.DemoMode && !s.Paused && s.LevelLoaded && s.GameOver == kFalse)
     need(s.Paddle.X >= 18 && s.Paddle.X + s.Paddle.Width <= s.ScreenWidth - 20,
          "paddle off its track at x " + std::to_string(s.Paddle.X));
-  // The ball moves at most one step past the walls before it turns.
+  // The ball moves at most one step past the walls before it turns. Kept on purpose in the
+  // rules: the computer lines the paddle up with the ball after the paddle step has clamped it,
+  // so a ball put back on that paddle outside the step (level change, new game, idle timer)
+  // can start up to half a paddle further right.
   const std::int64_t step =
       std::max<std::int64_t>(std::abs(s.BallStartDx), std::abs(s.BallStartDy));
-  need(s.Ball.X >= -step && s.Ball.X + s.Ball.Width <= s.ScreenWidth + step && s.Ball.Y >= -step &&
-           s.Ball.Y <= s.ScreenHeight + step,
+  need(s.Ball.X >= -step && s.Ball.X + s.Ball.Width <= s.ScreenWidth + step + s.Paddle.Width / 2 &&
+           s.Ball.Y >= -step && s.Ball.Y <= s.ScreenHeight + step,
        "ball out of the screen at (" + std::to_string(s.Ball.X) + ", " + std::to_string(s.Ball.Y) +
            ")");
   need(s.BallStartDx >= 0 && s.BallStartDy == 6,
