@@ -7,7 +7,7 @@ KORVALIN_PACKAGES=(
   fonts-dejavu-core fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   lame vorbis-tools sox
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick desktop-file-utils appstream valgrind
 )
 missing=()
 for p in "${KORVALIN_PACKAGES[@]}"; do

@@ -2,18 +2,20 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstring>
 #include <iostream>
 #include <string>
 
+#include "data/user_files.h"
 #include "display/soft_display.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_menu.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/game.h"
+#include "shell/launch.h"
 
 namespace {
 
-std::filesystem::path ProgramFolder(const char* argv0) {
+std::filesystem::path ExecutableFolder(const char* argv0) {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) exe = std::filesystem::absolute(argv0, ec);
@@ -24,20 +26,41 @@ std::filesystem::path ProgramFolder(const char* argv0) {
 
 int main(int argc, char** argv) {
   using namespace korvalin;
-  bool windowed = false;
-  std::filesystem::path data = ProgramFolder(argv[0]);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--windowed") == 0) {
-      windowed = true;
-    } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
-      data = argv[++i];
-    } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::cout << "Usage: korvalin [--windowed] [--data DIR]\n";
+  const CommandLine cl = ParseCommandLine(argc, argv);
+  switch (cl.action) {
+    case CommandLine::Action::Help:
+      std::cout << UsageText();
       return 0;
-    } else {
-      std::cerr << "korvalin: unknown option " << argv[i] << " (try --help)\n";
+    case CommandLine::Action::Version:
+      std::cout << "korvalin " KORVALIN_VERSION "\n";
+      return 0;
+    case CommandLine::Action::Error:
+      std::cerr << "korvalin: " << cl.error << " (try korvalin --help)\n";
+      return 2;
+    case CommandLine::Action::Play:
+      break;
+  }
+  const bool windowed = cl.windowed;
+  ProgramFolder folder;
+  if (cl.data) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*cl.data, ec)) {
+      std::cerr << "korvalin: --data " << cl.data->string() << ": no such folder\n";
       return 2;
     }
+    if (!HoldsGameContent(*cl.data)) {
+      std::cerr << "korvalin: --data " << cl.data->string()
+                << ": not a Korvalin program folder (niveaux/niv00001.bri is missing)\n";
+      return 2;
+    }
+    folder.path = std::filesystem::absolute(*cl.data, ec);
+  } else if (auto found = FindProgramFolder(ExecutableFolder(argv[0]), KORVALIN_DATA_RELATIVE)) {
+    folder = *found;
+  } else {
+    std::cerr << "korvalin: the game's content is neither beside the program nor in "
+              << (ExecutableFolder(argv[0]) / KORVALIN_DATA_RELATIVE).lexically_normal().string()
+              << "; name its folder with --data DIR\n";
+    return 1;
   }
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::cerr << "korvalin: SDL: " << SDL_GetError() << '\n';
@@ -58,19 +81,30 @@ int main(int argc, char** argv) {
     const auto seed =
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     Game game({display, sound, media, clock, window}, seed);
-    game.AppPath = data;
+    game.AppPath = folder.path;
+    const UserFolders user = ChooseUserFolders(folder.path, folder.installed);
+    game.UserPath = user.data;
+    game.CachePath = user.cache;
     try {
-      game.MenuLoad();
-      game.MenuJouer();
       // The logs of what sounded serve the simulator; here they are dropped as they fill.
       auto dropLogs = [&] {
         game.soundLog.clear();
         game.musicLog.clear();
       };
-      while (!game.gameStarted) {
-        clock.Sleep(1);
-        game.RunTimers();
-        dropLogs();
+      // The menu window: it waits for input and lets the game window's timers through
+      // meanwhile, until "Jouer" has run the start step.
+      try {
+        SdlMenu menu(game);
+        game.MenuLoad();
+        menu.Show();
+        while (!game.gameStarted) {
+          menu.Turn(5);
+          game.RunTimers();
+          dropLogs();
+        }
+      } catch (const std::exception& e) {
+        std::cerr << "korvalin: " << e.what() << '\n';
+        throw ProgramEnd{1};
       }
       while (game.RunPass()) dropLogs();
       status = game.exitStatus;

@@ -78,7 +78,7 @@ void Game::SaveHighScore() {
   std::vector<std::string> lines;
   bool canWrite = true;
   std::string why;
-  const auto existing = ResolveGamePath(AppPath, name);
+  const auto existing = UserFileToRead(name);
   if (existing) {
     auto read = ReadTextLines(*existing);
     if (read) {
@@ -93,12 +93,8 @@ void Game::SaveHighScore() {
   const std::vector<std::string> best = BestTen(std::move(lines));
 
   if (canWrite) {
-    const auto target = GamePathForWriting(AppPath, name);
-    if (!target) {
-      why = GamePath(name).string() + ": no folder to write it in";
-    } else {
+    if (const auto target = UserFileToWrite(name, why))
       why = WriteTextLinesAtomically(*target, best);
-    }
   }
   if (!why.empty()) std::cerr << "korvalin: high scores not saved: " << why << '\n';
 

@@ -72,8 +72,9 @@ void Game::LoadLevel() {
   } else {
     const auto colour = ColourOf(level.background);
     if (!colour) throw GameError(levelFile + ":1: colour number too large for 32 bits");
-    const auto temp = GamePathForWriting(AppPath, "\\fonds\\temp.bmp");
-    if (!temp) throw GameError(GamePath("\\fonds\\temp.bmp").string() + ": cannot write");
+    std::string why;
+    const auto temp = CacheFileToWrite("\\fonds\\temp.bmp", why);
+    if (!temp) throw GameError(why + ": cannot write the background");
     const std::string error = WriteFileAtomically(*temp, SolidBmp(kScreenW, kScreenH, *colour));
     if (!error.empty()) throw GameError(error);
     background = *temp;

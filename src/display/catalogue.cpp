@@ -1,6 +1,9 @@
 // The picture catalogue: every bitmap loaded and keyed before the first frame.
 #include "display/catalogue.h"
 
+#include <array>
+#include <cstdint>
+
 #include "shell/game.h"
 
 namespace korvalin {
@@ -89,9 +92,18 @@ const std::vector<CatalogueEntry>& Catalogue() {
 }
 
 int BrickPictureFor(double code) {
-  for (const BrickFile& b : kBrickFiles)
-    if (b.code != 30 && code == b.code) return b.code;
-  return 0;
+  // Asked for every brick of every frame: a table by whole code, not a search.
+  static constexpr int kCodes = 64;
+  static const std::array<std::uint8_t, kCodes> picture = [] {
+    std::array<std::uint8_t, kCodes> t{};
+    for (const BrickFile& b : kBrickFiles)
+      if (b.code != 30) t[static_cast<std::size_t>(b.code)] = static_cast<std::uint8_t>(b.code);
+    return t;
+  }();
+  // Fractions, negative codes, large ones and NaN have no picture.
+  if (!(code >= 0 && code < kCodes) || code != static_cast<double>(static_cast<int>(code)))
+    return 0;
+  return picture[static_cast<std::size_t>(code)];
 }
 
 void Game::LoadSurfaces() {

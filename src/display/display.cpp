@@ -121,7 +121,7 @@ void Display::DrawSprite(std::int32_t x, std::int32_t y, SpriteRef ref, Rect src
   }
 }
 
-void Display::DrawString(std::int32_t x, std::int32_t y, const std::string& utf8) {
+void Display::DrawString(std::int32_t x, std::int32_t y, std::string_view utf8) {
   if (released_) return;
   DoText(x, y, utf8);
   if (recording_) {

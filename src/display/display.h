@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/types.h"
@@ -101,7 +102,7 @@ class Display {
   const std::string& TextFont() const { return font_; }
   // Copies the source rectangle with its colour key; nothing unless it lies wholly on screen.
   void DrawSprite(std::int32_t x, std::int32_t y, SpriteRef ref, Rect src);
-  void DrawString(std::int32_t x, std::int32_t y, const std::string& utf8);
+  void DrawString(std::int32_t x, std::int32_t y, std::string_view utf8);
   void Present();
   void ReleaseDirectX();
   bool Released() const { return released_; }
@@ -122,7 +123,7 @@ class Display {
   virtual void DoTextColor(std::uint32_t /*bgr*/) {}
   virtual void DoTextFont(const std::string& /*face*/) {}
   virtual void DoBlit(std::int32_t /*x*/, std::int32_t /*y*/, int /*index*/, Rect /*src*/) {}
-  virtual void DoText(std::int32_t /*x*/, std::int32_t /*y*/, const std::string& /*utf8*/) {}
+  virtual void DoText(std::int32_t /*x*/, std::int32_t /*y*/, std::string_view /*utf8*/) {}
   virtual void DoPresent() {}
   virtual void DoRelease() {}
 

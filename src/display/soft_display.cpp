@@ -4,7 +4,9 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace korvalin {
@@ -44,14 +46,14 @@ void FreeSurface(SDL_Surface*& s) {
 }
 }  // namespace
 
-SoftDisplay::SoftDisplay() : surfaces_(static_cast<size_t>(Sheet::Count) * kMaxSlot, nullptr) {
+SoftDisplay::SoftDisplay() : pictures_(static_cast<size_t>(Sheet::Count) * kMaxSlot) {
   if (TTF_WasInit() == 0 && TTF_Init() != 0)
     throw GameError(std::string("SDL_ttf: ") + TTF_GetError());
 }
 
 SoftDisplay::~SoftDisplay() {
   for (auto& [key, s] : textCache_) SDL_FreeSurface(s);
-  for (SDL_Surface*& s : surfaces_) FreeSurface(s);
+  for (Picture& p : pictures_) FreeSurface(p.surface);
   for (auto& [face, f] : fonts_) TTF_CloseFont(f);
   FreeSurface(back_);
   FreeSurface(front_);
@@ -108,20 +110,83 @@ SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
   SDL_FreeSurface(loaded);
   if (converted == nullptr) throw GameError("cannot convert bitmap " + file.string());
-  FreeSurface(surfaces_[index]);
-  surfaces_[index] = converted;
+  Picture& p = pictures_[index];
+  FreeSurface(p.surface);
+  p = Picture{};
+  p.surface = converted;
+  p.load = ++loads_;
   return {converted->w, converted->h};
 }
 
 void SoftDisplay::DoSetKey(int index) {
-  SDL_Surface* s = surfaces_[index];
+  Picture& p = pictures_[index];
+  SDL_Surface* s = p.surface;
   if (s == nullptr) return;
-  SDL_SetColorKey(s, SDL_TRUE, 0);
-  SDL_SetSurfaceRLE(s, 1);
+  // The key leaves out the pixels of value 0: what remains is a few runs per row.
+  p.keyed = true;
+  p.runs.clear();
+  p.rowRuns.assign(static_cast<size_t>(s->h) + 1, 0);
+  const int pitch = s->pitch / 2;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const std::uint16_t*>(s->pixels) + y * pitch;
+    p.rowRuns[static_cast<size_t>(y)] = static_cast<std::uint32_t>(p.runs.size());
+    for (int x = 0; x < s->w;) {
+      while (x < s->w && row[x] == 0) ++x;
+      const int start = x;
+      while (x < s->w && row[x] != 0) ++x;
+      if (x > start) p.runs.push_back({start, x});
+    }
+  }
+  p.rowRuns[static_cast<size_t>(s->h)] = static_cast<std::uint32_t>(p.runs.size());
 }
 
 void SoftDisplay::DoClear() {
-  if (back_ != nullptr) SDL_FillRect(back_, nullptr, 0);
+  if (back_ != nullptr) clearPending_ = true;
+}
+
+void SoftDisplay::ApplyClear() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  // Plain stores: the frame is composed right after, so the buffer is best kept in the cache.
+  std::memset(back_->pixels, 0, static_cast<size_t>(back_->pitch) * static_cast<size_t>(back_->h));
+  Forget();
+}
+
+void SoftDisplay::Forget() {
+  sincePresent_.MarkAll();
+  base_ = Base{};
+}
+
+// Copies a whole-screen picture over a cleared back buffer. The back buffer holds the frame
+// presented last and what was drawn since; where neither differs from the picture, it holds
+// the picture already.
+void SoftDisplay::CopyBase(const Picture& p, Rect src) {
+  const Base base{static_cast<int>(&p - pictures_.data()), p.load, src.Left, src.Top};
+  FrameDamage stale = sincePresent_;
+  stale.Add(presentedBase_ == base ? presentedAfterBase_ : FrameDamage{});
+  const int fromPitch = p.surface->pitch / 2, toPitch = back_->pitch / 2;
+  const auto* from =
+      static_cast<const std::uint16_t*>(p.surface->pixels) + src.Top * fromPitch + src.Left;
+  auto* to = static_cast<std::uint16_t*>(back_->pixels);
+  for (int r = 0; r < FrameDamage::kRows; ++r) {
+    const std::uint32_t bits = stale.all ? (1u << FrameDamage::kCols) - 1 : stale.rows[r];
+    const int y0 = r * FrameDamage::kTileH, y1 = std::min(y0 + FrameDamage::kTileH, kScreenH);
+    for (int c = 0; c < FrameDamage::kCols;) {
+      if (((bits >> c) & 1u) == 0) {
+        ++c;
+        continue;
+      }
+      const int first = c;
+      while (c < FrameDamage::kCols && ((bits >> c) & 1u) != 0) ++c;
+      const int x0 = first * FrameDamage::kTileW;
+      const auto bytes = static_cast<size_t>((c - first) * FrameDamage::kTileW) * 2;
+      for (int y = y0; y < y1; ++y)
+        std::memcpy(to + y * toPitch + x0, from + y * fromPitch + x0, bytes);
+    }
+  }
+  sincePresent_.Add(stale);
+  base_ = base;
+  afterBase_.Clear();
 }
 
 void SoftDisplay::DoTextColor(std::uint32_t bgr) {
@@ -132,19 +197,59 @@ void SoftDisplay::DoTextFont(const std::string& face) {
   font_ = FontFor(face);
 }
 
+// The caller has checked that the source rectangle lies in the picture and the copy wholly on
+// the screen.
 void SoftDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
-  SDL_Surface* s = surfaces_[index];
-  if (s == nullptr || back_ == nullptr) return;
-  SDL_Rect from{src.Left, src.Top, src.Right - src.Left, src.Bottom - src.Top};
-  SDL_Rect to{x, y, from.w, from.h};
-  SDL_BlitSurface(s, &from, back_, &to);
+  const Picture& p = pictures_[index];
+  if (p.surface == nullptr || back_ == nullptr) return;
+  const int w = src.Right - src.Left, h = src.Bottom - src.Top;
+  const int fromPitch = p.surface->pitch / 2, toPitch = back_->pitch / 2;
+  const auto* from = static_cast<const std::uint16_t*>(p.surface->pixels);
+  auto* to = static_cast<std::uint16_t*>(back_->pixels);
+  const auto rowBytes = static_cast<size_t>(w) * 2;
+  if (clearPending_) {
+    if (x == 0 && y == 0 && w == kScreenW && h == kScreenH) {
+      // Over a cleared screen the keyed pixels would leave 0, which is what they hold.
+      clearPending_ = false;
+      CopyBase(p, src);
+      return;
+    }
+    ApplyClear();
+  }
+  for (int r = 0; r < h; ++r) {
+    const std::uint16_t* in = from + (src.Top + r) * fromPitch;
+    // Column c of the picture lands on out[c - src.Left].
+    std::uint16_t* out = to + (y + r) * toPitch + x;
+    if (!p.keyed) {
+      std::memcpy(out, in + src.Left, rowBytes);
+      continue;
+    }
+    const auto row = static_cast<size_t>(src.Top + r);
+    std::uint32_t tiles = 0;  // the tiles of this row the copy touches
+    for (std::uint32_t k = p.rowRuns[row]; k < p.rowRuns[row + 1]; ++k) {
+      const int a = std::max(p.runs[k].x, src.Left), b = std::min(p.runs[k].end, src.Right);
+      if (a >= b) continue;
+      std::memcpy(out + (a - src.Left), in + a, static_cast<size_t>(b - a) * 2);
+      const int first = (x + a - src.Left) / FrameDamage::kTileW;
+      const int last = (x + b - 1 - src.Left) / FrameDamage::kTileW;
+      tiles |= ((2u << last) - 1) & ~((1u << first) - 1);
+    }
+    if (tiles != 0) {
+      sincePresent_.rows[static_cast<size_t>((y + r) / FrameDamage::kTileH)] |= tiles;
+      afterBase_.rows[static_cast<size_t>((y + r) / FrameDamage::kTileH)] |= tiles;
+    }
+  }
+  if (!p.keyed) Touch(x, y, x + w, y + h);
 }
 
-void SoftDisplay::DoText(std::int32_t x, std::int32_t y, const std::string& utf8) {
+void SoftDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) {
   if (back_ == nullptr || font_ == nullptr || utf8.empty()) return;
-  std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(font_)) + ':' +
-                    std::to_string(textColor_) + ':' + utf8;
-  auto it = textCache_.find(key);
+  ApplyClear();
+  // Font and colour as raw bytes, then the text: built in a reused string.
+  textKey_.assign(reinterpret_cast<const char*>(&font_), sizeof font_);
+  textKey_.append(reinterpret_cast<const char*>(&textColor_), sizeof textColor_);
+  textKey_ += utf8;
+  auto it = textCache_.find(textKey_);
   if (it == textCache_.end()) {
     if (textCache_.size() >= kTextCacheLimit) {
       for (auto& [k, s] : textCache_) SDL_FreeSurface(s);
@@ -153,22 +258,35 @@ void SoftDisplay::DoText(std::int32_t x, std::int32_t y, const std::string& utf8
     const SDL_Color colour{static_cast<Uint8>(textColor_ & 0xFF),
                            static_cast<Uint8>((textColor_ >> 8) & 0xFF),
                            static_cast<Uint8>((textColor_ >> 16) & 0xFF), 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font_, utf8.c_str(), colour);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font_, std::string(utf8).c_str(), colour);
     if (rendered == nullptr) return;
-    it = textCache_.emplace(std::move(key), rendered).first;
+    it = textCache_.emplace(textKey_, rendered).first;
   }
   SDL_Rect to{x, y, it->second->w, it->second->h};
-  SDL_BlitSurface(it->second, nullptr, back_, &to);
+  SDL_BlitSurface(it->second, nullptr, back_, &to);  // clips `to` to what was drawn
+  if (to.w > 0 && to.h > 0) Touch(to.x, to.y, to.x + to.w, to.y + to.h);
 }
 
 void SoftDisplay::DoPresent() {
   if (back_ == nullptr) return;
+  ApplyClear();
   if (keepFront_) {
     if (front_ == nullptr)
       front_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);
-    if (front_ != nullptr) SDL_BlitSurface(back_, nullptr, front_, nullptr);
+    if (front_ != nullptr)
+      std::memcpy(front_->pixels, back_->pixels,
+                  static_cast<size_t>(back_->pitch) * static_cast<size_t>(back_->h));
   }
+  handed_ = sincePresent_;
+  back_->userdata = &handed_;
   if (onPresent) onPresent(back_);
+  presentedBase_ = base_;
+  if (base_.index >= 0) {
+    presentedAfterBase_ = afterBase_;
+  } else {
+    presentedAfterBase_.MarkAll();
+  }
+  sincePresent_.Clear();
 }
 
 void SoftDisplay::DoRelease() {

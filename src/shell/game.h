@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,9 @@ class Game {
   void MenuQuitter();
   void OnMenuStartTimer();
   void OnMenuMusicTimer();
+  // "Entrez votre nom", or "Bon jeu" once a saved name was found.
+  const char* MenuPrompt() const;
+  static constexpr std::size_t kNameMaxChars = 12;
   std::string menuName = "Joueur 1";
   bool menuPlayEnabled = false;
   bool menuGreets = false;  // "Bon jeu" in place of "Entrez votre nom"
@@ -260,6 +264,19 @@ class Game {
   bool GameFileExists(const std::string& relative) const;
   // The same, for a file that must exist: a GameError names it when it does not.
   std::filesystem::path ResolveGamePathOrThrow(const std::string& relative) const;
+
+  // ---- Per-user files (data/user_files.cpp)
+  // The player's data folder (config.txt, Hscore.kvx) and cache folder (fonds\temp.bmp) of an
+  // installed game; empty: the program folder, as in a self-contained program folder.
+  std::filesystem::path UserPath, CachePath;
+  // The player's own copy of a game file when there is one, else the program folder's.
+  std::optional<std::filesystem::path> UserFileToRead(const std::string& relative) const;
+  // Where to write a per-user or a cache file, its folders created; nothing, with the reason in
+  // `why`, when there is no such place.
+  std::optional<std::filesystem::path> UserFileToWrite(const std::string& relative,
+                                                       std::string& why) const;
+  std::optional<std::filesystem::path> CacheFileToWrite(const std::string& relative,
+                                                        std::string& why) const;
 
  private:
   void RunTimer(TimerId id);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -150,6 +151,30 @@ TEST_F(Pack, PicturesExistWithSizesThatFitWhereTheyAreDrawn) {
     EXPECT_LE(p.h, rule.max_h);
     const SDL_Rect s = rule.shown.w ? rule.shown : SDL_Rect{0, 0, p.w, p.h};
     EXPECT_GT(p.visible_in(s.x, s.y, s.x + s.w, s.y + s.h), 0) << "nothing visible where drawn";
+  }
+}
+
+TEST_F(Pack, FoldersAreSpelledOnceAndDesktopIconsArePng) {
+  // The game matches names case-insensitively: two spellings of a folder would split the pack.
+  std::set<std::string> lower;
+  for (const auto& e : fs::recursive_directory_iterator(kDir)) {
+    std::string name = fs::relative(e.path(), kDir).string();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    EXPECT_TRUE(lower.insert(name).second) << "two spellings of " << name;
+  }
+  EXPECT_TRUE(fs::is_directory(kDir / "Textures"));
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    const std::string png = slurp(kDir / ("icons/korvalin-" + n(size) + ".png"));
+    ASSERT_GT(png.size(), 24u) << size;
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    const auto be32 = [&](std::size_t o) {
+      return (static_cast<std::uint8_t>(png[o]) << 24) |
+             (static_cast<std::uint8_t>(png[o + 1]) << 16) |
+             (static_cast<std::uint8_t>(png[o + 2]) << 8) | static_cast<std::uint8_t>(png[o + 3]);
+    };
+    EXPECT_EQ(be32(16), size);
+    EXPECT_EQ(be32(20), size);
   }
 }
 

@@ -50,3 +50,7 @@ make_pack() {
     ln -s "${entry%/}" "$dir/$(basename "$entry")"
   done
 }
+
+# The real binaries load desktop libraries (D-Bus, X11) that keep allocations until exit; under
+# the sanitizer build only memory errors count for these runs, not those libraries' leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

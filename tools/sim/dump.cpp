@@ -155,6 +155,13 @@ std::string DumpJson(Game& g, std::uint64_t frames) {
   j.Field("KeyLeftHeld", g.KeyLeftHeld);
   j.Field("KeyRightHeld", g.KeyRightHeld);
   j.Field("DisplayReady", g.DisplayReady);
+  j.Key("Menu");
+  j.Open('{');
+  j.Field("Name", g.menuName);
+  j.Field("Prompt", g.MenuPrompt());
+  j.Field("PlayEnabled", g.menuPlayEnabled);
+  j.Field("GameStarted", g.gameStarted);
+  j.Close('}');
 
   j.Key("Ball");
   j.Open('{');

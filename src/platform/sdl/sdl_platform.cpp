@@ -7,13 +7,22 @@
 #include <string>
 #include <thread>
 
+#include "display/frame_damage.h"
 #include "shell/types.h"
 
 namespace korvalin {
 
 namespace {
 constexpr auto kFrame = std::chrono::nanoseconds(1'000'000'000 / 60);
+
+// The window's size out of full screen: twice the picture where the screen has room for it.
+SDL_Point WindowedSize(int display) {
+  SDL_Rect room;
+  if (SDL_GetDisplayUsableBounds(display, &room) == 0 && room.w >= 1600 && room.h >= 1200)
+    return {1600, 1200};
+  return {800, 600};
 }
+}  // namespace
 
 RealClock::RealClock() : start_(Steady::now()), nextFrame_(start_ + kFrame) {}
 
@@ -34,7 +43,16 @@ void RealClock::FramePresented() {
   nextFrame_ += kFrame;
 }
 
-SdlWindow::SdlWindow(bool windowed) : windowed_(windowed) {}
+SdlWindow::SdlWindow(bool windowed) : windowed_(windowed) {
+  // Our pictures are scaled by our own code; a window surface kept in a GPU texture would
+  // bring a whole OpenGL stack (a software one on machines without a GPU) to show them. Set
+  // before any window of the process exists, so the menu window keeps to it as well.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The same for renderers (the menu window draws through one): SDL's software renderer
+  // draws the same pictures without loading a GPU driver, which alone took 85 MB and a
+  // tenth of a second before the menu showed.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+}
 
 SdlWindow::~SdlWindow() {
   Release();
@@ -44,9 +62,11 @@ void SdlWindow::Open() {
   if (window_ != nullptr) return;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw GameError(std::string("no display: ") + SDL_GetError());
-  const Uint32 flags = windowed_ ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const Uint32 flags = windowed_ ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE)
+                                 : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
   // Full screen covers the desktop from the start, also where no window manager resizes it.
-  int w = 800, h = 600;
+  const SDL_Point windowed = WindowedSize(0);
+  int w = windowed.x, h = windowed.y;
   SDL_DisplayMode desktop;
   if (!windowed_ && SDL_GetDesktopDisplayMode(0, &desktop) == 0) w = desktop.w, h = desktop.h;
   window_ =
@@ -54,8 +74,13 @@ void SdlWindow::Open() {
                        windowed_ ? SDL_WINDOWPOS_CENTERED : 0, w, h, flags | SDL_WINDOW_SHOWN);
   if (window_ == nullptr)
     throw GameError(std::string("cannot open the game window: ") + SDL_GetError());
+  SDL_SetWindowMinimumSize(window_, 400, 300);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_RaiseWindow(window_);
+  // The pointer stays in the window while the game has the focus, so the paddle never stops
+  // at a window edge; the focus events below let it go and take it back.
+  SDL_SetWindowMouseGrab(window_, SDL_TRUE);
+  controllers_.Start();
   Layout();
   int mx = 0, my = 0;
   SDL_GetMouseState(&mx, &my);
@@ -82,12 +107,26 @@ void SdlWindow::Layout() {
   rowStart_.assign(601, 0);
   for (int x = 0; x <= 800; ++x) colStart_[x] = ox_ + x * dw_ / 800;
   for (int y = 0; y <= 600; ++y) rowStart_[y] = oy_ + y * dh_ / 600;
+  // And the other way round: the back-buffer column each window column shows.
+  sourceCol_.assign(static_cast<size_t>(w), 0);
+  for (int x = 0; x < 800; ++x)
+    for (int wx = colStart_[x]; wx < colStart_[x + 1]; ++wx) sourceCol_[wx] = x;
   lut_.resize(65536);
   for (std::uint32_t v = 0; v < 65536; ++v) {
     const Uint8 r = static_cast<Uint8>(((v >> 11) & 31) * 255 / 31);
     const Uint8 g = static_cast<Uint8>(((v >> 5) & 63) * 255 / 63);
     const Uint8 b = static_cast<Uint8>((v & 31) * 255 / 31);
     lut_[v] = SDL_MapRGB(screen_->format, r, g, b);
+  }
+  // A format without a palette places each channel in bits of its own: three tables that
+  // stay in the first-level cache give the same pixel as the large one.
+  splitChannels_ = screen_->format->palette == nullptr;
+  for (std::uint32_t v = 0; v < 64; ++v) {
+    const auto of5 = static_cast<Uint8>((v & 31) * 255 / 31),
+               of6 = static_cast<Uint8>(v * 255 / 63);
+    red_[v & 31] = SDL_MapRGB(screen_->format, of5, 0, 0);
+    green_[v] = SDL_MapRGB(screen_->format, 0, of6, 0);
+    blue_[v & 31] = SDL_MapRGB(screen_->format, 0, 0, of5);
   }
   fullRedraw_ = true;
 }
@@ -102,6 +141,31 @@ void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1) {
   const auto* src = static_cast<const std::uint16_t*>(frame->pixels);
   const int srcPitch = frame->pitch / 2;
   auto* dst = static_cast<std::uint8_t*>(screen_->pixels);
+  if (bpp == 4) {
+    // The usual window format: each window row once from its source row, and the rows that
+    // repeat it copied whole.
+    const int wx0 = colStart_[x0], wx1 = colStart_[x1];
+    const auto bytes = static_cast<size_t>(wx1 - wx0) * 4;
+    const int* column = sourceCol_.data();
+    const std::uint32_t* lut = lut_.data();
+    for (int y = y0; y < y1; ++y) {
+      const int wy0 = rowStart_[y], wy1 = rowStart_[y + 1];
+      if (wy0 == wy1) continue;
+      const std::uint16_t* row = src + y * srcPitch;
+      auto* out = reinterpret_cast<std::uint32_t*>(dst + wy0 * screen_->pitch);
+      if (splitChannels_) {
+        for (int wx = wx0; wx < wx1; ++wx) {
+          const std::uint32_t v = row[column[wx]];
+          out[wx] = red_[v >> 11] | green_[(v >> 5) & 63] | blue_[v & 31];
+        }
+      } else {
+        for (int wx = wx0; wx < wx1; ++wx) out[wx] = lut[row[column[wx]]];
+      }
+      for (int wy = wy0 + 1; wy < wy1; ++wy)
+        std::memcpy(dst + wy * screen_->pitch + wx0 * 4, out + wx0, bytes);
+    }
+    return;
+  }
   for (int y = y0; y < y1; ++y) {
     const std::uint16_t* row = src + y * srcPitch;
     for (int wy = rowStart_[y]; wy < rowStart_[y + 1]; ++wy) {
@@ -122,50 +186,102 @@ void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1) {
   }
 }
 
+namespace {
+
+constexpr int kTileW = FrameDamage::kTileW, kTileH = FrameDamage::kTileH;
+
+// Whether the 32 × `rows` tile at `now` differs from the one at `before` (rows of `pitch`).
+bool TileChanged(const std::uint16_t* before, const std::uint16_t* now, int pitch, int rows) {
+  for (int r = 0; r < rows; ++r) {
+    std::uint64_t a[kTileW / 4], b[kTileW / 4], diff = 0;
+    std::memcpy(a, before + r * 800, sizeof a);
+    std::memcpy(b, now + r * pitch, sizeof b);
+    for (int i = 0; i < kTileW / 4; ++i) diff |= a[i] ^ b[i];
+    if (diff != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void SdlWindow::Show(SDL_Surface* frame) {
   if (window_ == nullptr || screen_ == nullptr) return;
-  constexpr int kTileW = 32, kTileH = 16;
   const auto* pixels = static_cast<const std::uint16_t*>(frame->pixels);
   const int pitch = frame->pitch / 2;
   if (SDL_MUSTLOCK(screen_)) SDL_LockSurface(screen_);
-  std::vector<SDL_Rect> rects;
+  rects_.clear();
+  // Sends the columns [x0, x1) of the band of rows [y0, y1), and remembers what it sent.
+  auto send = [&](int x0, int x1, int y0, int y1) {
+    Blit(frame, x0, y0, x1, y1);
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(&previous_[y * 800u + x0], pixels + y * pitch + x0,
+                  static_cast<size_t>(x1 - x0) * 2);
+    rects_.push_back({colStart_[x0], rowStart_[y0], colStart_[x1] - colStart_[x0],
+                      rowStart_[y1] - rowStart_[y0]});
+  };
   if (fullRedraw_ || previous_.size() != 800u * 600u) {
     SDL_FillRect(screen_, nullptr, SDL_MapRGB(screen_->format, 0, 0, 0));
-    Blit(frame, 0, 0, 800, 600);
     previous_.assign(800u * 600u, 0);
-    for (int y = 0; y < 600; ++y) std::memcpy(&previous_[y * 800u], pixels + y * pitch, 1600);
-    rects.push_back({0, 0, screen_->w, screen_->h});
+    send(0, 800, 0, 600);
+    rects_.back() = {0, 0, screen_->w, screen_->h};
     fullRedraw_ = false;
   } else {
-    // Only the bands of tiles that changed go to the window: most of a frame stays the same.
+    // Only the runs of tiles that changed go to the window: most of a frame stays the same.
+    // Runs one unchanged tile apart go as one: a rectangle fewer is worth more than 32 columns.
+    // The display may say which tiles it drew on; the others are the same as before.
+    const auto* damage = static_cast<const FrameDamage*>(frame->userdata);
     for (int ty = 0; ty < 600; ty += kTileH) {
-      const int yEnd = std::min(ty + kTileH, 600);
+      const int rows = std::min(kTileH, 600 - ty);
+      if (damage != nullptr && !damage->all && damage->rows[ty / kTileH] == 0) continue;
       int first = -1, last = -1;
       for (int tx = 0; tx < 800; tx += kTileW) {
-        bool changed = false;
-        for (int y = ty; y < yEnd && !changed; ++y)
-          changed =
-              std::memcmp(&previous_[y * 800u + tx], pixels + y * pitch + tx, kTileW * 2) != 0;
-        if (changed) {
-          if (first < 0) first = tx;
-          last = tx + kTileW;
+        if (damage != nullptr && !damage->Has(tx / kTileW, ty / kTileH)) continue;
+        if (!TileChanged(&previous_[ty * 800u + tx], pixels + ty * pitch + tx, pitch, rows))
+          continue;
+        if (first >= 0 && tx - last > kTileW) {
+          send(first, last, ty, ty + rows);
+          first = -1;
         }
+        if (first < 0) first = tx;
+        last = tx + kTileW;
       }
-      if (first < 0) continue;
-      Blit(frame, first, ty, last, yEnd);
-      for (int y = ty; y < yEnd; ++y)
-        std::memcpy(&previous_[y * 800u + first], pixels + y * pitch + first,
-                    static_cast<size_t>(last - first) * 2);
-      rects.push_back({colStart_[first], rowStart_[ty], colStart_[last] - colStart_[first],
-                       rowStart_[yEnd] - rowStart_[ty]});
+      if (first >= 0) send(first, last, ty, ty + rows);
     }
   }
   if (SDL_MUSTLOCK(screen_)) SDL_UnlockSurface(screen_);
-  if (!rects.empty())
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  if (!rects_.empty())
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
+bool SdlWindow::Fullscreen() const {
+  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindow::ToggleFullscreen() {
+  if (window_ == nullptr) return;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0) display = 0;
+  if (Fullscreen()) {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    const SDL_Point size = WindowedSize(display);
+    SDL_SetWindowSize(window_, size.x, size.y);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  } else {
+    // Sized to the desktop first, for desktops without a window manager to do it.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  Layout();
 }
 
 void SdlWindow::Release() {
+  controllers_.Stop();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   screen_ = nullptr;
@@ -220,11 +336,23 @@ int KeyChar(SDL_Keycode k) {
   return 0;
 }
 
+bool IsEnter(SDL_Keycode k) {
+  return k == SDLK_RETURN || k == SDLK_KP_ENTER;
+}
+
 }  // namespace
 
 void SdlWindow::Translate(const SDL_Event& e, std::deque<InputEvent>& queue) {
+  // The window's own keys and the controllers come before the game's handlers: the game never
+  // sees Alt+Enter, so demonstration mode does not take it for "any key".
+  if (controllers_.Translate(e, queue)) return;
   switch (e.type) {
     case SDL_KEYDOWN: {
+      if (IsEnter(e.key.keysym.sym) && (e.key.keysym.mod & KMOD_ALT) != 0) {
+        if (e.key.repeat == 0) ToggleFullscreen();
+        swallowEnterUp_ = true;
+        break;
+      }
       const int key = VirtualKey(e.key.keysym.sym);
       if (key != 0) queue.push_back({InputKind::KeyDown, key});
       if (const int ch = KeyChar(e.key.keysym.sym); ch != 0)
@@ -232,14 +360,31 @@ void SdlWindow::Translate(const SDL_Event& e, std::deque<InputEvent>& queue) {
       break;
     }
     case SDL_KEYUP:
+      if (swallowEnterUp_ && IsEnter(e.key.keysym.sym)) {
+        swallowEnterUp_ = false;
+        break;
+      }
       if (const int key = VirtualKey(e.key.keysym.sym); key != 0)
         queue.push_back({InputKind::KeyUp, key});
       break;
+    case SDL_WINDOWEVENT:
+      if (window_ == nullptr || e.window.windowID != SDL_GetWindowID(window_)) break;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Layout();
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        fullRedraw_ = true;
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        SDL_SetWindowMouseGrab(window_, SDL_TRUE);
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        SDL_SetWindowMouseGrab(window_, SDL_FALSE);
+      }
+      break;
+    // The pointer's place in the window, as a column of the 800 × 600 picture.
     case SDL_MOUSEMOTION:
-      cursorX_ = e.motion.x;
+      cursorX_ = ToBufferX(e.motion.x);
       break;
     case SDL_MOUSEBUTTONUP:
-      cursorX_ = e.button.x;
+      cursorX_ = ToBufferX(e.button.x);
       if (e.button.button == SDL_BUTTON_LEFT) queue.push_back({InputKind::Click, 0});
       break;
     case SDL_QUIT:

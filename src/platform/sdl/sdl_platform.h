@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/sdl/sdl_controller.h"
 #include "shell/clock.h"
 #include "shell/input.h"
 
@@ -14,6 +15,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace korvalin {
@@ -40,11 +42,22 @@ class SdlWindow final : public InputSource {
 
   // Opens the full-screen window the first time; the pointer is hidden over it.
   void Open();
+  // Shows a frame of the back buffer. When its `userdata` is a FrameDamage, tiles outside it
+  // are taken to be as they were in the frame shown before.
   void Show(SDL_Surface* frame);
   void Release();
 
+  // The window's own pixels, as last sent (for tests).
+  const SDL_Surface* WindowSurface() const { return screen_; }
+
   void Poll(std::deque<InputEvent>& queue) override;
   std::int32_t CursorX() override { return cursorX_; }
+
+  // Alt+Enter: full screen ↔ a window of 800 × 600, or 1600 × 1200 where the screen has room.
+  void ToggleFullscreen();
+  bool Fullscreen() const;
+  SDL_Window* window() const { return window_; }
+  const ControllerInput& controllers() const { return controllers_; }
 
  private:
   void Translate(const SDL_Event& e, std::deque<InputEvent>& queue);
@@ -60,9 +73,15 @@ class SdlWindow final : public InputSource {
   bool fullRedraw_ = true;
   int ox_ = 0, oy_ = 0, dw_ = 800, dh_ = 600;
   std::vector<int> colStart_, colEnd_, rowStart_, rowEnd_;
-  std::vector<std::uint32_t> lut_;  // RGB565 → the window's pixel format
+  std::vector<int> sourceCol_;   // the back-buffer column of each window column
+  std::vector<SDL_Rect> rects_;  // the parts of the window sent this frame
+  std::uint32_t red_[32] = {}, green_[64] = {}, blue_[32] = {};
+  bool splitChannels_ = false;
+  std::vector<std::uint32_t> lut_;       // RGB565 → the window's pixel format
   std::vector<std::uint16_t> previous_;  // the frame shown last, to send only what changed
   std::int32_t cursorX_ = 0;
+  ControllerInput controllers_;
+  bool swallowEnterUp_ = false;  // the Enter of an Alt+Enter is the window's, up and down
 };
 
 }  // namespace korvalin

@@ -169,7 +169,7 @@ Image hex_bg() {
         for (int i = -1; i <= 1; ++i) {
           const float hx = static_cast<float>(c0 + i) * colw + off + colw / 2;
           const float hy = static_cast<float>(row) * rowh + rowh / 2;
-          const float d = std::hypot(fx - hx, fy - hy);
+          const float d = len(fx - hx, fy - hy);
           if (d < best) {
             second = best;
             best = d;
@@ -183,7 +183,7 @@ Image hex_bg() {
       const float cell = hash01(static_cast<std::uint32_t>(cxs + 1000),
                                 static_cast<std::uint32_t>(cys + 1000), 81);
       Rgb c = mix(hex(0x06141c), hex(0x0c2430), cell);
-      const float glowy = std::exp(-std::hypot(fx - 400, fy - 260) / 320);
+      const float glowy = std::exp(-len(fx - 400, fy - 260) / 320);
       c = c + hex(0x00e0ff) * (smoothstep(2.5f, 0.f, edge) * (0.15f + 0.35f * glowy));
       if (cell > 0.93f) c = c + hex(0x10a0c0) * 0.25f;
       img.at(x, y) = {c, 1};
@@ -295,7 +295,7 @@ Image galaxy_bg() {
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) {
       const float dx = (static_cast<float>(x) - cx), dy = (static_cast<float>(y) - cy) * 1.8f;
-      const float r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+      const float r = len(dx, dy), a = std::atan2(dy, dx);
       const float arm = std::cos(2 * (a - std::log(r + 1) * 1.9f));
       const float n = fbm(static_cast<float>(x) * 0.02f, static_cast<float>(y) * 0.02f, 122, 4);
       const float dens = smoothstep(0.3f, 1.f, arm) * std::exp(-r / 230) * (0.6f + 0.8f * n);

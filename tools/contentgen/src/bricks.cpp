@@ -129,16 +129,29 @@ void rivet(Image& img, float cx, float cy, float r, Rgb base) {
 // A jagged crack from (x, y) heading roughly along `dir`, with a light lip under the dark line.
 void crack(Image& img, Rng& rng, float x, float y, float dir, float len, float width, int depth) {
   float cx = x, cy = y;
-  const int steps = std::max(2, static_cast<int>(len / 3.5f));
+  const int steps = std::max(2, static_cast<int>(len / 3.f));
   for (int i = 0; i < steps; ++i) {
-    const float a = dir + rng.range(-0.6f, 0.6f);
-    const float nx = cx + std::cos(a) * 3.5f, ny = cy + std::sin(a) * 3.5f;
-    paint(img, segment(cx, cy + 0.8f, nx, ny + 0.8f, width * 0.6f), Rgb{1, 0.95f, 0.85f}, 0.35f);
-    paint(img, segment(cx, cy, nx, ny, width), hex(0x140c08), 0.95f);
-    if (depth > 0 && rng.uniform() < 0.25f)
-      crack(img, rng, nx, ny, a + rng.range(-1.2f, 1.2f), len * 0.4f, width * 0.7f, depth - 1);
+    const float a = dir + rng.range(-0.5f, 0.5f);
+    const float nx = cx + std::cos(a) * 3.f, ny = cy + std::sin(a) * 3.f;
+    const float w = width * (1 - 0.5f * static_cast<float>(i) / static_cast<float>(steps));
+    paint(img, segment(cx + 0.4f, cy + 0.9f, nx + 0.4f, ny + 0.9f, w * 0.7f), Rgb{1, 0.95f, 0.85f},
+          0.4f);
+    paint(img, segment(cx, cy, nx, ny, w), hex(0x120a06), 0.95f);
+    if (depth > 0 && rng.uniform() < 0.3f)
+      crack(img, rng, nx, ny, a + rng.range(-1.1f, 1.1f), len * 0.45f, w * 0.75f, depth - 1);
     cx = nx, cy = ny;
   }
+}
+
+// Where a hit landed: a small dent with cracks running out of it.
+void impact(Image& img, Rng& rng, float x, float y, int rays, float len) {
+  for (int i = 0; i < rays; ++i) {
+    const float a =
+        static_cast<float>(i) * 2 * kPi / static_cast<float>(rays) + rng.range(-0.4f, 0.4f);
+    crack(img, rng, x, y, a, len * rng.range(0.6f, 1.f), 0.75f, 1);
+  }
+  paint(img, circle(x + 0.3f, y + 0.4f, 2.1f), Rgb{1, 0.95f, 0.85f}, 0.35f);
+  paint(img, circle(x, y, 1.8f), hex(0x1a120c));
 }
 
 Image armour(bool heavy) {
@@ -196,20 +209,21 @@ Image brick(int code) {
   if (code == 32) {
     Image img = armour(false);
     Rng rng(3201);
-    crack(img, rng, 25, 3, 1.9f, 16, 0.55f, 1);
-    crack(img, rng, 25, 3, 1.0f, 10, 0.45f, 0);
+    impact(img, rng, 27, 8, 4, 12);
     return img;
   }
   if (code == 36 || code == 37) {
     Image img = armour(true);
     Rng rng(static_cast<std::uint64_t>(code) * 977);
-    crack(img, rng, 12, 2, 1.3f, 18, 0.6f, 1);
+    impact(img, rng, 14, 9, 4, 12);
     if (code == 37) {
-      crack(img, rng, 33, 19, -1.7f, 16, 0.65f, 2);
-      crack(img, rng, 42, 6, 3.0f, 14, 0.55f, 1);
-      crack(img, rng, 22, 10, 0.4f, 9, 0.5f, 1);
-      // A chipped corner showing the dark core.
-      paint(img, polygon({{44, 14}, {44, 20}, {36, 20}, {39, 17}}), hex(0x1a1410));
+      impact(img, rng, 32, 12, 5, 14);
+      // Chipped corners showing the dark core.
+      paint(img, polygon({{44, 13}, {44, 20}, {35, 20}, {39, 16}}), hex(0x1a1410));
+      paint(img, polygon({{0, 0}, {7, 0}, {3, 3}, {0, 5}}), hex(0x1a1410));
+      // Scorched, duller plate.
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) img.at(x, y).c = img.at(x, y).c * 0.85f;
     }
     return img;
   }
@@ -263,7 +277,7 @@ Image gear_brick(int frame) {
       const float dx = x - cx, dy = y - cy;
       const float a = std::atan2(dy, dx) - rot;
       const float tooth = smoothstep(-0.2f, 0.35f, std::cos(a * teeth));
-      return std::hypot(dx, dy) - (r0 + (r1 - r0) * tooth);
+      return len(dx, dy) - (r0 + (r1 - r0) * tooth);
     };
   };
   const Sdf wheel = subtract(Sdf(cog(6.2f, 8.6f)), circle(cx, cy, 2.2f));

@@ -32,6 +32,7 @@ struct Blast {
   Rgb spark = hex(0xffd060);
   bool shards = false;
   Rgb shard = hex(0xf2d9a0);
+  int twinkles = 0;  // golden four-point stars flying out (the letter brick)
 };
 
 // One moment (t in 0..1) of an explosion: flash, fireball turning to smoke, sparks, shockwave.
@@ -42,7 +43,7 @@ Image blast(int w, int h, const Blast& b, float t) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float fx = x + 0.5f, fy = y + 0.5f;
-      const float d = std::hypot(fx - b.cx, fy - b.cy) / r;
+      const float d = len(fx - b.cx, fy - b.cy) / r;
       if (d > 1.4f) continue;
       const float n = fbm3(fx * 0.16f, fy * 0.16f, t * 2.2f, b.seed, 4);
       // Billowing edge, hollowing out as the gas cools.
@@ -106,6 +107,16 @@ Image blast(int w, int h, const Blast& b, float t) {
   // White flash at the start.
   if (t < 0.2f)
     glow(img, circle(b.cx, b.cy, b.rmax * 0.25f), Rgb{1, 1, 0.9f}, b.rmax * 0.5f, (0.2f - t) * 5);
+  // Twinkling stars.
+  Rng trng(b.seed * 131u + 17);
+  for (int i = 0; i < b.twinkles; ++i) {
+    const float a = trng.range(0, 2 * kPi), sp = trng.range(0.5f, 1.1f), ph = trng.range(0, 6);
+    const float dist = b.rmax * sp * (0.3f + 0.9f * t);
+    const float px = b.cx + std::cos(a) * dist, py = b.cy + std::sin(a) * dist;
+    const float size = (2.8f + 1.8f * (0.5f + 0.5f * std::sin(ph + t * 14))) * (1.15f - t * 0.6f);
+    if (t > 0.08f && size > 0.6f)
+      paint(img, star(px, py, size, size * 0.38f, 4, 0), hex(0xfffbe0), 1.f);
+  }
   return img;
 }
 
@@ -120,6 +131,7 @@ Image brick_boom(int frame) {
   b.spark = hex(0xffe890);
   b.sparks = 18;
   b.shards = true;
+  b.twinkles = 8;
   return blast(44, 44, b, (static_cast<float>(frame) + 0.6f) / 9.f);
 }
 

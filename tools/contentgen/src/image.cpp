@@ -241,16 +241,16 @@ void save_png(const Image& img, const std::string& path, bool game_view) {
 // ---- Shapes ----
 
 Sdf circle(float cx, float cy, float r) {
-  return [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; };
+  return [=](float x, float y) { return len(x - cx, y - cy) - r; };
 }
 
 Sdf ellipse(float cx, float cy, float rx, float ry) {
   return [=](float x, float y) {
     // Scaled-circle approximation, good enough for sprite sizes.
     const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    const float k = std::hypot(dx, dy);
+    const float k = len(dx, dy);
     const float gx = dx / rx, gy = dy / ry;
-    const float g = std::hypot(gx, gy);
+    const float g = len(gx, gy);
     return g > 1e-6f ? (k - 1) * k / g : -std::min(rx, ry);
   };
 }
@@ -259,7 +259,7 @@ Sdf box(float cx, float cy, float hw, float hh, float radius) {
   return [=](float x, float y) {
     const float qx = std::abs(x - cx) - hw + radius, qy = std::abs(y - cy) - hh + radius;
     const float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
-    return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.f) - radius;
+    return len(ox, oy) + std::min(std::max(qx, qy), 0.f) - radius;
   };
 }
 
@@ -268,7 +268,7 @@ Sdf segment(float ax, float ay, float bx, float by, float r) {
     const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
     const float l2 = dx * dx + dy * dy;
     const float h = l2 > 0 ? clamp01((px * dx + py * dy) / l2) : 0;
-    return std::hypot(px - dx * h, py - dy * h) - r;
+    return len(px - dx * h, py - dy * h) - r;
   };
 }
 
@@ -283,7 +283,7 @@ Sdf polygon(std::vector<std::pair<float, float>> pts) {
       const float ex = xj - xi, ey = yj - yi, wx = x - xi, wy = y - yi;
       const float l2 = ex * ex + ey * ey;
       const float h = l2 > 0 ? clamp01((wx * ex + wy * ey) / l2) : 0;
-      d = std::min(d, std::hypot(wx - ex * h, wy - ey * h));
+      d = std::min(d, len(wx - ex * h, wy - ey * h));
       if (((yi > y) != (yj > y)) && (x < (xj - xi) * (y - yi) / (yj - yi) + xi)) in = !in;
     }
     return in ? -d : d;
@@ -319,21 +319,37 @@ Sdf translate(Sdf a, float dx, float dy) {
 std::pair<float, float> gradient(const Sdf& s, float x, float y) {
   const float e = 0.35f;
   const float gx = s(x + e, y) - s(x - e, y), gy = s(x, y + e) - s(x, y - e);
-  const float l = std::hypot(gx, gy);
+  const float l = len(gx, gy);
   if (l < 1e-6f) return {0, 0};
   return {gx / l, gy / l};
 }
 
-void paint(Image& img, const Sdf& s, const Shader& shader, float opacity) {
-  for (int y = 0; y < img.h(); ++y)
-    for (int x = 0; x < img.w(); ++x) {
-      const float fx = x + 0.5f, fy = y + 0.5f;
-      const float d = s(fx, fy);
-      if (d >= 0.5f) continue;
-      const float cov = clamp01(0.5f - d);
-      const Rgba c = shader(fx, fy);
-      img.over(x, y, c.c, cov * c.a * opacity);
+namespace {
+
+// Visits the pixels that may lie within `reach` of the shape, skipping 8 x 8 tiles whose centre is
+// far enough away (distance fields here never overstate the distance by more than the margin).
+template <typename F>
+void near_shape(const Image& img, const Sdf& s, float reach, F&& visit) {
+  constexpr int T = 8;
+  const float skip = reach + T * 0.7072f + 2.f;
+  for (int ty = 0; ty < img.h(); ty += T)
+    for (int tx = 0; tx < img.w(); tx += T) {
+      const int x1 = std::min(tx + T, img.w()), y1 = std::min(ty + T, img.h());
+      if (s((tx + x1) * 0.5f, (ty + y1) * 0.5f) > skip) continue;
+      for (int y = ty; y < y1; ++y)
+        for (int x = tx; x < x1; ++x) visit(x, y, s(x + 0.5f, y + 0.5f));
     }
+}
+
+}  // namespace
+
+void paint(Image& img, const Sdf& s, const Shader& shader, float opacity) {
+  near_shape(img, s, 0.5f, [&](int x, int y, float d) {
+    if (d >= 0.5f) return;
+    const float cov = clamp01(0.5f - d);
+    const Rgba c = shader(x + 0.5f, y + 0.5f);
+    img.over(x, y, c.c, cov * c.a * opacity);
+  });
 }
 
 void paint(Image& img, const Sdf& s, Rgb c, float opacity) {
@@ -346,13 +362,11 @@ void paint(Image& img, const Sdf& s, Rgb c, float opacity) {
 }
 
 void glow(Image& img, const Sdf& s, Rgb c, float radius, float strength) {
-  for (int y = 0; y < img.h(); ++y)
-    for (int x = 0; x < img.w(); ++x) {
-      const float d = s(x + 0.5f, y + 0.5f);
-      if (d >= radius) continue;
-      const float t = d <= 0 ? 1.f : 1 - d / radius;
-      img.add(x, y, c, strength * t * t);
-    }
+  near_shape(img, s, radius, [&](int x, int y, float d) {
+    if (d >= radius) return;
+    const float t = d <= 0 ? 1.f : 1 - d / radius;
+    img.add(x, y, c, strength * t * t);
+  });
 }
 
 float bevel(const Sdf& s, float x, float y, float width, float slope) {
@@ -375,7 +389,7 @@ Rgb lit(Rgb base, float f) {
   return base * std::max(0.15f, 1 + f * 0.9f);
 }
 
-Rgb sphere_lit(Rgb base, float cx, float cy, float r, float x, float y, float spec,
+Rgb sphere_lit(Rgb base, float cx, float cy, float r, float x, float y, float shine,
                float shininess) {
   const float dx = (x - cx) / r, dy = (y - cy) / r;
   const float d2 = dx * dx + dy * dy;
@@ -386,7 +400,7 @@ Rgb sphere_lit(Rgb base, float cx, float cy, float r, float x, float y, float sp
   float hx = lx, hy = ly, hz = lz + 1;
   const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
   hx /= hl, hy /= hl, hz /= hl;
-  const float sp = std::pow(std::max(0.f, dx * hx + dy * hy + nz * hz), shininess) * spec;
+  const float sp = std::pow(std::max(0.f, dx * hx + dy * hy + nz * hz), shininess) * shine;
   const float rim = std::pow(1 - nz, 3.f) * 0.25f;
   Rgb c = base * (0.25f + 0.85f * diff) + Rgb{sp, sp, sp} + base * rim;
   return c;

@@ -15,6 +15,11 @@ struct Rgb {
   float r = 0, g = 0, b = 0;
 };
 
+// Length of a 2-D vector (std::hypot is exact but slow, and this is called per pixel).
+inline float len(float x, float y) {
+  return std::sqrt(x * x + y * y);
+}
+
 inline Rgb operator+(Rgb a, Rgb b) {
   return {a.r + b.r, a.g + b.g, a.b + b.b};
 }
@@ -120,7 +125,7 @@ float bevel(const Sdf& s, float x, float y, float width, float slope = 1.6f);
 // Applies a bevel factor to a colour.
 Rgb lit(Rgb base, float f);
 // Phong-lit sphere colour for point (x, y) on a sphere centred at (cx, cy) of radius r.
-Rgb sphere_lit(Rgb base, float cx, float cy, float r, float x, float y, float spec = 0.8f,
+Rgb sphere_lit(Rgb base, float cx, float cy, float r, float x, float y, float shine = 0.8f,
                float shininess = 24);
 
 // ---- Noise (deterministic). ----

@@ -126,8 +126,15 @@ std::string colour(int r, int g, int b) {
 
 Level pyramid() {
   Design d(1, "Bienvenue", "nebuleuse.bmp");
+  // clang-format off
   d.art(90, 46, 24,
-        {"     y     ", "    o1o    ", "   rr3rr   ", "  ppppppp  ", " bb2bbb2bb ", "ccccc5ccccc"});
+        {"     y     ",
+         "    o1o    ",
+         "   rr3rr   ",
+         "  ppppppp  ",
+         " bb2bbb2bb ",
+         "ccccc5ccccc"});
+  // clang-format on
   return d.done();
 }
 
@@ -143,9 +150,18 @@ Level rainbow() {
 
 Level diamond() {
   Design d(3, "Diamant", colour(10, 14, 48));
+  // clang-format off
   d.art(60, 46, 24,
-        {"    c    ", "   cbc   ", "  cb6bc  ", " cb7w7bc ", "cb8w$w8bc", " cb7w7bc ", "  cb6bc  ",
-         "   cbc   ", "    c    "});
+        {"    c    ",
+         "   cbc   ",
+         "  cb6bc  ",
+         " cb7w7bc ",
+         "cb8w$w8bc",
+         " cb7w7bc ",
+         "  cb6bc  ",
+         "   cbc   ",
+         "    c    "});
+  // clang-format on
   for (int i = 0; i < 7; ++i) {
     d.put(40, 70 + i * 40, i % 3 == 1 ? 11 : 17);
     d.put(696, 70 + i * 40, i % 3 == 1 ? 11 : 17);
@@ -192,9 +208,15 @@ Level bravo() {
 
 Level target() {
   Design d(6, "Cible", "abysses.bmp");
-  d.art(178, 46, 24, {".9.", "$!$", ".9."}, 0);
-  d.arc(400, 200, 300, 150, 0, 360 - 360.0 / 22, 22, cycle({12, 24, 12, 5}), true);
-  d.arc(400, 200, 185, 95, 0, 360 - 360.0 / 14, 14, cycle({kTwoHit, 19}), true);
+  // clang-format off
+  d.art(173, 46, 22,
+        {".9.",
+         "$!$",
+         ".9."});
+  // clang-format on
+  d.arc(400, 195, 320, 165, 0, 360 - 360.0 / 26, 26, cycle({12, 24, 12, 5}), true);
+  d.arc(400, 195, 215, 110, 10, 370 - 360.0 / 18, 18, cycle({kTwoHit, 19}), true);
+  d.arc(400, 195, 118, 62, 0, 360 - 360.0 / 10, 10, cycle({16, 15}), true);
   return d.done();
 }
 
@@ -235,9 +257,19 @@ Level hourglass() {
 
 Level heart() {
   Design d(9, "Coeur", "orion.bmp");
+  // clang-format off
   d.art(44, 46, 24,
-        {"  rrr   rrr  ", " rr1rr rr2rr ", "rrrrrrrrrrrrr", "rrrHrr$rrHrrr", " rrrrrrrrrrr ",
-         "  rrrHrHrrr  ", "   rr4r5rr   ", "    rrrrr    ", "     rHr     ", "      r      "});
+        {"  rrr   rrr  ",
+         " rr1rr rr2rr ",
+         "rrrrrrrrrrrrr",
+         "rrrHrr$rrHrrr",
+         " rrrrrrrrrrr ",
+         "  rrrHrHrrr  ",
+         "   rr4r5rr   ",
+         "    rrrrr    ",
+         "     rHr     ",
+         "      r      "});
+  // clang-format on
   return d.done();
 }
 
@@ -275,18 +307,33 @@ Level trophy() {
   Design d(12, "Super", "nebuleuse.bmp");
   d.art(40, 46, 24, {"LLLLL"});
   d.letters("SUPER");
+  // clang-format off
   d.art(88, 46, 22,
-        {"ooyyyyyyyyyoo", "o  yy6$6yy  o", " o yyyyyyy o ", "  oyyyyyyyo  ", "    yy3yy    ",
-         "     yyy     ", "      y      ", "     ooo     ", "   HHHHHHH   ", "   TTTTTTT   "});
+        {"ooyyyyyyyyyoo",
+         "o  yy6$6yy  o",
+         " o yyyyyyy o ",
+         "  oyyyyyyyo  ",
+         "    yy3yy    ",
+         "     yyy     ",
+         "      y      ",
+         "     ooo     ",
+         "   HHHHHHH   ",
+         "   TTTTTTT   "});
+  // clang-format on
   return d.done();
 }
 
 Level flower() {
   Design d(13, "Fleur", "grille.bmp");
-  d.art(145, 46, 22, {" y$y ", "y4y2y", " y$y "});
-  d.arc(400, 167, 165, 80, 0, 360 - 360.0 / 14, 14, cycle({21, 12, 21, 1}), true);
-  d.arc(400, 167, 260, 130, 0, 360 - 360.0 / 20, 20, cycle({14, 21, kTwoHit, 21, 12}), true);
-  for (int j = 0; j < 3; ++j) d.put(378, 320 + j * 24, 17);
+  // clang-format off
+  d.art(145, 46, 22,
+        {" y$y ",
+         "y4y2y",
+         " y$y "});
+  // clang-format on
+  d.arc(400, 167, 165, 80, 0, 360 - 360.0 / 14, 14, cycle({21, kTwoHit, 21, 1}), true);
+  d.arc(400, 167, 260, 130, 0, 360 - 360.0 / 20, 20, cycle({14, 21, kTwoHit, 21, kThreeHit}), true);
+  for (int j = 0; j < 3; ++j) d.put(378, 320 + j * 24, j == 1 ? kTwoHit : 17);
   d.art(336, 46, 24, {"gg     gg", " g     g "});
   return d.done();
 }
@@ -310,9 +357,18 @@ Level castle() {
   Design d(15, "Chateau", "aurore.bmp");
   d.put(200, 40, kGear);
   d.put(556, 40, kGear);
+  // clang-format off
   d.art(90, 46, 22,
-        {"H H       H H", "HHH       HHH", "HwH y y y HwH", "HHHyy7y8yyHHH", "HHHwwwwwwwHHH",
-         "HHw$ww ww$wHH", "HHww     wwHH", "HHww     wwHH", "TTTTT   TTTTT"});
+        {"H H       H H",
+         "HHH       HHH",
+         "HwH y y y HwH",
+         "HHHyy7y8yyHHH",
+         "HHHwwwwwwwHHH",
+         "HHw$ww ww$wHH",
+         "HHww     wwHH",
+         "HHww     wwHH",
+         "TTTTT   TTTTT"});
+  // clang-format on
   return d.done();
 }
 
@@ -339,18 +395,23 @@ Level honeycomb() {
   return d.done();
 }
 
-Level rings() {
-  Design d(17, "Anneaux", "orion.bmp");
-  const double cx[5] = {180, 400, 620, 290, 510};
-  const double cy[5] = {130, 130, 130, 250, 250};
-  const int col[5] = {19, 24, 12, 16, 17};
-  for (int k = 0; k < 5; ++k)
-    d.arc(
-        cx[k], cy[k], 120, 88, 0, 360 - 360.0 / 14, 14,
-        [&, k](int i) {
-          return i % 4 == 0 ? kTwoHit : (i % 8 == 2 ? (k < 3 ? kThreeHit : 3 + k) : col[k]);
-        },
-        true);
+Level butterfly() {
+  Design d(17, "Papillon", "orion.bmp");
+  // clang-format off
+  d.art(40, 46, 22,
+        {" w           w ",
+         "  w         w  ",
+         "ppppw     wpppp",
+         "pp1ppw b wpp1pp",
+         "ppppppbbbpppppp",
+         " ppTpppbpppTpp ",
+         "  ppppHbHpppp  ",
+         "   HHHHbHHHH   ",
+         "  yyyyybyyyyy  ",
+         " yy4yyybyyy4yy ",
+         " yyyyy b yyyyy ",
+         "  yTy  b  yTy  "});
+  // clang-format on
   return d.done();
 }
 
@@ -374,15 +435,43 @@ Level star_level() {
                          pts[i].second + (pts[i + 1].second - pts[i].second) * f};
       },
       0, 1, 4000, cycle({16, 16, kTwoHit, 16, 15}));
+  // Fill the star, row by row.
+  auto inside = [&pts](double x, double y) {
+    bool in = false;
+    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
+      if ((pts[i].second > y) != (pts[j].second > y) &&
+          x < (pts[j].first - pts[i].first) * (y - pts[i].second) /
+                      (pts[j].second - pts[i].second) +
+                  pts[i].first)
+        in = !in;
+    return in;
+  };
+  int k = 0;
+  for (int row = 0; row < 16; ++row)
+    for (int col = 0; col <= 16; ++col) {
+      const double x = 400 + (col - 8) * 46, y = 50 + row * 22;
+      if (inside(x, y) && d.try_centre(x, y, k % 6 == 0 ? kThreeHit : (k % 7 == 3 ? 10 : kTwoHit)))
+        ++k;
+    }
   return d.done();
 }
 
 Level skull() {
   Design d(19, "Crane", colour(40, 8, 20));
+  // clang-format off
   d.art(44, 46, 24,
-        {"   wwwwwww   ", "  wwwwwwwww  ", " wwwHwwwHwww ", " ww  www  ww ", " ww 7 w 8 ww ",
-         " wwwwwwwwwww ", "  wwww wwww  ", "   wHwwwHw   ", "   w w w w   ", "   TwTwTwT   "});
-  d.art(300, 46, 24, {"r             r", " r           r "});
+        {"   wwwwwww   ",
+         "  wwwwwwwww  ",
+         " wwwHwwwHwww ",
+         " ww  www  ww ",
+         " ww 7 w 8 ww ",
+         " wwwwwwwwwww ",
+         "  wwww wwww  ",
+         "   wHwwwHw   ",
+         "   H H H H   ",
+         "   TwTwTwT   "});
+  // clang-format on
+  d.art(300, 46, 24, {"T             T", " H           H "});
   return d.done();
 }
 
@@ -391,14 +480,24 @@ Level gift() {
   d.art(40, 46, 24, {"LLLLL"});
   d.letters("MERCI");
   d.art(86, 46, 22, {"   TT   TT   ", "    TTHTT    "});
+  // clang-format off
   d.art(134, 46, 22,
-        {"rrrrrrHrrrrrr", "rr1rrrHrrr2rr", "rrrrrrHrrrrrr", "HHHHHH$HHHHHH", "rrrrrrHrrrrrr",
-         "rr3rrrHrrr4rr", "rrrrrrHrrrrrr", "rrrrrrHrrrrrr", "pppppppppppp "});
+        {"rrrrrrHrrrrrr",
+         "rr1rrrHrrr2rr",
+         "rrrrrrHrrrrrr",
+         "HHHHHH$HHHHHH",
+         "rrrrrrHrrrrrr",
+         "rr3rrrHrrr4rr",
+         "rrrrrrHrrrrrr",
+         "rrrrrrHrrrrrr",
+         "pppppppppppp "});
+  // clang-format on
   return d.done();
 }
 
 Level aqueduct() {
   Design d(21, "Aqueduc", "nebuleuse.bmp");
+  for (int i = 0; i < 8; ++i) d.put(56 + i * 92, 94, i % 2 ? kThreeHit : 18);
   for (int i = 0; i < 16; ++i) d.put(33 + i * 46, 118, i % 3 == 1 ? kThreeHit : kTwoHit);
   for (int i = 0; i < 16; ++i) d.put(33 + i * 46, 142, i % 5 == 2 ? 7 + (i % 4) : 24);
   // Three arches sharing their pillars.
@@ -438,7 +537,12 @@ Level rampart() {
 
 Level galaxy() {
   Design d(23, "Galaxie", "galaxie.bmp", true);
-  d.art(186.5, 46, 22, {" TT ", "T$!T", " TT "}, -0.5);
+  // clang-format off
+  d.art(186.5, 46, 22,
+        {" TT ",
+         "T$!T",
+         " TT "}, -0.5);
+  // clang-format on
   for (int arm = 0; arm < 2; ++arm)
     d.trace(
         [arm](double t) {
@@ -449,6 +553,15 @@ Level galaxy() {
         0, 4.8, 3000,
         cycle(arm ? std::vector<int>{21, 21, kTwoHit, 19, 3, 21}
                   : std::vector<int>{18, 18, kTwoHit, 19, 8, 18}));
+  // Trailing dust along the outer side of each arm.
+  for (int arm = 0; arm < 2; ++arm)
+    d.trace(
+        [arm](double t) {
+          const double r = 106 + 26 * t;
+          const double a = t + arm * kPiD;
+          return std::pair{400 + 1.8 * r * std::cos(a), 200 + 0.85 * r * std::sin(a)};
+        },
+        0.6, 4.4, 3000, cycle({kTwoHit, 24, kThreeHit, 24}));
   return d.done();
 }
 
@@ -474,16 +587,34 @@ Level fortress() {
     d.put(562, 124 + j * 22, kTwoHit);
   }
   // Treasure room.
-  d.art(168, 46, 22, {"o1o2o", "3$!$4", "o5o6o", "ooooo"});
+  // clang-format off
+  d.art(168, 46, 22,
+        {"o1o2o",
+         "3$!$4",
+         "o5o6o",
+         "ooooo"});
+  // clang-format on
   return d.done();
 }
 
 Level rocket() {
   Design d(25, "Fusee", colour(24, 10, 40));
+  // clang-format off
   d.art(30, 46, 22,
-        {"      r      ", "     rwr     ", "    rwwwr    ", "    wcHcw    ", "    wHTHw    ",
-         "    wcHcw    ", "    wwwww    ", "   bwTwTwb   ", "  bbwwwwwbb  ", " bb ooooo bb ",
-         " b  yoooy  b ", "     yoy     ", "      o      "});
+        {"      r      ",
+         "     rTr     ",
+         "    rwHwr    ",
+         "    wcHcw    ",
+         "    HHTHH    ",
+         "    wcHcw    ",
+         "    wHwHw    ",
+         "   bwTwTwb   ",
+         "  bTHwwwHTb  ",
+         " bT ooooo Tb ",
+         " T  yoooy  T ",
+         "     yoy     ",
+         "      o      "});
+  // clang-format on
   const double stars[8][2] = {{40, 40},  {700, 60},  {90, 190},  {640, 200},
                               {40, 330}, {716, 320}, {180, 100}, {560, 110}};
   for (int i = 0; i < 8; ++i) d.try_put(stars[i][0], stars[i][1], i % 2 ? 9 : 11);
@@ -493,10 +624,18 @@ Level rocket() {
 Level crown() {
   Design d(26, "Couronne", "orion.bmp");
   for (int g = 0; g < 3; ++g) d.put(150 + g * 228, 40, kGear);
+  // clang-format off
   d.art(80, 46, 22,
-        {"T      T      T", "yy    yyy    yy", "yyy  yy$yy  yyy", "yyyyyyyyyyyyyyy",
-         "y4y7y!y$y9y7y4y", "HHHHHHHHHHHHHHH", "yHyyyyyHyyyyyHy", "TTTTTTTTTTTTTTT",
+        {"T      T      T",
+         "yy    yyy    yy",
+         "yyy  yy$yy  yyy",
+         "yyyyyyyyyyyyyyy",
+         "y4y7y!y$y9y7y4y",
+         "HHHHHHHHHHHHHHH",
+         "yHyyyyyHyyyyyHy",
+         "TTTTTTTTTTTTTTT",
          " o o o o o o o "});
+  // clang-format on
   d.art(300, 46, 24, {"HHHHHHHHHHH", "TTTTTTTTTTT"});
   return d.done();
 }
@@ -531,10 +670,10 @@ Level finale() {
 }  // namespace
 
 std::vector<Level> all_levels() {
-  return {pyramid(),   rainbow(),   diamond(),  chevrons(),   bravo(),  target(), invader(),
-          hourglass(), heart(),     spiral(),   checker(),    trophy(), flower(), waves(),
-          castle(),    honeycomb(), rings(),    star_level(), skull(),  gift(),   aqueduct(),
-          rampart(),   galaxy(),    fortress(), rocket(),     crown(),  finale()};
+  return {pyramid(),   rainbow(),   diamond(),   chevrons(),   bravo(),  target(), invader(),
+          hourglass(), heart(),     spiral(),    checker(),    trophy(), flower(), waves(),
+          castle(),    honeycomb(), butterfly(), star_level(), skull(),  gift(),   aqueduct(),
+          rampart(),   galaxy(),    fortress(),  rocket(),     crown(),  finale()};
 }
 
 }  // namespace kc

@@ -27,7 +27,7 @@ Rgb chrome(float t) {
 void specks(Image& img, float cx, float cy, float r, Rgb c, float strength) {
   for (int y = 0; y < img.h(); ++y)
     for (int x = 0; x < img.w(); ++x) {
-      const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+      const float d = len(x + 0.5f - cx, y + 0.5f - cy);
       if (d < r) img.add(x, y, c, strength * (1 - d / r) * (1 - d / r));
     }
 }
@@ -37,18 +37,15 @@ void specks(Image& img, float cx, float cy, float r, Rgb c, float strength) {
 Image ball() {
   Image img(13, 13);
   const float c = 6.5f;
-  // Halo.
-  paint(img, circle(c, c, 6.4f), [&](float x, float y) {
-    const float d = std::hypot(x - c, y - c);
-    return Rgba{mix(hex(0xbff4ff), hex(0x2aa8ff), smoothstep(4.f, 6.4f, d)), 0.75f};
-  });
-  // Energy core.
-  paint(img, circle(c, c, 4.9f), [&](float x, float y) {
-    Rgb col = sphere_lit(hex(0x9fe8ff), c, c, 4.9f, x, y, 1.2f, 10);
-    col = col + hex(0x103050);
+  // A ball of light: white-hot core, cyan body, a deeper blue rim that separates it from any
+  // background.
+  paint(img, circle(c, c, 6.45f), [&](float x, float y) {
+    const float d = len(x - c, y - c) / 6.45f;
+    Rgb col = mix(hex(0xffffff), hex(0x5ad2ff), std::pow(smoothstep(0.f, 0.9f, d), 1.6f));
+    col = mix(col, hex(0x1a6cff), smoothstep(0.72f, 1.f, d));
     return Rgba{col, 1};
   });
-  specks(img, 4.6f, 4.4f, 2.2f, Rgb{1, 1, 1}, 0.9f);
+  specks(img, 4.8f, 4.6f, 2.0f, Rgb{1, 1, 1}, 0.8f);
   return img;
 }
 
@@ -147,7 +144,7 @@ Image eye(int frame) {
     paint(img, opening, [&](float x, float y) {
       Rgb white = sphere_lit(hex(0xf4f0ea), cx, cy, 8, x, y, 0.3f, 8);
       const float ix = cx + look[frame], iy = cy;
-      const float di = std::hypot(x - ix, y - iy);
+      const float di = len(x - ix, y - iy);
       if (di < 4.2f) {
         const float a = std::atan2(y - iy, x - ix);
         Rgb iris = mix(hex(0x20e0a0), hex(0x0a6a50), di / 4.2f);
@@ -218,8 +215,8 @@ Image earth(int file) {
     const float sun = clamp01(nx * -0.55f + ny * -0.45f + nz * 0.7f);
     col = col * (0.22f + 0.95f * sun);
     col = mix(col, hex(0x7ec8ff), std::pow(1 - nz, 2.5f) * 0.6f);
-    const float spec = std::pow(clamp01(nx * -0.3f + ny * -0.38f + nz * 0.87f), 30.f);
-    if (land <= 0.55f) col = col + Rgb{spec, spec, spec} * 0.6f;
+    const float glint = std::pow(clamp01(nx * -0.3f + ny * -0.38f + nz * 0.87f), 30.f);
+    if (land <= 0.55f) col = col + Rgb{glint, glint, glint} * 0.6f;
     return Rgba{col, 1};
   });
   return img;
@@ -241,11 +238,11 @@ Image visitor(int frame) {
   const Sdf dome = intersect(circle(cx, 10.5f, 6.6f), box(cx, 7, 8, 5.4f, 0));
   paint(img, dome, [&](float x, float y) {
     Rgb c = mix(hex(0x2a5a8a), hex(0x10203a), (y - 4) / 8);
-    const float hd = std::hypot((x - cx) / 3.6f, (y - 8.2f) / 4.2f);
+    const float hd = len((x - cx) / 3.6f, (y - 8.2f) / 4.2f);
     if (hd < 1) {
       c = sphere_lit(hex(0x6cf04a), cx, 8.2f, 4.f, x, y, 0.4f, 10);
-      const float el = std::hypot((x - cx + 1.7f) / 1.3f, (y - 8.6f) / 0.9f);
-      const float er = std::hypot((x - cx - 1.7f) / 1.3f, (y - 8.6f) / 0.9f);
+      const float el = len((x - cx + 1.7f) / 1.3f, (y - 8.6f) / 0.9f);
+      const float er = len((x - cx - 1.7f) / 1.3f, (y - 8.6f) / 0.9f);
       if (el < 1 || er < 1) c = hex(0x0c0c14);
     }
     return Rgba{c, 1};
@@ -331,7 +328,7 @@ Image star_sprite(bool second) {
                         polygon({{2, c}, {c, c - 1.3f}, {13, c}, {c, c + 1.3f}}));
     glow(img, circle(c, c, 1.5f), hex(0x60c0ff), 4.f, 0.7f);
     paint(img, s, [&](float x, float y) {
-      const float d = std::hypot(x - c, y - c);
+      const float d = len(x - c, y - c);
       return Rgba{mix(Rgb{1, 1, 1}, hex(0x40b0ff), d / 5.5f), 1};
     });
   }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -15,10 +16,10 @@ namespace kc {
 
 namespace {
 
-std::string font_file(const std::string& spec) {
+std::string font_file(const std::string& font_name) {
   static std::map<std::string, std::string> cache;
-  if (auto it = cache.find(spec); it != cache.end()) return it->second;
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(spec.c_str()));
+  if (auto it = cache.find(font_name); it != cache.end()) return it->second;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(font_name.c_str()));
   FcConfigSubstitute(nullptr, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult res = FcResultNoMatch;
@@ -29,8 +30,8 @@ std::string font_file(const std::string& spec) {
     path = reinterpret_cast<const char*>(file);
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pat);
-  if (path.empty()) throw std::runtime_error("no font found for " + spec);
-  cache[spec] = path;
+  if (path.empty()) throw std::runtime_error("no font found for " + font_name);
+  cache[font_name] = path;
   return path;
 }
 
@@ -39,11 +40,11 @@ std::map<std::pair<std::string, int>, TTF_Font*>& fonts() {
   return f;
 }
 
-TTF_Font* open_font(const std::string& spec, int pt) {
+TTF_Font* open_font(const std::string& font_name, int pt) {
   if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(TTF_GetError());
-  auto key = std::make_pair(spec, pt);
+  auto key = std::make_pair(font_name, pt);
   if (auto it = fonts().find(key); it != fonts().end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(font_file(spec).c_str(), pt);
+  TTF_Font* f = TTF_OpenFont(font_file(font_name).c_str(), pt);
   if (!f) throw std::runtime_error(TTF_GetError());
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   fonts()[key] = f;
@@ -55,8 +56,15 @@ struct Mask {
   std::vector<float> a;
 };
 
-Mask render_mask(const std::string& text, const std::string& spec, int pt) {
-  TTF_Font* f = open_font(spec, pt);
+// Fonts and FreeType are shared: one text is rasterised at a time.
+std::mutex& font_lock() {
+  static std::mutex m;
+  return m;
+}
+
+Mask render_mask(const std::string& text, const std::string& font_name, int pt) {
+  std::lock_guard<std::mutex> guard(font_lock());
+  TTF_Font* f = open_font(font_name, pt);
   SDL_Surface* raw = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!raw) throw std::runtime_error(TTF_GetError());
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
@@ -135,7 +143,7 @@ struct Field {
     auto at = [&](int i, int j) { return d[static_cast<std::size_t>(j) * w + i]; };
     const float v = (at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx) * (1 - ty) +
                     (at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx) * ty;
-    return v + std::hypot(x - cx, y - cy);
+    return v + len(x - cx, y - cy);
   }
 };
 
@@ -195,6 +203,7 @@ void draw_label(Image& img, int x, int y, const std::string& text, Rgb c, int pt
 }
 
 int label_width(const std::string& text, int pt, const std::string& font) {
+  std::lock_guard<std::mutex> guard(font_lock());
   int w = 0, h = 0;
   TTF_SizeUTF8(open_font(font, pt), text.c_str(), &w, &h);
   return w;
@@ -204,6 +213,7 @@ void close_fonts() {
   for (auto& [k, f] : fonts()) TTF_CloseFont(f);
   fonts().clear();
   if (TTF_WasInit()) TTF_Quit();
+  FcFini();
 }
 
 }  // namespace kc

@@ -1,0 +1,113 @@
+// The player's own files: the program folder of a self-contained game, else the player's
+// data and cache folders.
+#include "data/user_files.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "data/paths.h"
+#include "shell/game.h"
+
+namespace korvalin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An environment folder counts only when set to an absolute path, as the desktop's base
+// directory rules ask: a relative one is ignored.
+std::optional<fs::path> AbsoluteFolder(const char* value) {
+  if (value == nullptr || value[0] != '/') return std::nullopt;
+  return fs::path(value);
+}
+
+// A game name with slashes, for building folders below a base.
+fs::path Slashed(const std::string& relative) {
+  fs::path out;
+  std::string part;
+  for (const char c : relative + '\\') {
+    if (c == '\\' || c == '/') {
+      if (!part.empty()) out /= part;
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  return out;
+}
+
+// The file to create below `base`; with `create`, the base and the folders the name goes
+// through are made when missing.
+std::optional<fs::path> WritableBelow(const fs::path& base, const std::string& relative,
+                                      bool create, std::string& why) {
+  if (!IsSafeGameName(relative)) {
+    why = relative + ": not a name below the game's folders";
+    return std::nullopt;
+  }
+  const fs::path target = base / Slashed(relative);
+  auto HasFolder = [&](const std::optional<fs::path>& path) {
+    std::error_code ec;
+    return path && fs::is_directory(path->parent_path(), ec);
+  };
+  if (create && !HasFolder(GamePathForWriting(base, relative))) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) {
+      why = target.parent_path().string() + ": cannot create the folder: " + ec.message();
+      return std::nullopt;
+    }
+  }
+  if (auto path = GamePathForWriting(base, relative); HasFolder(path)) return path;
+  why = target.string() + ": its folder does not exist";
+  return std::nullopt;
+}
+
+}  // namespace
+
+UserFolders ChooseUserFolders(const fs::path& programFolder, bool installed,
+                              const UserEnvironment& env) {
+  if (!installed && ::access(programFolder.c_str(), W_OK) == 0) return {};
+  const auto home = AbsoluteFolder(env.home);
+  const auto data = AbsoluteFolder(env.xdgDataHome);
+  const auto cache = AbsoluteFolder(env.xdgCacheHome);
+  UserFolders folders;
+  if (data) {
+    folders.data = *data / "korvalin";
+  } else if (home) {
+    folders.data = *home / ".local" / "share" / "korvalin";
+  }
+  if (cache) {
+    folders.cache = *cache / "korvalin";
+  } else if (home) {
+    folders.cache = *home / ".cache" / "korvalin";
+  }
+  return folders;
+}
+
+UserFolders ChooseUserFolders(const fs::path& programFolder, bool installed) {
+  return ChooseUserFolders(
+      programFolder, installed,
+      {std::getenv("XDG_DATA_HOME"), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")});
+}
+
+std::optional<fs::path> Game::UserFileToRead(const std::string& relative) const {
+  if (!UserPath.empty())
+    if (auto own = ResolveGamePath(UserPath, relative)) return own;
+  // Until the player has a copy of their own, the one that came with the game serves.
+  return ResolveGamePath(AppPath, relative);
+}
+
+std::optional<fs::path> Game::UserFileToWrite(const std::string& relative, std::string& why) const {
+  if (UserPath.empty()) return WritableBelow(AppPath, relative, false, why);
+  return WritableBelow(UserPath, relative, true, why);
+}
+
+std::optional<fs::path> Game::CacheFileToWrite(const std::string& relative,
+                                               std::string& why) const {
+  if (CachePath.empty()) return WritableBelow(AppPath, relative, false, why);
+  return WritableBelow(CachePath, relative, true, why);
+}
+
+}  // namespace korvalin

@@ -1,0 +1,33 @@
+// Where the player's own files live: beside the game in a program folder of its own, or in the
+// player's data and cache folders when the game is installed for everyone.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace korvalin {
+
+struct UserFolders {
+  // Empty: the program folder itself.
+  std::filesystem::path data, cache;
+};
+
+// The environment the choice depends on; a null or empty entry counts as unset.
+struct UserEnvironment {
+  const char* xdgDataHome = nullptr;
+  const char* xdgCacheHome = nullptr;
+  const char* home = nullptr;
+};
+
+// `installed`: the program folder is the shared one of an installed game. An installed game, or
+// a program folder the player cannot write, keeps config.txt and Hscore.kvx in
+// $XDG_DATA_HOME/korvalin (else ~/.local/share/korvalin) and its temporary files in
+// $XDG_CACHE_HOME/korvalin (else ~/.cache/korvalin). Without any home folder, the program
+// folder is kept.
+UserFolders ChooseUserFolders(const std::filesystem::path& programFolder, bool installed,
+                              const UserEnvironment& env);
+
+// The same, read from this process's environment.
+UserFolders ChooseUserFolders(const std::filesystem::path& programFolder, bool installed);
+
+}  // namespace korvalin

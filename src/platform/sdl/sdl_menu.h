@@ -1,0 +1,139 @@
+// The menu window on SDL: a small fixed dialog with the menu picture, the title and credits,
+// the player's name box and the "Jouer" and "Quitter" buttons. What the buttons and the box
+// do to the game is the menu's logic in shell/menu.cpp; this file draws and edits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+union SDL_Event;
+typedef struct _TTF_Font TTF_Font;
+
+namespace korvalin {
+
+class Game;
+
+// The text, caret and selection of a one-line box that takes Windows-1252 characters only
+// (the name is saved in that code page) and at most a fixed number of them.
+class NameBox {
+ public:
+  explicit NameBox(std::size_t maxChars) : max_(maxChars) {}
+
+  // Replaces the text as it is (no filtering) and puts the caret at its end.
+  void SetText(const std::string& utf8);
+  std::string Text() const;
+  // The first `n` characters, for measuring where the caret goes.
+  std::string Prefix(std::size_t n) const;
+  std::size_t Length() const { return text_.size(); }
+  std::size_t Caret() const { return caret_; }
+  bool HasSelection() const { return caret_ != anchor_; }
+  std::size_t SelectionStart() const { return caret_ < anchor_ ? caret_ : anchor_; }
+  std::size_t SelectionEnd() const { return caret_ < anchor_ ? anchor_ : caret_; }
+  std::string Selected() const;
+
+  // Editing; each returns true when the text changed. Typed or pasted text replaces the
+  // selection; characters outside the code page and control characters are left out, and
+  // whatever does not fit in the box is dropped.
+  bool Insert(const std::string& utf8);
+  bool Backspace();
+  bool Delete();
+  bool EraseSelection();
+
+  // Caret moves; with `extend` the selection grows or shrinks from its other end.
+  void MoveTo(std::size_t pos, bool extend);
+  void Left(bool extend, bool word);
+  void Right(bool extend, bool word);
+  void Home(bool extend) { MoveTo(0, extend); }
+  void End(bool extend) { MoveTo(text_.size(), extend); }
+  void SelectAll();
+
+  // True for a character the box accepts from the keyboard.
+  static bool Accepts(char32_t c);
+
+ private:
+  std::u32string text_;
+  std::size_t caret_ = 0, anchor_ = 0;
+  std::size_t max_;
+};
+
+class SdlMenu {
+ public:
+  enum class Focus { Box, Jouer, Quitter };
+
+  // Opens the window hidden, centred on the screen; a GameError when it cannot.
+  explicit SdlMenu(Game& game);
+  ~SdlMenu();
+  SdlMenu(const SdlMenu&) = delete;
+  SdlMenu& operator=(const SdlMenu&) = delete;
+
+  // Shows the state MenuLoad left: the name in the box, the caret at its end, the focus in
+  // the box.
+  void Show();
+  // One turn of the window: waits up to `waitMs` for an event, handles every queued event
+  // and redraws when something changed. "Quitter" and closing the window end the program
+  // (ProgramEnd); "Jouer" hides the window and switches the start step's timer on.
+  void Turn(std::uint32_t waitMs);
+  void Handle(const SDL_Event& e);
+  void Draw();
+
+  bool Visible() const { return visible_; }
+  Focus focus() const { return focus_; }
+  const NameBox& box() const { return box_; }
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+
+ private:
+  enum Face { kTitleFont, kCreditFont, kPromptFont, kBoxFont, kButtonFont, kFontCount };
+  struct Text {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+
+  void LoadPictures();
+  void OpenFonts();
+  const Text& Rendered(Face face, std::uint32_t rgb, const std::string& utf8);
+  void DrawText(Face face, std::uint32_t rgb, const std::string& utf8, int x, int y);
+  void DrawCentred(Face face, std::uint32_t rgb, const std::string& utf8, int x, int y, int w);
+  void DrawPicture(SDL_Texture* t, int x, int y, int w, int h);
+  void DrawBox();
+  void DrawButton(Focus which, const char* label, int x, int y, int w, int h, bool enabled);
+  void Fill(std::uint32_t rgb, int x, int y, int w, int h);
+  int TextWidth(Face face, const std::string& utf8) const;
+  std::size_t CaretPosAt(int x) const;
+  void ScrollToCaret();
+
+  void OnKey(const SDL_Event& e);
+  void OnBoxKey(int key, std::uint16_t mod);
+  void EditedBox(bool changed);
+  void MoveFocus(bool forward);
+  void Press(Focus which);
+  void Hide();
+  void Touch();
+
+  Game& game_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* picture_ = nullptr;
+  SDL_Texture* icon_ = nullptr;
+  TTF_Font* fonts_[kFontCount] = {};
+  std::map<std::string, Text> texts_;
+  NameBox box_;
+  Focus focus_ = Focus::Box;
+  bool visible_ = false;
+  bool dirty_ = true;
+  bool dragging_ = false;
+  bool pressing_ = false;  // a button is held down with the mouse
+  Focus pressed_ = Focus::Box;
+  bool pressedInside_ = false;
+  bool caretOn_ = true;
+  std::uint32_t caretFlipMs_ = 0;
+  int scroll_ = 0;  // pixels of the name scrolled off the box's left edge
+};
+
+}  // namespace korvalin

@@ -1,0 +1,72 @@
+#include "shell/launch.h"
+
+#include <string_view>
+
+#include "data/paths.h"
+
+namespace korvalin {
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine cl;
+  auto fail = [&cl](std::string why) {
+    cl.action = CommandLine::Action::Error;
+    cl.error = std::move(why);
+    return cl;
+  };
+  bool helpOrVersion = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      if (!helpOrVersion) cl.action = CommandLine::Action::Help;
+      helpOrVersion = true;
+    } else if (arg == "--version") {
+      if (!helpOrVersion) cl.action = CommandLine::Action::Version;
+      helpOrVersion = true;
+    } else if (arg == "--windowed") {
+      cl.windowed = true;
+    } else if (arg == "--data") {
+      if (i + 1 >= argc) return fail("--data needs a folder");
+      cl.data = argv[++i];
+    } else if (arg.starts_with("--data=")) {
+      cl.data = std::string(arg.substr(7));
+    } else if (arg.starts_with("-")) {
+      return fail("unknown option " + std::string(arg));
+    } else {
+      return fail("unexpected argument " + std::string(arg));
+    }
+    if (cl.data && cl.data->empty()) return fail("--data needs a folder");
+  }
+  return cl;
+}
+
+std::string UsageText() {
+  return "Usage: korvalin [--windowed] [--data DIR]\n"
+         "       korvalin --help | --version\n"
+         "\n"
+         "Korvalin, a brick-breaking arcade game. It starts on its menu: type your name and\n"
+         "press Enter.\n"
+         "\n"
+         "  --windowed    play in a window rather than full screen (Alt+Enter switches)\n"
+         "  --data DIR    play the content of the program folder DIR (pictures, sounds,\n"
+         "                music and levels), for example an edited copy of the game's own\n"
+         "  --help        show this help\n"
+         "  --version     show the version\n"
+         "\n"
+         "Your name (config.txt) and the top-10 table (Hscore.kvx) are kept in the program\n"
+         "folder when you can write it, else in $XDG_DATA_HOME/korvalin (normally\n"
+         "~/.local/share/korvalin).\n";
+}
+
+bool HoldsGameContent(const std::filesystem::path& folder) {
+  return ResolveGamePath(folder, "\\niveaux\\niv00001.bri").has_value();
+}
+
+std::optional<ProgramFolder> FindProgramFolder(const std::filesystem::path& exeFolder,
+                                               const std::filesystem::path& shareRelative) {
+  if (HoldsGameContent(exeFolder)) return ProgramFolder{exeFolder, false};
+  const std::filesystem::path shared = (exeFolder / shareRelative).lexically_normal();
+  if (HoldsGameContent(shared)) return ProgramFolder{shared, true};
+  return std::nullopt;
+}
+
+}  // namespace korvalin

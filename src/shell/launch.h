@@ -1,0 +1,38 @@
+// Starting the game from a shell or a desktop menu: the command line and the program folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace korvalin {
+
+struct CommandLine {
+  enum class Action { Play, Help, Version, Error };
+  Action action = Action::Play;
+  bool windowed = false;
+  std::optional<std::filesystem::path> data;  // --data DIR
+  std::string error;                          // what is wrong, for Action::Error
+};
+
+// --help, --version, --windowed, --data DIR (or --data=DIR). The first of --help and
+// --version wins; anything else is an error.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The text --help prints.
+std::string UsageText();
+
+// True when `folder` holds game content: the first level, which every game starts from.
+bool HoldsGameContent(const std::filesystem::path& folder);
+
+struct ProgramFolder {
+  std::filesystem::path path;
+  bool installed = false;  // the shared folder of an installed game, not the player's own
+};
+
+// The content beside the executable (a build folder or a self-contained copy), else the
+// installed one at `shareRelative` from the executable's folder ("../share/korvalin").
+std::optional<ProgramFolder> FindProgramFolder(const std::filesystem::path& exeFolder,
+                                               const std::filesystem::path& shareRelative);
+
+}  // namespace korvalin

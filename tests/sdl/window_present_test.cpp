@@ -1,0 +1,91 @@
+// The window shows the back buffer scaled to the full screen, sending only the tiles that
+// changed: after any frame the window holds exactly the scaled picture of that frame.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/sdl/sdl_platform.h"
+
+namespace korvalin {
+namespace {
+
+// The window pixel (wx, wy) as the back buffer's nearest pixel, in the window's format.
+bool WindowShows(const SDL_Surface* window, const SDL_Surface* frame) {
+  const int w = window->w, h = window->h;
+  const int dw = w * 600 >= h * 800 ? h * 800 / 600 : w;
+  const int dh = w * 600 >= h * 800 ? h : w * 600 / 800;
+  const int ox = (w - dw) / 2, oy = (h - dh) / 2;
+  for (int wy = oy; wy < oy + dh; ++wy) {
+    int y = 0;
+    while ((y + 1) * dh / 600 <= wy - oy) ++y;
+    for (int wx = ox; wx < ox + dw; ++wx) {
+      int x = (wx - ox) * 800 / dw;
+      while (x > 0 && x * dw / 800 > wx - ox) --x;
+      while ((x + 1) * dw / 800 <= wx - ox) ++x;
+      const Uint16 v = static_cast<const Uint16*>(frame->pixels)[y * frame->pitch / 2 + x];
+      const Uint32 want = SDL_MapRGB(
+          window->format, static_cast<Uint8>(((v >> 11) & 31) * 255 / 31),
+          static_cast<Uint8>(((v >> 5) & 63) * 255 / 63), static_cast<Uint8>((v & 31) * 255 / 31));
+      Uint32 got = 0;
+      std::memcpy(&got,
+                  static_cast<const Uint8*>(window->pixels) + wy * window->pitch +
+                      wx * window->format->BytesPerPixel,
+                  window->format->BytesPerPixel);
+      if (got != want) {
+        ADD_FAILURE() << "window pixel (" << wx << ", " << wy << ") is not back-buffer pixel (" << x
+                      << ", " << y << ")";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+TEST(WindowPresent, EveryFrameShowsWhollyScaledThoughOnlyChangedTilesAreSent) {
+  SdlWindow window(false);  // full screen: the dummy display's 1024 × 768
+  window.Open();
+  const SDL_Surface* screen = window.WindowSurface();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(screen->w, 800) << "the window should be scaled for this test";
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 16, SDL_PIXELFORMAT_RGB565);
+  std::mt19937 rng(7);
+  auto* px = static_cast<Uint16*>(frame->pixels);
+  for (int i = 0; i < 800 * 600; ++i) px[i] = static_cast<Uint16>(rng());
+  window.Show(frame);
+  EXPECT_TRUE(WindowShows(screen, frame));
+
+  struct Box {
+    int x, y, w, h;
+  };
+  struct Change {
+    const char* what;
+    std::vector<Box> boxes;
+  } changes[] = {
+      {"one pixel in the middle", {{417, 301, 1, 1}}},
+      {"the last pixel of the last, short band", {{799, 599, 1, 1}}},
+      {"the first pixel", {{0, 0, 1, 1}}},
+      {"two tiles one tile apart in a band", {{64, 40, 1, 3}, {130, 40, 1, 3}}},
+      {"runs far apart in one band", {{10, 200, 5, 5}, {700, 200, 1, 1}}},
+      {"a block across bands and tiles", {{250, 150, 300, 200}}},
+      {"the whole frame", {{0, 0, 800, 600}}},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    for (const Box& b : c.boxes)
+      for (int y = b.y; y < b.y + b.h; ++y)
+        for (int x = b.x; x < b.x + b.w; ++x) px[y * frame->pitch / 2 + x] ^= 0x5A5A;
+    window.Show(frame);
+    EXPECT_TRUE(WindowShows(screen, frame));
+  }
+  window.Show(frame);  // nothing changed: nothing to send, and still the same picture
+  EXPECT_TRUE(WindowShows(screen, frame));
+  SDL_FreeSurface(frame);
+  window.Release();
+}
+
+}  // namespace
+}  // namespace korvalin

@@ -1,0 +1,344 @@
+#include "level_check.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "audio/audio_paths.h"
+#include "data/level_parse.h"
+#include "data/paths.h"
+#include "data/text_file.h"
+#include "display/catalogue.h"
+#include "platform/headless/headless.h"
+#include "shell/game.h"
+
+namespace korvalin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBrickW = 44, kBrickH = 20;
+// The walls: the frame's sides and top, where the ball turns back.
+constexpr int kWallLeft = 20, kWallRight = 780, kWallTop = 20, kScreenBottom = 600;
+
+bool SameIgnoringCase(std::string a, std::string b) {
+  auto lower = [](std::string& s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  };
+  lower(a);
+  lower(b);
+  return a == b;
+}
+
+std::string Number(double v) {
+  std::ostringstream out;
+  out.precision(15);
+  out << v;
+  return out.str();
+}
+
+// The line of brick k's x, y or code in its level file, and of its letter lines.
+std::size_t BrickLine(std::size_t k, int field) {
+  return 3 + 3 * (k - 1) + static_cast<std::size_t>(field);
+}
+
+// What every strike on a brick of this code earns together, by the game's own hit rules; the
+// hit rules fail (a GameError) for points past the score's limit.
+class StrikeBench {
+ public:
+  StrikeBench() { game_.Bricks[0].Width = kBrickW, game_.Bricks[0].Height = kBrickH; }
+  std::int64_t Earned(double code) {
+    if (auto it = cache_.find(code); it != cache_.end()) return it->second;
+    Game& g = game_;
+    g.BrickCount = 1;
+    g.BrickCode[1] = code;
+    g.Bricks[0].Alive = kTrue;
+    g.LevelPoints = 0;
+    g.BankedPoints = 0;
+    g.BrickBlast = true;  // no letter explosion: it earns nothing
+    // A side strike: no capsule falls. A brick not broken after a few strikes never breaks.
+    for (int strike = 0; strike < 8 && g.Bricks[0].Alive == kTrue; ++strike)
+      g.HitBrick(1, Game::Face::Left);
+    return cache_[code] = g.LevelPoints;
+  }
+
+ private:
+  NullDisplay display_;
+  SilentSound sound_;
+  SilentMedia media_;
+  VirtualClock clock_;
+  ScriptInput input_;
+  Game game_{Services{display_, sound_, media_, clock_, input_}, 1};
+  std::map<double, std::int64_t> cache_;
+};
+
+class Checker {
+ public:
+  Checker(LevelReport& report, fs::path program) : r_(report), program_(std::move(program)) {}
+
+  void Fault(const fs::path& file, std::size_t line, std::string text) {
+    r_.findings.push_back({file.string(), line, std::move(text), false});
+  }
+  void Warn(const fs::path& file, std::size_t line, std::string text) {
+    r_.findings.push_back({file.string(), line, std::move(text), true});
+  }
+  // A loader failure, "<file>:<line>: <reason>", split back into its parts.
+  void LoaderFault(const std::string& what, const fs::path& level, const fs::path& message) {
+    for (const fs::path& f : {level, message}) {
+      const std::string prefix = f.string() + ":";
+      if (f.empty() || what.rfind(prefix, 0) != 0) continue;
+      const std::string rest = what.substr(prefix.size());
+      const auto colon = rest.find(": ");
+      if (colon == std::string::npos) continue;
+      return Fault(f, std::stoul(rest.substr(0, colon)),
+                   rest.substr(colon + 2) + ": the game would stop here");
+    }
+    Fault(level, 0, what);
+  }
+
+  void Run(const fs::path& level);
+
+ private:
+  void CheckName(const fs::path& level, std::string& digits);
+  void CheckBackground(const fs::path& level, const std::string& line);
+  void CheckMusic(const fs::path& level, const std::string& line);
+  void CheckBricks(const fs::path& level, const fs::path& message, const ParsedLevel& parsed,
+                   bool hasMessage);
+
+  LevelReport& r_;
+  fs::path program_;
+};
+
+void Checker::CheckName(const fs::path& level, std::string& digits) {
+  static const std::regex kLevelName("niv([0-9]+)\\.bri", std::regex::icase);
+  std::smatch m;
+  const std::string name = level.filename().string();
+  if (std::regex_match(name, m, kLevelName)) digits = m[1].str();
+  // The game asks for "niv" + the number with five digits at least, zeros in front.
+  const bool padded = digits.size() == 5 || (digits.size() > 5 && digits[0] != '0');
+  if (!padded)
+    Warn(level, 0,
+         "the game loads only levels named niv + the level number with five digits + .bri "
+         "(niv00001.bri)");
+  if (!SameIgnoringCase(level.parent_path().filename().string(), "niveaux"))
+    Warn(level, 0, "not in a niveaux folder: the game looks for its levels there");
+}
+
+void Checker::CheckBackground(const fs::path& level, const std::string& line) {
+  if (IsBitmapName(line)) {
+    const std::string name = "\\fonds\\" + line;
+    std::optional<fs::path> found;
+    if (IsSafeGameName(line)) found = ResolveGamePath(program_, name);
+    if (!found)
+      return Fault(level, 1,
+                   "background picture fonds/" + line + " not found in " + program_.string() +
+                       ": the game would stop here");
+    SDL_Surface* picture = SDL_LoadBMP(found->c_str());
+    if (picture == nullptr)
+      return Fault(level, 1,
+                   "background picture " + found->string() + " cannot be loaded (" +
+                       SDL_GetError() + "): the game would stop here");
+    if (picture->w > 800 || picture->h > 600)
+      Warn(level, 1,
+           "background picture " + line + " is " + std::to_string(picture->w) + " × " +
+               std::to_string(picture->h) + ": only pictures up to 800 × 600 are drawn");
+    SDL_FreeSurface(picture);
+    return;
+  }
+  if (!ColourOf(line))
+    return Fault(level, 1, "colour number too large for 32 bits: the game would stop here");
+  // A colour is a number; letters here are most likely a picture name the game cannot see.
+  const bool numeric = std::all_of(line.begin(), line.end(), [](char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) || std::strchr(" \t+-.&HhOoDd", c);
+  });
+  if (!numeric)
+    Warn(level, 1,
+         "\"" + line + "\" is not a .bmp name: it is read as the colour " +
+             Number(static_cast<double>(*ColourOf(line))) + " (0 is black)");
+}
+
+void Checker::CheckMusic(const fs::path& level, const std::string& line) {
+  std::string name = line;
+  const auto b = name.find_first_not_of(" \t");
+  if (b == std::string::npos) return Warn(level, 2, "no music: the level plays in silence");
+  name = name.substr(b, name.find_last_not_of(" \t") - b + 1);
+  if (auto below = GameNameBelow(program_, name)) name = *below;
+  if (!IsSafeGameName(name))
+    return Fault(level, 2,
+                 "music " + name + " is outside the program folder: the level plays in silence");
+  if (!ResolveGamePath(program_, name))
+    Fault(level, 2,
+          "music " + name + " not found in " + program_.string() + ": the level plays in silence");
+}
+
+void Checker::CheckBricks(const fs::path& level, const fs::path& message, const ParsedLevel& parsed,
+                          bool hasMessage) {
+  const auto& bricks = parsed.bricks;
+  r_.bricks = bricks.size();
+  struct Box {
+    std::int64_t x, y;
+  };
+  std::vector<Box> boxes;
+  for (const LevelBrick& b : bricks) boxes.push_back({RoundHalfEven(b.x), RoundHalfEven(b.y)});
+
+  StrikeBench bench;
+  std::int64_t most = 0, least = 0;
+  bool overflow = false;
+  bool scoring = false;
+  for (std::size_t k = 1; k <= bricks.size(); ++k) {
+    const LevelBrick& b = bricks[k - 1];
+    const Box& box = boxes[k - 1];
+    const std::size_t xLine = BrickLine(k, 0), codeLine = BrickLine(k, 2);
+    const double counted = PointsOverLife(b.code);
+    r_.total += counted;
+    if (b.code != 13) scoring = true;
+
+    std::int64_t earned = 0;
+    try {
+      earned = bench.Earned(b.code);
+    } catch (const std::exception&) {
+      Fault(level, codeLine,
+            "code " + Number(b.code) + " is too large: its strike would stop the game");
+      overflow = true;
+      continue;
+    }
+    if (static_cast<double>(earned) != counted)
+      Fault(level, codeLine,
+            "brick " + std::to_string(k) + ": code " + Number(b.code) + " counts " +
+                Number(counted) + " towards the level's total but its strikes earn " +
+                std::to_string(earned) + ": the level can never be cleared");
+    if (earned > 0) most += earned;
+    if (earned < 0) least += earned;
+
+    const bool outside = box.x < kWallLeft || box.x + kBrickW > kWallRight || box.y < kWallTop ||
+                         box.y + kBrickH > kScreenBottom;
+    if (outside) {
+      std::string text = "brick " + std::to_string(k) + " at (" + std::to_string(box.x) + ", " +
+                         std::to_string(box.y) +
+                         ") is outside the walls (x from 20, x + 44 up to 780, y from 20, "
+                         "y + 20 up to 600)";
+      // Wholly off the screen, not even a fast ball gets there.
+      const bool unreachable =
+          box.x + kBrickW <= -20 || box.x >= 820 || box.y + kBrickH <= 0 || box.y >= 620;
+      if (unreachable && earned != 0)
+        text += ": its " + std::to_string(earned) +
+                " points can never be earned, so the level can never be cleared";
+      Fault(level, xLine, text);
+    }
+    for (std::size_t j = 1; j < k; ++j) {
+      const Box& o = boxes[j - 1];
+      if (box.x < o.x + kBrickW && o.x < box.x + kBrickW && box.y < o.y + kBrickH &&
+          o.y < box.y + kBrickH)
+        Fault(level, xLine,
+              "brick " + std::to_string(k) + " overlaps brick " + std::to_string(j) + " (line " +
+                  std::to_string(BrickLine(j, 0)) + ")");
+    }
+    if (b.code != 13 && b.code != 26 && BrickPictureFor(b.code) == 0)
+      Warn(level, codeLine,
+           "code " + Number(b.code) + " has no picture: brick " + std::to_string(k) +
+               " is invisible");
+    if (hasMessage && !b.letter.empty()) {
+      // The letter line of a message file's group falls on the same line as the brick's x.
+      const std::size_t letterLine = BrickLine(k, 0);
+      if (b.code != 20)
+        Warn(message, letterLine,
+             "letter " + b.letter + " of brick " + std::to_string(k) +
+                 " never shows: only letter bricks (code 20) show theirs");
+      else if (b.letter[0] < 'A' || b.letter[0] > 'Z')
+        Warn(message, letterLine,
+             "letter " + b.letter + " of brick " + std::to_string(k) +
+                 " never shows: only A to Z have a picture");
+    }
+  }
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  if (!overflow && (most > kMax || least < -kMax - 1))
+    Fault(level, 0,
+          "the bricks' points can pass the score's limit of 2147483647: the game would stop");
+  if (scoring && r_.total == 0)
+    Warn(level, 0, "the level's total is 0: it is cleared as soon as it starts");
+}
+
+void Checker::Run(const fs::path& level) {
+  std::string digits;
+  CheckName(level, digits);
+  const auto lines = ReadTextLines(level);
+  if (!lines) return Fault(level, 0, "cannot read the file");
+
+  fs::path messagePath;
+  std::optional<std::vector<std::string>> message;
+  if (!digits.empty()) {
+    if (auto found = ResolveGamePath(level.parent_path(), "mes" + digits + ".niv")) {
+      messagePath = *found;
+      message = ReadTextLines(*found);
+      if (!message) return Fault(messagePath, 0, "cannot read the file");
+    }
+  }
+
+  ParsedLevel parsed;
+  try {
+    parsed = ParseLevelHeader(*lines, level.string());
+  } catch (const std::exception& e) {
+    return LoaderFault(e.what(), level, messagePath);
+  }
+  CheckMusic(level, parsed.music);
+  CheckBackground(level, parsed.background);
+  try {
+    ParseLevelBricks(parsed, *lines, level.string(), message ? &*message : nullptr,
+                     messagePath.string());
+  } catch (const std::exception& e) {
+    return LoaderFault(e.what(), level, messagePath);
+  }
+  CheckBricks(level, messagePath, parsed, message.has_value());
+}
+
+}  // namespace
+
+bool LevelReport::Clean() const {
+  return std::none_of(findings.begin(), findings.end(),
+                      [](const Finding& f) { return !f.warning; });
+}
+
+fs::path ProgramFolderOf(const fs::path& levelFile) {
+  return fs::absolute(levelFile).lexically_normal().parent_path().parent_path();
+}
+
+bool IsMessageFileName(const fs::path& file) {
+  static const std::regex kMessageName("mes[0-9]+\\.niv", std::regex::icase);
+  return std::regex_match(file.filename().string(), kMessageName);
+}
+
+std::optional<fs::path> LevelFileFor(const fs::path& messageFile) {
+  if (!IsMessageFileName(messageFile)) return std::nullopt;
+  const std::string name = messageFile.filename().string();
+  const std::string digits = name.substr(3, name.size() - 7);
+  fs::path folder = messageFile.parent_path();
+  if (folder.empty()) folder = ".";
+  return ResolveGamePath(folder, "niv" + digits + ".bri");
+}
+
+LevelReport CheckLevel(const fs::path& levelFile, const std::optional<fs::path>& programFolder) {
+  LevelReport report;
+  report.levelFile = levelFile;
+  Checker(report, programFolder ? *programFolder : ProgramFolderOf(levelFile)).Run(levelFile);
+  return report;
+}
+
+std::string FormatFinding(const Finding& f) {
+  std::string out = f.file;
+  if (f.line > 0) out += ":" + std::to_string(f.line);
+  out += ": ";
+  if (f.warning) out += "warning: ";
+  return out + f.text;
+}
+
+}  // namespace korvalin

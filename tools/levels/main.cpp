@@ -1,0 +1,110 @@
+// korvalin-levels: checks and previews level files without starting the game.
+#include <SDL.h>
+
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "level_check.h"
+#include "level_render.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "Usage: korvalin-levels check [--data DIR] FILE...\n"
+    "       korvalin-levels render [--data DIR] FILE OUT.png\n"
+    "\n"
+    "check   reads level files (niveaux/niv00001.bri) and message files\n"
+    "        (niveaux/mes00001.niv) as the game does and reports, with file and line,\n"
+    "        whatever would stop the game, overlapping bricks, bricks outside the walls,\n"
+    "        totals that can never be reached, missing backgrounds and music.\n"
+    "        Exit status 0 when no fault is found (warnings allowed), 1 otherwise.\n"
+    "render  draws the level as the game shows it when it starts, as an 800 x 600 PNG.\n"
+    "\n"
+    "--data DIR  the program folder with the pictures and music; by default the folder\n"
+    "            above the level's niveaux folder.\n";
+
+int Usage(const std::string& why) {
+  std::cerr << "korvalin-levels: " << why << "\n" << kUsage;
+  return 2;
+}
+
+int Check(const std::vector<std::string>& files, const std::optional<fs::path>& data) {
+  bool clean = true;
+  std::set<fs::path> seen;
+  for (const std::string& name : files) {
+    fs::path level = name;
+    std::error_code ec;
+    if (!fs::is_regular_file(level, ec)) {
+      std::cout << name << ": no such file\n";
+      clean = false;
+      continue;
+    }
+    if (korvalin::IsMessageFileName(level)) {
+      // A message file is read together with its level, as the game reads them.
+      auto found = korvalin::LevelFileFor(level);
+      if (!found) {
+        std::cout << name << ": no level file beside this message file: the game never reads it\n";
+        clean = false;
+        continue;
+      }
+      level = *found;
+    }
+    if (!seen.insert(fs::weakly_canonical(level, ec)).second) continue;
+    const korvalin::LevelReport report = korvalin::CheckLevel(level, data);
+    for (const korvalin::Finding& f : report.findings)
+      std::cout << korvalin::FormatFinding(f) << '\n';
+    if (report.Clean()) {
+      std::cout << level.string() << ": ok, " << report.bricks << " brick"
+                << (report.bricks == 1 ? "" : "s") << ", total " << report.total << '\n';
+    } else {
+      clean = false;
+    }
+  }
+  return clean ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage("no command");
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  const std::string command = args[0];
+  std::optional<fs::path> data;
+  std::vector<std::string> files;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--data") {
+      if (i + 1 >= args.size()) return Usage("--data needs a folder");
+      data = args[++i];
+    } else if (args[i].rfind("--", 0) == 0) {
+      return Usage("unknown option " + args[i]);
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  int status = 0;
+  if (command == "check") {
+    if (files.empty()) return Usage("check needs at least one file");
+    status = Check(files, data);
+  } else if (command == "render") {
+    if (files.size() != 2) return Usage("render needs a level file and a PNG file");
+    const fs::path level = files[0];
+    const std::string error =
+        korvalin::RenderLevel(level, data ? *data : korvalin::ProgramFolderOf(level), files[1]);
+    if (!error.empty()) {
+      std::cerr << "korvalin-levels: " << error << '\n';
+      status = 1;
+    }
+  } else {
+    return Usage("unknown command " + command);
+  }
+  SDL_Quit();
+  return status;
+}
