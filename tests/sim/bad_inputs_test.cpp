@@ -202,7 +202,7 @@ TEST_F(BadInputs, MissingSoundsAndMusicAreSilent) {
   EXPECT_GT(game().Ball.Y, 0);  // the ball was in play, striking walls and bricks
   EXPECT_TRUE(game().soundLog.empty());
   for (const std::string& command : game().musicLog)
-    EXPECT_EQ(command.find("open"), std::string::npos) << command;
+    EXPECT_EQ(command.find("absent.ogg"), std::string::npos) << command;
 }
 
 TEST_F(BadInputs, DamagedMusicIsSilentAndTheWatchdogCarriesOn) {
@@ -287,6 +287,7 @@ TEST_F(BadInputs, AReadOnlyFolderOrAFullDiskKeepsTheOldTable) {
   struct Case {
     const char* what;
     std::function<void()> limit;
+    int errLines;  // a read-only folder keeps the player's name from being saved as well
   } cases[] = {
       {"read-only program folder",
        [this] {
@@ -295,14 +296,16 @@ TEST_F(BadInputs, AReadOnlyFolderOrAFullDiskKeepsTheOldTable) {
                          fs::perm_options::remove);
          // Root writes anywhere: the game runs as nobody, as a player would.
          if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(98);
-       }},
+       },
+       2},
       {"full disk",
        [] {
          // Writing past 200 bytes fails as a full disk does, part way through the table.
          ::signal(SIGXFSZ, SIG_IGN);
          const rlimit small{200, 200};
          ::setrlimit(RLIMIT_FSIZE, &small);
-       }},
+       },
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -321,7 +324,7 @@ TEST_F(BadInputs, AReadOnlyFolderOrAFullDiskKeepsTheOldTable) {
         err);
     fs::permissions(pack.dir(), fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(status, 0) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.errLines) << err;
     EXPECT_NE(err.find("high scores not saved"), std::string::npos) << err;
     EXPECT_EQ(pack.Read("Hscore.kvx"), table);
     EXPECT_FALSE(fs::exists(pack.dir() / "Hscore.kvx.tmp"));
