@@ -17,5 +17,4 @@ echo "== fuzz targets (bounded)"
 fuzz/run.sh
 echo "== soak and shipped levels"
 build/ci/tools/korvalin-soak --ci
-# Levels 6, 13 and 19 keep one brick the computer player never reaches: a content fault to mend.
-build/ci/tools/korvalin-soak --levels --known-uncleared 6,13,19
+build/ci/tools/korvalin-soak --levels
