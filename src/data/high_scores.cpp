@@ -38,7 +38,11 @@ std::string HighScoreLine(std::int64_t score, const std::string& name, std::int6
   std::string scoreText = NumberText(score);
   scoreText.erase(std::remove(scoreText.begin(), scoreText.end(), ' '), scoreText.end());
   // A hand-edited name longer than its columns keeps its first characters, so the columns hold.
-  const std::string trimmed = Utf8Prefix(TrimBlanks(name), kNameColumns);
+  // A line break inside the name would split the entry in two in the file.
+  std::string oneLine = name;
+  std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+  std::replace(oneLine.begin(), oneLine.end(), '\r', ' ');
+  const std::string trimmed = Utf8Prefix(TrimBlanks(oneLine), kNameColumns);
   const size_t nameLength = Utf8Length(trimmed);
   return std::string(kScoreColumns - std::min(kScoreColumns, scoreText.size()), ' ') + scoreText +
          "....." + std::string(kNameColumns - nameLength, '.') + trimmed + " ... Niveau " +

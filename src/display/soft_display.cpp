@@ -5,7 +5,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace korvalin {
 
@@ -13,6 +15,30 @@ namespace {
 // Game text is 9.75 points at 96 dots per inch: 13 pixels.
 constexpr int kTextPixels = 13;
 constexpr size_t kTextCacheLimit = 512;
+
+// Nothing the game draws is larger than its screen. A header claiming thousands of pixels on a
+// side would have the loader reserve and clear gigabytes before it finds the file short.
+constexpr std::int64_t kMaxBitmapSide = 4096;
+
+// False when a BMP header claims a picture larger than kMaxBitmapSide on a side, or is cut
+// short before its size; files that do not start like a BMP are left to the loader to refuse.
+bool BitmapHeaderIsSane(const std::filesystem::path& file) {
+  unsigned char h[26] = {};
+  std::ifstream in(file, std::ios::binary);
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  if (in.gcount() < 2 || h[0] != 'B' || h[1] != 'M') return true;
+  if (in.gcount() < static_cast<std::streamsize>(sizeof h)) return false;
+  auto u16 = [&h](int at) { return std::int64_t{h[at]} | std::int64_t{h[at + 1]} << 8; };
+  auto i32 = [&](int at) {
+    return static_cast<std::int64_t>(static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16));
+  };
+  // The old OS/2 header holds 16-bit sizes, the others signed 32-bit ones.
+  const bool os2 = i32(14) == 12;
+  const std::int64_t w = os2 ? u16(18) : std::llabs(i32(18));
+  const std::int64_t hgt = os2 ? u16(20) : std::llabs(i32(22));
+  return w <= kMaxBitmapSide && hgt <= kMaxBitmapSide;
+}
 
 void FreeSurface(SDL_Surface*& s) {
   if (s != nullptr) SDL_FreeSurface(s);
@@ -74,6 +100,9 @@ void SoftDisplay::DoSetUp() {
 }
 
 SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
+  if (!BitmapHeaderIsSane(file))
+    throw GameError("cannot load bitmap " + file.string() + ": not a picture of at most " +
+                    std::to_string(kMaxBitmapSide) + " pixels on a side");
   SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
   if (loaded == nullptr)
     throw GameError("cannot load bitmap " + file.string() + ": " + SDL_GetError());

@@ -22,6 +22,11 @@ TempPack::TempPack(const fs::path& source) {
     if (!entry.is_directory()) continue;  // binaries, config.txt and Hscore.kvx stay behind
     if (name == "niveaux") {
       fs::copy(entry.path(), dir_ / name, fs::copy_options::recursive);
+    } else if (name == "fonds") {
+      // The game writes its colour backgrounds here: a folder of its own, pictures linked.
+      fs::create_directory(dir_ / name);
+      for (const auto& f : fs::directory_iterator(entry.path()))
+        fs::create_symlink(f.path(), dir_ / name / f.path().filename());
     } else {
       fs::create_directory_symlink(entry.path(), dir_ / name);
     }

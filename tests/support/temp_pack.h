@@ -10,7 +10,8 @@ namespace korvalin::testing {
 class TempPack {
  public:
   // Links every folder of `source` (the built default content) except niveaux, which is
-  // copied, so a test may add, change or remove level files freely.
+  // copied, so a test may add, change or remove level files freely, and fonds, whose pictures
+  // are linked one by one so the backgrounds the game writes stay in this folder.
   explicit TempPack(const std::filesystem::path& source);
   ~TempPack();
   TempPack(const TempPack&) = delete;
