@@ -8,7 +8,6 @@ namespace korvalin {
 
 namespace {
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
-constexpr const char* kTitle = "Korvalin v1.0 Préview";
 }  // namespace
 
 void Game::Present() {
