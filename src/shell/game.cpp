@@ -17,6 +17,21 @@ const char* CapsuleKindName(CapsuleKind k) {
 
 Game::Game(Services services, std::uint64_t seed) : sys(services), rng(seed) {}
 
+void Game::ResetGameFields(bool demo) {
+  RandomLevels = false;
+  LevelPoints = 0;
+  BankedPoints = 0;
+  Score = 0;
+  PaddleSize = 0;
+  Lives = 5;
+  LevelNumber = 1;
+  DemoMode = demo;
+  Paused = false;
+  GameOver = kFalse;
+  HighScoreSaved = false;
+  LevelLoaded = false;
+}
+
 void Game::SetTimer(TimerId id, bool on) {
   timers.SetOn(id, on, sys.clock.NowMs());
 }

@@ -200,6 +200,9 @@ class Game {
   void OnClick();
   void OnCloseRequested();
   void StartNewGame();
+  // What both restarts reset, the keyboard's new game and the computer's: the switches, the
+  // names and the screen size stay.
+  void ResetGameFields(bool demo);
 
   // ---- Idle and visitor timers (shell/idle_timers.cpp)
   void OnIdleTimer();

@@ -31,18 +31,7 @@ void Game::OnIdleTimer() {
   // A fresh computer game at level 1. Unlike a new game from the keyboard, the running frame
   // loop goes on: it finds no level loaded and loads level 1; the ball, the paddle and any
   // falling capsules keep their places.
-  RandomLevels = false;
-  LevelPoints = 0;
-  BankedPoints = 0;
-  Score = 0;
-  PaddleSize = 0;
-  Lives = 5;
-  LevelNumber = 1;
-  DemoMode = true;
-  Paused = false;
-  GameOver = kFalse;
-  HighScoreSaved = false;
-  LevelLoaded = false;
+  ResetGameFields(/*demo=*/true);
   BallStartDx = 3;
   BallStartDy = 6;
   PlayerName = "Ordinateur";

@@ -75,18 +75,7 @@ void Game::OnCloseRequested() {
 }
 
 void Game::StartNewGame() {
-  RandomLevels = false;
-  LevelPoints = 0;
-  BankedPoints = 0;
-  Score = 0;
-  PaddleSize = 0;
-  Lives = 5;
-  LevelNumber = 1;
-  DemoMode = false;
-  Paused = false;
-  GameOver = kFalse;
-  HighScoreSaved = false;
-  LevelLoaded = false;
+  ResetGameFields(/*demo=*/false);
   NewGameSetup();
   DrawBricks();
   StepBall();
