@@ -445,6 +445,7 @@ LevelResult PlayLevel(const fs::path& folder, std::int32_t level, double limitMi
 
 int Usage() {
   std::cerr << "usage: korvalin-soak [--data DIR] [--seed N] [--minutes M | --hours H | --ci] "
+               "[--no-memory-check] "
                "[--levels [MINUTES] | --level N] [--known-uncleared N,N...]\n";
   return 2;
 }
@@ -453,7 +454,7 @@ int Main(int argc, char** argv) {
   fs::path data = KORVALIN_PROGRAM_DIR;
   std::uint64_t seed = 1;
   double minutes = 30;
-  bool ci = false, levels = false;
+  bool ci = false, levels = false, memoryCheck = true;
   std::int32_t only = 0;
   std::set<std::int32_t> knownUncleared;
   double levelMinutes = 15;
@@ -474,6 +475,9 @@ int Main(int argc, char** argv) {
     } else if (a == "--ci") {
       ci = true;
       minutes = 30;
+    } else if (a == "--no-memory-check") {
+      // Under a sanitizer the allocator holds freed memory back on purpose: RSS tells nothing.
+      memoryCheck = false;
     } else if (a == "--level") {
       levels = true;
       only = std::stoi(value());
@@ -524,7 +528,7 @@ int Main(int argc, char** argv) {
   }
 
   Soak soak(folder.path(), seed);
-  const bool ok = soak.Run(minutes, ci);
+  const bool ok = soak.Run(minutes, ci && memoryCheck);
   std::printf("soak: %.2f virtual hours, %" PRIu64 " passes, %" PRIu64
               " levels cleared (%zu distinct), "
               "%zu levels played, %" PRIu64 " games, %" PRIu64
