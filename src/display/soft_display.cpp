@@ -1,5 +1,7 @@
 #include "display/soft_display.h"
 
+#include "display/font_files.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
@@ -60,22 +62,7 @@ SoftDisplay::~SoftDisplay() {
 }
 
 std::string SoftDisplay::FindFontFile(const std::string& face) {
-  std::string file;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));
-  if (pattern == nullptr) return file;
-  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  if (match != nullptr) {
-    FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr)
-      file = reinterpret_cast<const char*>(path);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  return file;
+  return korvalin::FindFontFile(nullptr, face.c_str(), /*bold=*/true);
 }
 
 TTF_Font* SoftDisplay::FontFor(const std::string& face) {

@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/sdl/sdl_menu.h"
 #include "shell/game.h"
+#include "support/temp_dir.h"
 
 namespace korvalin {
 namespace {
@@ -100,30 +101,8 @@ TEST(MenuNameBox, KeepsASavedNameAsItIsAndPutsTheCaretAtItsEnd) {
 
 // ---- The window
 
-class Folder {
- public:
-  Folder() {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("korvalin-menuwin-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& dir() const { return dir_; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-
- private:
-  fs::path dir_;
+struct Folder : testing::TempDir {
+  const fs::path& dir() const { return path(); }
 };
 
 struct Window {

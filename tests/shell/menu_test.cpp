@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "support/temp_dir.h"
 #include "support/test_game.h"
 
 namespace korvalin {
@@ -16,31 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A program folder of its own for one test, gone afterwards.
-class Folder {
- public:
-  Folder() {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("korvalin-menu-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& dir() const { return dir_; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    fs::create_directories((dir_ / name).parent_path());
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-
- private:
-  fs::path dir_;
+struct Folder : testing::TempDir {
+  const fs::path& dir() const { return path(); }
 };
 
 // The menu as it opens on a program folder.

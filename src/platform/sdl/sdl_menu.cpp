@@ -8,6 +8,7 @@
 
 #include "data/paths.h"
 #include "data/text_file.h"
+#include "display/font_files.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -209,27 +210,6 @@ void NameBox::SelectAll() {
 
 namespace {
 
-// The font file fontconfig gives for a face name in the given weight.
-std::string FindFont(FcConfig* config, const char* face, bool bold) {
-  std::string file;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face));
-  if (pattern == nullptr) return file;
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  if (match != nullptr) {
-    FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr)
-      file = reinterpret_cast<const char*>(path);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  return file;
-}
-
 SDL_Color ToSdl(std::uint32_t rgb) {
   return SDL_Color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
                    static_cast<Uint8>(rgb), 255};
@@ -303,7 +283,7 @@ void SdlMenu::OpenFonts() {
   FcConfig* config = FcInitLoadConfigAndFonts();
   std::string files[kFontCount];
   for (int i = 0; i < kFontCount; ++i)
-    files[i] = FindFont(config, kFontChoices[i].face, kFontChoices[i].bold);
+    files[i] = FindFontFile(config, kFontChoices[i].face, kFontChoices[i].bold);
   if (config != nullptr) FcConfigDestroy(config);
   for (int i = 0; i < kFontCount; ++i) {
     const std::string& file = files[i];
