@@ -79,18 +79,25 @@ void Game::StepStars() {
   }
 }
 
+// The hazard or the visitor has left the bottom: a whoosh, and it starts again above the top
+// of a random column, drifting one way or the other.
+void Game::SendBackToTop(std::int32_t& x, std::int32_t& y, std::int32_t& driftSpeed,
+                         std::int32_t& drift) {
+  LoadSoundBuffer(GamePath("\\sons\\fast.wav"));
+  PlaySoundBuffer();
+  x = RandomColumn(rng);
+  y = -100;
+  driftSpeed = 1;
+  drift = rng.Pick(2, 1) == 1 ? driftSpeed : -driftSpeed;
+}
+
 void Game::StepHazard() {
   if (BallHeld != kFalse || HazardBlast || Lives <= HazardMinLives || Paused || GameOver != kFalse)
     return;
   sys.display.DrawSprite(HazardX, HazardY, {Sheet::SurfHazard}, kHazardRect);
   HazardY = Add32(HazardY, 1, "HazardY");
   if (HazardY > ScreenHeight + 50) {
-    LoadSoundBuffer(GamePath("\\sons\\fast.wav"));
-    PlaySoundBuffer();
-    HazardX = RandomColumn(rng);
-    HazardY = -100;
-    HazardDriftSpeed = 1;
-    HazardDrift = rng.Pick(2, 1) == 1 ? HazardDriftSpeed : -HazardDriftSpeed;
+    SendBackToTop(HazardX, HazardY, HazardDriftSpeed, HazardDrift);
   }
   Drift(HazardX, HazardDrift, HazardDriftSpeed, ScreenWidth);
 }
@@ -110,12 +117,7 @@ void Game::StepVisitor() {
     // Timer36 on while the loop stands on another frame sets a second frame circulating,
     // after which two frames are drawn at once.
     if (!TimerOn(kVisitorLoopFirst)) SetTimer(kVisitorLoopFirst, true);
-    LoadSoundBuffer(GamePath("\\sons\\fast.wav"));
-    PlaySoundBuffer();
-    VisitorX = RandomColumn(rng);
-    VisitorY = -100;
-    VisitorDriftSpeed = 1;
-    VisitorDrift = rng.Pick(2, 1) == 1 ? VisitorDriftSpeed : -VisitorDriftSpeed;
+    SendBackToTop(VisitorX, VisitorY, VisitorDriftSpeed, VisitorDrift);
   }
   Drift(VisitorX, VisitorDrift, VisitorDriftSpeed, ScreenWidth);
 }

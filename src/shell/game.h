@@ -213,6 +213,8 @@ class Game {
   void StepHazard();
   void StepVisitor();
   void DrawBlasts();
+  void SendBackToTop(std::int32_t& x, std::int32_t& y, std::int32_t& driftSpeed,
+                     std::int32_t& drift);
 
   // ---- Asset catalogue and options screen (display/)
   void LoadSurfaces();
