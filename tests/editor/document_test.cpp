@@ -156,5 +156,20 @@ TEST(LevelDocument, AFileThatCannotBeWrittenLosesNothing) {
   }
 }
 
+TEST(LevelDocument, OnlyLevelFileNamesHaveMessageFiles) {
+  EXPECT_EQ(MessageFileFor("a/niveaux/niv00012.bri"), fs::path("a/niveaux/mes00012.niv"));
+  EXPECT_EQ(MessageFileFor("NIV00012.BRI"), fs::path("MES00012.NIV"));
+  EXPECT_EQ(MessageFileFor("essai.bri"), fs::path());
+  EXPECT_EQ(MessageFileFor("nivxx.bri"), fs::path());
+  testing::TempDir dir;
+  LevelDocument doc;
+  doc.bricks = {MakeBrick(100, 40, 20)};
+  ASSERT_EQ(WriteLevelDocument(doc, dir.path() / "essai.bri"), "");
+  EXPECT_EQ(ReadLevelDocument(dir.path() / "essai.bri").doc, doc);
+  doc.bricks[0].letter = "A";
+  EXPECT_NE(WriteLevelDocument(doc, dir.path() / "autre.bri"), "");
+  EXPECT_FALSE(fs::exists(dir.path() / "autre.bri"));
+}
+
 }  // namespace
 }  // namespace korvalin
