@@ -41,6 +41,17 @@ grep -qF "$level:6: brick 2 overlaps brick 1 (line 3)" "$work/faulty.txt" &&
 "$levels" render "$level" "$work/level.png" || fail "render failed"
 [ "$(identify -format '%m %wx%h' "$work/level.png")" = "PNG 800x600" ] || fail "render size"
 
+# A level set of the player's holds its levels alone: the game's pictures and music count.
+mkdir -p "$work/set/niveaux"
+printf 'nebuleuse.bmp\r\nmusiques\\piste1.ogg\r\n100\r\n40\r\n7\r\n' >"$work/set/niveaux/niv00001.bri"
+"$levels" check "$work/set/niveaux/niv00001.bri" >"$work/set.txt" ||
+  fail "a set's level using the game's picture and music: $(cat "$work/set.txt")"
+printf 'absente.bmp\r\n\r\n100\r\n40\r\n7\r\n' >"$work/set/niveaux/niv00001.bri"
+status=0
+"$levels" check "$work/set/niveaux/niv00001.bri" >"$work/set.txt" || status=$?
+[ "$status" = 1 ] && grep -qF "fonds/absente.bmp not found" "$work/set.txt" ||
+  fail "a set's missing picture: $status $(cat "$work/set.txt")"
+
 status=0
 "$levels" frobnicate 2>/dev/null || status=$?
 [ "$status" = 2 ] || fail "an unknown command gave status $status"

@@ -8,6 +8,7 @@
 
 #include "check/level_check.h"
 #include "level_render.h"
+#include "shell/launch.h"
 
 namespace {
 
@@ -46,7 +47,32 @@ korvalin::PictureInfo SdlPicture(const fs::path& file) {
   return info;
 }
 
+// The game's own content, for levels of a set that borrow its pictures and music: the program
+// folder of a build tree (beside the tools folder) or of an installed game.
+std::optional<fs::path> GameContentFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  for (const char* relative : {KORVALIN_BUILD_PROGRAM_RELATIVE, KORVALIN_DATA_RELATIVE}) {
+    const fs::path folder = (exe.parent_path() / relative).lexically_normal();
+    if (korvalin::HoldsGameContent(folder)) return folder;
+  }
+  return std::nullopt;
+}
+
+// Where a level's pictures and music are looked up: --data alone when given; else the folder
+// above its niveaux folder, then, for a level set of the player's, the game's own content.
+std::vector<fs::path> ContentFolders(const fs::path& level, const std::optional<fs::path>& data,
+                                     const std::optional<fs::path>& game) {
+  if (data) return {*data};
+  std::vector<fs::path> folders{korvalin::ProgramFolderOf(level)};
+  std::error_code ec;
+  if (game && !fs::equivalent(folders[0], *game, ec)) folders.push_back(*game);
+  return folders;
+}
+
 int Check(const std::vector<std::string>& files, const std::optional<fs::path>& data) {
+  const std::optional<fs::path> game = GameContentFolder();
   bool clean = true;
   std::set<fs::path> seen;
   for (const std::string& name : files) {
@@ -69,7 +95,7 @@ int Check(const std::vector<std::string>& files, const std::optional<fs::path>& 
     }
     if (!seen.insert(fs::weakly_canonical(level, ec)).second) continue;
     korvalin::CheckOptions options;
-    if (data) options.contentFolders.push_back(*data);
+    options.contentFolders = ContentFolders(level, data, game);
     options.probe = SdlPicture;
     const korvalin::LevelReport report = korvalin::CheckLevel(level, options);
     for (const korvalin::Finding& f : report.findings)
