@@ -49,6 +49,13 @@ make_pack() {
   for entry in "$KORVALIN_PROGRAM_DIR"/*/; do
     ln -s "${entry%/}" "$dir/$(basename "$entry")"
   done
+  # The game paints colour backgrounds into fonds/temp.bmp: a folder of the copy's own keeps
+  # that file out of the program folder.
+  rm "$dir/fonds"
+  mkdir "$dir/fonds"
+  for entry in "$KORVALIN_PROGRAM_DIR"/fonds/*; do
+    [ "$(basename "$entry")" = temp.bmp ] || ln -s "$entry" "$dir/fonds/"
+  done
 }
 
 # The real binaries load desktop libraries (D-Bus, X11) that keep allocations until exit; under
