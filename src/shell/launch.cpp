@@ -29,18 +29,24 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.data = argv[++i];
     } else if (arg.starts_with("--data=")) {
       cl.data = std::string(arg.substr(7));
+    } else if (arg == "--replay") {
+      if (i + 1 >= argc) return fail("--replay needs a file, last or best");
+      cl.replay = argv[++i];
+    } else if (arg.starts_with("--replay=")) {
+      cl.replay = std::string(arg.substr(9));
     } else if (arg.starts_with("-")) {
       return fail("unknown option " + std::string(arg));
     } else {
       return fail("unexpected argument " + std::string(arg));
     }
     if (cl.data && cl.data->empty()) return fail("--data needs a folder");
+    if (cl.replay && cl.replay->empty()) return fail("--replay needs a file, last or best");
   }
   return cl;
 }
 
 std::string UsageText() {
-  return "Usage: korvalin [--windowed] [--data DIR]\n"
+  return "Usage: korvalin [--windowed] [--data DIR] [--replay FILE|last|best]\n"
          "       korvalin --help | --version\n"
          "\n"
          "Korvalin, a brick-breaking arcade game. It starts on its menu: type your name and\n"
@@ -49,12 +55,17 @@ std::string UsageText() {
          "  --windowed    play in a window rather than full screen (Alt+Enter switches)\n"
          "  --data DIR    play the content of the program folder DIR (pictures, sounds,\n"
          "                music and levels), for example an edited copy of the game's own\n"
+         "  --replay FILE play a recorded game again: a .kvr file, last (the last game)\n"
+         "                or best (the best game of the top-10 table); Space pauses,\n"
+         "                the right arrow steps while paused, 1 2 4 8 set the speed,\n"
+         "                Escape ends\n"
          "  --help        show this help\n"
          "  --version     show the version\n"
          "\n"
          "Your name (config.txt) and the top-10 table (Hscore.kvx) are kept in the program\n"
          "folder when you can write it, else in $XDG_DATA_HOME/korvalin (normally\n"
-         "~/.local/share/korvalin).\n";
+         "~/.local/share/korvalin), with last.kvr, the replay of the last game, and the\n"
+         "replays of the top-10 games in Hscore.replays.\n";
 }
 
 bool HoldsGameContent(const std::filesystem::path& folder) {

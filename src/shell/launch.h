@@ -12,10 +12,12 @@ struct CommandLine {
   Action action = Action::Play;
   bool windowed = false;
   std::optional<std::filesystem::path> data;  // --data DIR
+  std::optional<std::string> replay;          // --replay FILE|last|best
   std::string error;                          // what is wrong, for Action::Error
 };
 
-// --help, --version, --windowed, --data DIR (or --data=DIR). The first of --help and
+// --help, --version, --windowed, --data DIR (or --data=DIR), --replay WHAT (or --replay=WHAT). The
+// first of --help and
 // --version wins; anything else is an error.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "sim_runner.h"
 
@@ -11,13 +12,25 @@ int main(int argc, char** argv) {
   std::filesystem::path data = KORVALIN_PROGRAM_DIR;
   std::uint64_t seed = 1;
   const char* scriptFile = nullptr;
+  const char* replayFile = nullptr;
+  std::optional<long> verify;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
       data = argv[++i];
     } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
       seed = std::strtoull(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc) {
+      replayFile = argv[++i];
+    } else if (std::strcmp(argv[i], "--verify") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      verify = std::strtol(argv[++i], &end, 10);
+      if (end == nullptr || *end != 0) {
+        std::cerr << "korvalin-sim: --verify needs a score\n";
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::cout << "Usage: korvalin-sim [--data DIR] [--seed N] [SCRIPT]\n";
+      std::cout << "Usage: korvalin-sim [--data DIR] [--seed N] [SCRIPT]\n"
+                   "       korvalin-sim [--data DIR] --replay FILE [--verify SCORE]\n";
       return 0;
     } else if (scriptFile == nullptr && argv[i][0] != '-') {
       scriptFile = argv[i];
@@ -25,6 +38,15 @@ int main(int argc, char** argv) {
       std::cerr << "korvalin-sim: unknown argument " << argv[i] << '\n';
       return 2;
     }
+  }
+  if (verify && replayFile == nullptr) {
+    std::cerr << "korvalin-sim: --verify goes with --replay\n";
+    return 2;
+  }
+  if (replayFile != nullptr) {
+    const int status = korvalin::ReplayHeadless(data, replayFile, verify, std::cout, std::cerr);
+    SDL_Quit();
+    return status;
   }
   std::ifstream file;
   if (scriptFile != nullptr) {
