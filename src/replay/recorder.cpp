@@ -51,8 +51,8 @@ void Recorder::ClosePass() {
 
 void Recorder::BeginPass() {
   real_.BeginPass();
-  if (game_ == nullptr) return;
   ClosePass();
+  if (game_ == nullptr) return;
   // The pass before drew the game-over screen and entered the table: the game is complete.
   if (writer_ && game_->HighScoreSaved) End(EndKind::GameOver);
   if (game_->gamesStarted != seenStarts_) {
