@@ -11,6 +11,8 @@ constexpr std::uint8_t kTokenFull = 0xC0, kTokenCheck = 0xC1, kTokenEnd = 0xC2;
 constexpr std::size_t kMaxEventsPerPass = 4096;
 constexpr std::size_t kMaxTextBytes = 1 << 20;
 constexpr std::size_t kMaxTableLines = 64;
+// Ten hours of play: anything longer is not a game of ours.
+constexpr std::size_t kMaxPasses = 60u * 60u * 60u * 10u;
 
 void PutU8(std::string& out, std::uint8_t v) {
   out.push_back(static_cast<char>(v));
@@ -233,7 +235,7 @@ std::optional<Replay> Read(std::string_view bytes, std::string& error) {
   std::int32_t cursor = h.cursor;
   auto addPass = [&](std::int64_t delta, std::vector<Event> events) {
     const std::int64_t c = std::int64_t{cursor} + delta;
-    if (c < INT32_MIN || c > INT32_MAX) return false;
+    if (c < INT32_MIN || c > INT32_MAX || r.passes.size() >= kMaxPasses) return false;
     cursor = static_cast<std::int32_t>(c);
     r.passes.push_back({cursor, std::move(events)});
     return true;
