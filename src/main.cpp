@@ -169,7 +169,15 @@ int WatchReplay(const std::string& what, const std::filesystem::path& folder,
             speed = k.code - '0';
         }
         pacer.SetSpeed(speed);
-        display.overlay = ViewerNote(speed, paused);
+        if (const std::string note = ViewerNote(speed, paused); note != display.overlay) {
+          display.overlay = note;
+          // While paused no pass presents a frame: the same one again, with the new note.
+          if (paused) {
+            auto seen = std::move(display.onFrame);
+            display.Present();
+            display.onFrame = std::move(seen);
+          }
+        }
         if (paused && !step) {
           SDL_Delay(10);
           continue;
