@@ -80,10 +80,10 @@ struct In {
   }
 };
 
-bool Quiet(const PassInput& p, std::int32_t d) {
+bool Quiet(const PassInput& p, std::int64_t d) {
   return p.events.empty() && d == 0;
 }
-bool Pairable(const PassInput& p, std::int32_t d) {
+bool Pairable(const PassInput& p, std::int64_t d) {
   return p.events.empty() && d >= -4 && d <= 3;
 }
 
@@ -131,9 +131,10 @@ void Writer::Pass(const PassInput& pass) {
 
 void Writer::Flush() {
   const std::size_t n = pending_.size();
-  std::vector<std::int32_t> d(n);
+  // Moves between two 32-bit columns need 33 bits.
+  std::vector<std::int64_t> d(n);
   for (std::size_t i = 0; i < n; ++i) {
-    d[i] = static_cast<std::int32_t>(std::int64_t{pending_[i].cursor} - codedCursor_);
+    d[i] = std::int64_t{pending_[i].cursor} - codedCursor_;
     codedCursor_ = pending_[i].cursor;
   }
   std::size_t i = 0;

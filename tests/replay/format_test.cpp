@@ -2,6 +2,7 @@
 // every other file gives one clear reason or plays as far as it goes.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
       {"a long quiet stretch", Moves(400, std::vector<std::int32_t>(1000, 0))},
       {"small moves in pairs", Moves(400, {1, -1, 3, -4, 2, 2, -3, 0, 1})},
       {"large moves", Moves(0, {5000, -5000, 32, -33, 2147483000})},
+      {"from one end of 32 bits to the other", {{INT32_MIN, {}}, {INT32_MAX, {}}, {0, {}}}},
       {"moves and events mixed", mixed},
   };
   for (const Case& c : cases) {
