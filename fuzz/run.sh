@@ -4,13 +4,13 @@
 #
 #   fuzz/run.sh [SECONDS_PER_TARGET] [CONTENT_DIR]
 #
-# SECONDS_PER_TARGET defaults to 12 (about a minute for the five targets); CONTENT_DIR to the
+# SECONDS_PER_TARGET defaults to 12 (about a minute for the six targets); CONTENT_DIR to the
 # program folder of the ci build. A crash leaves its input in build/fuzz/crashes/ and fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-12}
 content=${2:-$root/build/ci/korvalin}
-targets=(level number high_scores config bitmap)
+targets=(level number high_scores config bitmap replay)
 cd "$root"
 [ -d "$content/niveaux" ] || { echo "fuzz: no content in $content (build the ci preset first)" >&2; exit 2; }
 
@@ -58,6 +58,9 @@ printf '   \r\n' >"$seeds/config/blanks"
 find "$content" -iname '*.bmp' -size -24k | sort | head -60 | while read -r f; do
   cp "$f" "$seeds/bitmap/$(echo "${f#"$content"/}" | tr '/' '_')"
 done
+# Replays: the golden ones, and one cut short.
+cp "$root"/tests/replays/*.kvr "$seeds/replay/"
+head -c 3500 "$root/tests/replays/computer.kvr" >"$seeds/replay/cut"
 
 status=0
 for t in "${targets[@]}"; do

@@ -2,6 +2,9 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -12,16 +15,231 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_menu.h"
 #include "platform/sdl/sdl_platform.h"
+#include "replay/kept.h"
+#include "replay/player.h"
+#include "replay/recorder.h"
 #include "shell/game.h"
 #include "shell/launch.h"
 
 namespace {
+
+using namespace korvalin;
 
 std::filesystem::path ExecutableFolder(const char* argv0) {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) exe = std::filesystem::absolute(argv0, ec);
   return exe.parent_path();
+}
+
+// For tests: KORVALIN_FRAME_DIGEST names a file that receives a digest of the last frame of
+// each recorded game, and of a replay when it ends.
+class FrameDigest {
+ public:
+  FrameDigest() {
+    if (const char* file = std::getenv("KORVALIN_FRAME_DIGEST"); file != nullptr && *file != 0)
+      file_ = file;
+  }
+  bool Wanted() const { return !file_.empty(); }
+  void See(const SDL_Surface* frame) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    const auto* bytes = static_cast<const std::uint8_t*>(frame->pixels);
+    for (int y = 0; y < frame->h; ++y)
+      for (int x = 0; x < frame->w * 2; ++x)
+        h = (h ^ bytes[y * frame->pitch + x]) * 0x100000001b3ull;
+    last_ = h;
+  }
+  void Write() const {
+    if (file_.empty()) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx\n", static_cast<unsigned long long>(last_));
+    std::ofstream(file_) << text;
+  }
+
+ private:
+  std::string file_;
+  std::uint64_t last_ = 0;
+};
+
+// The replay viewer's line over the head-up row.
+std::string ViewerNote(int speed, bool paused) {
+  return "Replay \xc3\x97" + std::to_string(speed) + (paused ? "  pause" : "");
+}
+
+// The menu, then games until the program ends; every game is recorded.
+// What a run plays: the game's content, the level set (empty: the game's own levels), the
+// command line and the player's folders.
+struct Launch {
+  std::filesystem::path folder, levelSet;
+  const CommandLine& cl;
+  UserFolders user;
+};
+
+int PlayGames(const Launch& launch, Services services, VirtualClock& clock, RealPacer& pacer,
+              FrameDigest& digest) {
+  replay::Recorder recorder(services.input);
+  const auto seed =
+      static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  // The settings kept between runs; the menu remembers its choice of levels there.
+  std::string warning;
+  Settings settings = Settings::Load(Settings::DefaultFile(), &warning);
+  if (!warning.empty()) std::cerr << "korvalin: " << warning << '\n';
+  Game game({services.display, services.sound, services.media, services.clock, recorder}, seed);
+  game.AppPath = launch.folder;
+  game.UserPath = launch.user.data;
+  game.CachePath = launch.user.cache;
+  game.LevelSetPath = launch.levelSet;
+  if (launch.cl.levels)
+    game.menuSetFixed = launch.levelSet.empty() ? "Korvalin" : launch.levelSet.filename().string();
+  recorder.Attach(game, KORVALIN_VERSION);
+  recorder.onFinished = [&](const replay::Finished& f) {
+    // A test-play from the level editor keeps nothing of the player's.
+    if (!launch.cl.testPlay) replay::Keep(game, f, std::cerr);
+    if (f.served) digest.Write();
+  };
+  try {
+    // The logs of what sounded serve the simulator; here they are dropped as they fill.
+    auto dropLogs = [&] {
+      game.soundLog.clear();
+      game.musicLog.clear();
+    };
+    // The menu window: it waits for input and lets the game window's timers through
+    // meanwhile, until "Jouer" has run the start step. The game's clock follows real time here.
+    try {
+      std::uint32_t last = pacer.RealMs();
+      auto followRealTime = [&] {
+        const std::uint32_t now = pacer.RealMs();
+        clock.Advance(now - last);
+        last = now;
+        game.RunTimers();
+        dropLogs();
+      };
+      if (launch.cl.testPlay) {
+        game.TestPlayStart();
+        while (!game.gameStarted) {
+          SDL_Delay(1);
+          followRealTime();
+        }
+      } else {
+        game.settings = &settings;
+        game.MenuLoadSets(ListPlayerSets(PlayerSetsFolder()));
+        SdlMenu menu(game);
+        game.MenuLoad();
+        menu.Show();
+        while (!game.gameStarted) {
+          menu.Turn(5);
+          followRealTime();
+        }
+      }
+    } catch (const std::exception& e) {
+      std::cerr << "korvalin: " << e.what() << '\n';
+      throw ProgramEnd{1};
+    }
+    while (game.RunPass()) dropLogs();
+    recorder.Finish(replay::EndKind::Quit);
+    return game.exitStatus;
+  } catch (const ProgramEnd& end) {
+    recorder.Finish(replay::EndKind::Quit);
+    return end.status;
+  }
+}
+
+// korvalin --replay: the recorded game in the window, with sound and music. The viewer's keys
+// steer the replay and never reach the game.
+int WatchReplay(const std::string& what, const std::filesystem::path& folder,
+                std::filesystem::path levelSet, const UserFolders& user, Services services,
+                SdlWindow& window, RealPacer& pacer, FrameDigest& digest) {
+  std::string why;
+  std::optional<std::filesystem::path> file;
+  {
+    Game finder(services);
+    finder.AppPath = folder;
+    finder.UserPath = user.data;
+    finder.LevelSetPath = levelSet;
+    file = replay::FindReplay(finder, what, why);
+    if (!file) {
+      std::cerr << "korvalin: --replay " << what << ": " << why << '\n';
+      return 1;
+    }
+    const auto loaded = replay::LoadForGame(*file, KORVALIN_VERSION, folder, levelSet, why);
+    if (!loaded) {
+      std::cerr << "korvalin: " << file->string() << ": " << why << '\n';
+      return 1;
+    }
+    replay::ReplayInput input(*loaded);
+    Game game({services.display, services.sound, services.media, services.clock, input});
+    game.AppPath = folder;
+    game.UserPath = user.data;
+    game.CachePath = user.cache;
+    game.LevelSetPath = levelSet;
+    auto& display = static_cast<SoftDisplay&>(services.display);
+    int speed = 1;
+    bool paused = false;
+    display.overlayX = 35;
+    display.overlayY = 3;
+    display.overlay = ViewerNote(speed, paused);
+    replay::Player player(game, *loaded, input);
+    try {
+      if (const std::string error = player.Start(); !error.empty()) {
+        std::cerr << "korvalin: " << file->string() << ": " << error << '\n';
+        game.sys.display.ReleaseDirectX();
+        return 1;
+      }
+      auto status = replay::Player::Status::Playing;
+      bool quit = false;
+      std::deque<InputEvent> keys;
+      while (status == replay::Player::Status::Playing && !quit) {
+        keys.clear();
+        window.Poll(keys);
+        bool step = false;
+        for (const InputEvent& k : keys) {
+          if (k.kind == InputKind::CloseRequested) quit = true;
+          if (k.kind != InputKind::KeyDown) continue;
+          if (k.code == vk::Escape) quit = true;
+          if (k.code == vk::Space) paused = !paused;
+          if (k.code == vk::Right && paused) step = true;
+          if (k.code == '1' || k.code == '2' || k.code == '4' || k.code == '8')
+            speed = k.code - '0';
+        }
+        pacer.SetSpeed(speed);
+        if (const std::string note = ViewerNote(speed, paused); note != display.overlay) {
+          display.overlay = note;
+          // While paused no pass presents a frame: the same one again, with the new note.
+          if (paused) {
+            auto seen = std::move(display.onFrame);
+            display.Present();
+            display.onFrame = std::move(seen);
+          }
+        }
+        if (paused && !step) {
+          SDL_Delay(10);
+          continue;
+        }
+        status = player.Step();
+      }
+      if (status != replay::Player::Status::Playing) digest.Write();
+      int result = 0;
+      if (status == replay::Player::Status::Finished) {
+        std::cout << "korvalin: replay of " << file->string() << ": " << player.Message() << '\n';
+      } else if (status != replay::Player::Status::Playing) {
+        std::cerr << "korvalin: " << file->string() << ": " << player.Message() << '\n';
+        result = status == replay::Player::Status::Drifted ? 1 : 0;
+      }
+      // The last frame stays a moment, unless the viewer ends it.
+      for (int i = 0; i < 200 && !quit && !game.programEnded; ++i) {
+        keys.clear();
+        window.Poll(keys);
+        for (const InputEvent& k : keys)
+          if (k.kind == InputKind::CloseRequested || k.kind == InputKind::KeyDown) quit = true;
+        SDL_Delay(10);
+      }
+      game.sys.media.Send("close sequence");
+      game.sys.display.ReleaseDirectX();
+      return result;
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    }
+  }
 }
 
 }  // namespace
@@ -90,57 +308,22 @@ int main(int argc, char** argv) {
     display.onSetUp = [&](SDL_Surface*) { window.Open(); };
     display.onPresent = [&](SDL_Surface* frame) { window.Show(frame); };
     display.onRelease = [&] { window.Release(); };
+    FrameDigest digest;
+    if (digest.Wanted()) display.onFrame = [&](const SDL_Surface* frame) { digest.See(frame); };
     SdlSound sound(mixer);
     SdlMedia media(mixer);
-    RealClock clock;
-    const auto seed =
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    // The settings kept between runs; the menu remembers its choice of levels there.
-    std::string warning;
-    Settings settings = Settings::Load(Settings::DefaultFile(), &warning);
-    if (!warning.empty()) std::cerr << "korvalin: " << warning << '\n';
-    Game game({display, sound, media, clock, window}, seed);
-    game.AppPath = folder.path;
+    // The game's own time: 1000/60 ms a pass and the length of each fixed wait; the pacer
+    // holds it to real time.
+    RealPacer pacer;
+    VirtualClock clock(&pacer);
     const UserFolders user = ChooseUserFolders(folder.path, folder.installed);
-    game.UserPath = user.data;
-    game.CachePath = user.cache;
-    game.LevelSetPath = levelSet;
-    if (cl.levels) game.menuSetFixed = levelSet.empty() ? "Korvalin" : levelSet.filename().string();
-    try {
-      // The logs of what sounded serve the simulator; here they are dropped as they fill.
-      auto dropLogs = [&] {
-        game.soundLog.clear();
-        game.musicLog.clear();
-      };
-      // The menu window: it waits for input and lets the game window's timers through
-      // meanwhile, until "Jouer" has run the start step.
-      try {
-        if (cl.testPlay) {
-          game.TestPlayStart();
-          while (!game.gameStarted) {
-            SDL_Delay(1);
-            game.RunTimers();
-          }
-        } else {
-          game.settings = &settings;
-          game.MenuLoadSets(ListPlayerSets(PlayerSetsFolder()));
-          SdlMenu menu(game);
-          game.MenuLoad();
-          menu.Show();
-          while (!game.gameStarted) {
-            menu.Turn(5);
-            game.RunTimers();
-            dropLogs();
-          }
-        }
-      } catch (const std::exception& e) {
-        std::cerr << "korvalin: " << e.what() << '\n';
-        throw ProgramEnd{1};
-      }
-      while (game.RunPass()) dropLogs();
-      status = game.exitStatus;
-    } catch (const ProgramEnd& end) {
-      status = end.status;
+    const Services services{display, sound, media, clock, window};
+    if (cl.replay) {
+      status = WatchReplay(*cl.replay, folder.path, levelSet, user, services, window, pacer,
+                           digest);
+    } else {
+      Launch launch{folder.path, levelSet, cl, user};
+      status = PlayGames(launch, services, clock, pacer, digest);
     }
   }
   SDL_Quit();

@@ -78,8 +78,11 @@ void Game::SaveHighScore() {
   std::vector<std::string> lines;
   bool canWrite = true;
   std::string why;
-  const auto existing = ScoresFileToRead(name);
-  if (existing) {
+  const auto existing = replayHighScores ? std::nullopt : ScoresFileToRead(name);
+  if (replayHighScores) {
+    lines = *replayHighScores;
+    canWrite = false;
+  } else if (existing) {
     auto read = ReadTextLines(*existing);
     if (read) {
       lines = std::move(*read);
@@ -92,9 +95,12 @@ void Game::SaveHighScore() {
   lines.push_back(HighScoreLine(score, PlayerName, LevelNumber));
   const std::vector<std::string> best = BestTen(std::move(lines));
 
+  highScoreFile.clear();
   if (canWrite) {
-    if (const auto target = ScoresFileToWrite(name, why))
+    if (const auto target = ScoresFileToWrite(name, why)) {
       why = WriteTextLinesAtomically(*target, best);
+      if (why.empty()) highScoreFile = *target;
+    }
   }
   if (!why.empty()) std::cerr << "korvalin: high scores not saved: " << why << '\n';
 

@@ -264,6 +264,13 @@ void SoftDisplay::DoPresent() {
       std::memcpy(front_->pixels, back_->pixels,
                   static_cast<size_t>(back_->pitch) * static_cast<size_t>(back_->h));
   }
+  if (onFrame) onFrame(back_);
+  if (!overlay.empty()) {
+    const std::uint32_t colour = textColor_;
+    textColor_ = 0x00FFFFFF;
+    DoText(overlayX, overlayY, overlay);
+    textColor_ = colour;
+  }
   handed_ = sincePresent_;
   back_->userdata = &handed_;
   if (onPresent) onPresent(back_);

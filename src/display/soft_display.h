@@ -38,6 +38,12 @@ class SoftDisplay final : public Display {
   std::function<void(SDL_Surface* frame)> onSetUp;
   std::function<void(SDL_Surface* frame)> onPresent;
   std::function<void()> onRelease;
+  // Sees every finished frame at Present, before the overlay below is drawn on it.
+  std::function<void(const SDL_Surface* frame)> onFrame;
+  // A white text drawn over every presented frame, outside the game's own drawing (the replay
+  // viewer's "Replay" and speed); nothing when empty.
+  std::string overlay;
+  std::int32_t overlayX = 0, overlayY = 0;
 
   // The back buffer as last presented (kept only when asked, for screenshots).
   void KeepPresentedFrame(bool on) { keepFront_ = on; }

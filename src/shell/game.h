@@ -189,6 +189,8 @@ class Game {
   bool menuRandomLevel = false;
   // Set by the start step: the frame loop has been entered and RunPass may run.
   bool gameStarted = false;
+  // Counts the games begun: the start step, a new game from the keyboard, the computer's.
+  std::uint32_t gamesStarted = 0;
 
   // ---- The menu's choice of level set, and test-play (shell/menu_sets.cpp)
   // The player's own playable sets; with none the menu offers no choice and looks as always.
@@ -271,6 +273,11 @@ class Game {
   void DrawBricks();
   void DrawLetters();
   void SaveHighScore();
+  // While a replay plays: the table as it stood when the recorded game began. The game's line
+  // is sorted into it and nothing is read from or written to the player's files.
+  std::optional<std::vector<std::string>> replayHighScores;
+  // The table file the last save wrote (the kept replays live beside it); empty when unsaved.
+  std::filesystem::path highScoreFile;
 
   // ---- Sound effects and music (audio/)
   void PlayWav(const std::string& name);

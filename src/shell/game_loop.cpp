@@ -37,6 +37,7 @@ void Game::StartStep() {
   BallStartDy = 6;
   NewGameSetup();
   gameStarted = true;
+  ++gamesStarted;
   RunGame();
 }
 
@@ -75,6 +76,7 @@ void Game::RunGame() {
 
 bool Game::RunPass() {
   if (programEnded) return false;
+  sys.input.BeginPass();
   try {
     try {
       if (restartRequested) {

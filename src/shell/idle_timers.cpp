@@ -21,6 +21,7 @@ void Game::OnIdleTimer() {
     return;
   }
   SetTimer(TimerId::Timer1, false);
+  ++gamesStarted;
 
   Display& d = sys.display;
   d.DrawSprite(0, 0, {Sheet::SurfStart}, {});

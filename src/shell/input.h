@@ -27,6 +27,8 @@ class InputSource {
   virtual void Poll(std::deque<InputEvent>& queue) = 0;
   // The cursor's x position in back-buffer pixels.
   virtual std::int32_t CursorX() = 0;
+  // A frame pass begins (a replay's recorder and player count passes by it).
+  virtual void BeginPass() {}
 };
 
 }  // namespace korvalin

@@ -75,6 +75,7 @@ void Game::OnCloseRequested() {
 }
 
 void Game::StartNewGame() {
+  ++gamesStarted;
   ResetGameFields(/*demo=*/false);
   NewGameSetup();
   DrawBricks();

@@ -36,6 +36,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.levels = std::string(arg.substr(9));
     } else if (arg == "--test-play") {
       cl.testPlay = true;
+    } else if (arg == "--replay") {
+      if (i + 1 >= argc) return fail("--replay needs a file, last or best");
+      cl.replay = argv[++i];
+    } else if (arg.starts_with("--replay=")) {
+      cl.replay = std::string(arg.substr(9));
     } else if (arg.starts_with("-")) {
       return fail("unknown option " + std::string(arg));
     } else {
@@ -43,12 +48,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     if (cl.data && cl.data->empty()) return fail("--data needs a folder");
     if (cl.levels && cl.levels->empty()) return fail("--levels needs a set name or a folder");
+    if (cl.replay && cl.replay->empty()) return fail("--replay needs a file, last or best");
   }
   return cl;
 }
 
 std::string UsageText() {
   return "Usage: korvalin [--windowed] [--data DIR] [--levels NAME|DIR] [--test-play]\n"
+         "                [--replay FILE|last|best]\n"
          "       korvalin --help | --version\n"
          "\n"
          "Korvalin, a brick-breaking arcade game. It starts on its menu: type your name and\n"
@@ -65,12 +72,18 @@ std::string UsageText() {
          "  --test-play   start at once, without the menu, on level 1 (of the set --levels\n"
          "                names), under the saved name or \"Testeur\"; nothing is written to\n"
          "                config.txt; Escape ends it (the level editor's \"Tester\")\n"
+         "  --replay FILE play a recorded game again: a .kvr file, last (the last game)\n"
+         "                or best (the best game of the top-10 table); Space pauses,\n"
+         "                the right arrow steps while paused, 1 2 4 8 set the speed,\n"
+         "                Escape ends\n"
          "  --help        show this help\n"
          "  --version     show the version\n"
          "\n"
          "Your name (config.txt) and the top-10 table (Hscore.kvx) are kept in the program\n"
          "folder when you can write it, else in $XDG_DATA_HOME/korvalin (normally\n"
-         "~/.local/share/korvalin). A level set keeps its own top-10 table in its folder.\n";
+         "~/.local/share/korvalin), with last.kvr, the replay of the last game, and the\n"
+         "replays of the top-10 games in Hscore.replays. A level set keeps its own top-10\n"
+         "table and its replays in its folder.\n";
 }
 
 bool HoldsGameContent(const std::filesystem::path& folder) {

@@ -97,6 +97,9 @@ class TimerSet {
   // Records that the timer fired now: its next tick is one interval later.
   void Fired(TimerId id, std::uint32_t nowMs);
   void AllOff();
+  // When an on timer comes due next; with Restore, what a replay's start needs.
+  std::uint32_t DueMs(TimerId id) const { return state_[Index(id)].dueMs; }
+  void Restore(TimerId id, bool on, std::uint32_t dueMs) { state_[Index(id)] = {on, dueMs}; }
 
  private:
   static int Index(TimerId id) { return static_cast<int>(id); }

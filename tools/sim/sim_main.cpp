@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "data/level_sets.h"
 #include "sim_runner.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   const char* scriptFile = nullptr;
   const char* levels = nullptr;
+  const char* replayFile = nullptr;
+  std::optional<long> verify;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
       data = argv[++i];
@@ -21,8 +24,19 @@ int main(int argc, char** argv) {
       levels = argv[++i];
     } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
       seed = std::strtoull(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc) {
+      replayFile = argv[++i];
+    } else if (std::strcmp(argv[i], "--verify") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      verify = std::strtol(argv[++i], &end, 10);
+      if (end == nullptr || *end != 0) {
+        std::cerr << "korvalin-sim: --verify needs a score\n";
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::cout << "Usage: korvalin-sim [--data DIR] [--levels NAME|DIR] [--seed N] [SCRIPT]\n";
+      std::cout << "Usage: korvalin-sim [--data DIR] [--levels NAME|DIR] [--seed N] [SCRIPT]\n"
+                   "       korvalin-sim [--data DIR] [--levels NAME|DIR] --replay FILE"
+                   " [--verify SCORE]\n";
       return 0;
     } else if (scriptFile == nullptr && argv[i][0] != '-') {
       scriptFile = argv[i];
@@ -31,13 +45,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::ifstream file;
-  if (scriptFile != nullptr) {
-    file.open(scriptFile);
-    if (!file) {
-      std::cerr << "korvalin-sim: cannot read " << scriptFile << '\n';
-      return 2;
-    }
+  if (verify && replayFile == nullptr) {
+    std::cerr << "korvalin-sim: --verify goes with --replay\n";
+    return 2;
   }
   // A level set, found as the game finds it; the program folder itself is the game's own.
   std::filesystem::path levelSet;
@@ -50,6 +60,20 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     if (!std::filesystem::equivalent(*found, data, ec)) levelSet = *found;
+  }
+  if (replayFile != nullptr) {
+    const int status =
+        korvalin::ReplayHeadless(data, levelSet, replayFile, verify, std::cout, std::cerr);
+    SDL_Quit();
+    return status;
+  }
+  std::ifstream file;
+  if (scriptFile != nullptr) {
+    file.open(scriptFile);
+    if (!file) {
+      std::cerr << "korvalin-sim: cannot read " << scriptFile << '\n';
+      return 2;
+    }
   }
   int status = 0;
   {

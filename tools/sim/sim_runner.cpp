@@ -9,7 +9,9 @@
 #include <ostream>
 #include <sstream>
 
+#include "data/level_parse.h"
 #include "dump.h"
+#include "replay/player.h"
 
 namespace korvalin {
 
@@ -77,9 +79,14 @@ bool SetNumber(T& field, const std::string& value) {
 }  // namespace
 
 SimRunner::SimRunner(const std::filesystem::path& dataDir, std::uint64_t seed)
-    : game(Services{display, sound, media, clock, input}, seed) {
+    : game(Services{display, sound, media, clock, recorder}, seed) {
   game.AppPath = dataDir;
   display.KeepPresentedFrame(true);
+  recorder.onFinished = [this](const replay::Finished& f) {
+    if (!f.served || recordTo_.empty()) return;
+    const std::string why = WriteFileAtomically(recordTo_, f.bytes);
+    if (!why.empty()) recordError_ = why;
+  };
 }
 
 int SimRunner::Fail(int lineNumber, const std::string& why, std::ostream& err) {
@@ -96,12 +103,17 @@ int SimRunner::RunFrames(long n) {
 int SimRunner::Run(std::istream& script, std::ostream& out, std::ostream& err) {
   std::string line;
   int number = 0;
-  while (std::getline(script, line)) {
+  int status = -1;
+  while (status < 0 && std::getline(script, line)) {
     ++number;
-    const int status = Execute(line, number, out, err);
-    if (status >= 0) return status;
+    status = Execute(line, number, out, err);
   }
-  return 0;
+  recorder.Finish(game.programEnded ? replay::EndKind::Quit : replay::EndKind::Stopped);
+  if (!recordError_.empty()) {
+    err << "cannot write the replay: " << recordError_ << '\n';
+    return 1;
+  }
+  return status < 0 ? 0 : status;
 }
 
 int SimRunner::Execute(const std::string& rawLine, int number, std::ostream& out,
@@ -154,6 +166,10 @@ int SimRunner::Execute(const std::string& rawLine, int number, std::ostream& out
       const std::string field = arg.substr(0, sp), value = Trim(arg.substr(sp + 1));
       if (!Set(field, value))
         return Fail(number, "cannot set " + field + " to \"" + value + "\"", err);
+    } else if (cmd == "record") {
+      if (arg.empty()) return Fail(number, "record needs a file name", err);
+      recordTo_ = arg;
+      recorder.Attach(game, KORVALIN_VERSION);
     } else if (cmd == "dump") {
       out << DumpJson(game, display.FramesPresented()) << '\n';
       out.flush();
@@ -170,6 +186,50 @@ int SimRunner::Execute(const std::string& rawLine, int number, std::ostream& out
     return end.status;
   }
   return -1;
+}
+
+int ReplayHeadless(const std::filesystem::path& dataDir, std::filesystem::path levelSet,
+                   const std::filesystem::path& file, const std::optional<long>& verify,
+                   std::ostream& out, std::ostream& err) {
+  std::string why;
+  const auto loaded = replay::LoadForGame(file, KORVALIN_VERSION, dataDir, levelSet, why);
+  if (!loaded) {
+    err << file.string() << ": " << why << '\n';
+    return 1;
+  }
+  SoftDisplay display;
+  display.RecordDraws(false);
+  SilentSound sound;
+  VirtualClock clock;
+  ClockMedia media{clock};
+  replay::ReplayInput input(*loaded);
+  Game game(Services{display, sound, media, clock, input});
+  game.AppPath = dataDir;
+  game.LevelSetPath = levelSet;
+  replay::Player player(game, *loaded, input);
+  if (const std::string error = player.Start(); !error.empty()) {
+    err << file.string() << ": " << error << '\n';
+    return 1;
+  }
+  auto status = replay::Player::Status::Playing;
+  while (status == replay::Player::Status::Playing) {
+    status = player.Step();
+    game.soundLog.clear();
+    game.musicLog.clear();
+  }
+  out << "score " << game.Score << ", level " << game.LevelNumber << ", passes " << player.Passes()
+      << '\n';
+  if (status == replay::Player::Status::Drifted) {
+    err << file.string() << ": " << player.Message() << '\n';
+    return 1;
+  }
+  if (status == replay::Player::Status::Cut)
+    err << file.string() << ": " << player.Message() << '\n';
+  if (verify && *verify != game.Score) {
+    err << file.string() << ": final score " << game.Score << ", expected " << *verify << '\n';
+    return 1;
+  }
+  return 0;
 }
 
 bool SimRunner::Set(const std::string& field, const std::string& value) {

@@ -3,14 +3,22 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "display/soft_display.h"
 #include "platform/headless/clock_media.h"
 #include "platform/headless/headless.h"
+#include "replay/recorder.h"
 #include "shell/game.h"
 
 namespace korvalin {
+
+// korvalin-sim --replay: plays a replay headless and prints its final score, level and passes;
+// with `verify`, a final score other than it fails. Returns the process status.
+int ReplayHeadless(const std::filesystem::path& dataDir, std::filesystem::path levelSet,
+                   const std::filesystem::path& file, const std::optional<long>& verify,
+                   std::ostream& out, std::ostream& err);
 
 class SimRunner {
  public:
@@ -25,12 +33,16 @@ class SimRunner {
   ClockMedia media{clock};  // pieces play in the virtual time of `clock`
   VirtualClock clock;
   ScriptInput input;
+  // Every game of a script may be recorded (the `record FILE` command).
+  replay::Recorder recorder{input};
   Game game;
 
  private:
   int RunFrames(long n);
   int Fail(int lineNumber, const std::string& why, std::ostream& err);
   bool Set(const std::string& field, const std::string& value);
+  std::filesystem::path recordTo_;
+  std::string recordError_;
 };
 
 }  // namespace korvalin

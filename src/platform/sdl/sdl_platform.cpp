@@ -13,7 +13,7 @@
 namespace korvalin {
 
 namespace {
-constexpr auto kFrame = std::chrono::nanoseconds(1'000'000'000 / 60);
+constexpr std::chrono::duration<double, std::nano> kFrame(1e9 / 60);
 
 // The window's size out of full screen: twice the picture where the screen has room for it.
 SDL_Point WindowedSize(int display) {
@@ -24,23 +24,28 @@ SDL_Point WindowedSize(int display) {
 }
 }  // namespace
 
-RealClock::RealClock() : start_(Steady::now()), nextFrame_(start_ + kFrame) {}
+RealPacer::RealPacer()
+    : start_(Steady::now()),
+      nextFrame_(start_ + std::chrono::duration_cast<Steady::duration>(kFrame)) {}
 
-std::uint32_t RealClock::NowMs() {
+std::uint32_t RealPacer::RealMs() const {
   return static_cast<std::uint32_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start_).count());
 }
 
-void RealClock::Sleep(std::uint32_t ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+void RealPacer::Wait(std::uint32_t ms) {
+  std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms / speed_));
+  nextFrame_ = Steady::now();
 }
 
-void RealClock::FramePresented() {
-  // A fixed 60 passes per second whatever the monitor; after a long wait, start afresh.
+void RealPacer::Frame() {
+  // A fixed 60 passes per second whatever the monitor; after a stall, start afresh: the game's
+  // clock did not move meanwhile, so nothing is made up for.
+  const auto frame = std::chrono::duration_cast<Steady::duration>(kFrame / speed_);
   const auto now = Steady::now();
-  if (now > nextFrame_ + 3 * kFrame) nextFrame_ = now;
+  if (now > nextFrame_ + 3 * frame) nextFrame_ = now;
   std::this_thread::sleep_until(nextFrame_);
-  nextFrame_ += kFrame;
+  nextFrame_ += frame;
 }
 
 SdlWindow::SdlWindow(bool windowed) : windowed_(windowed) {

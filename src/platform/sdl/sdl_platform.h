@@ -20,17 +20,24 @@ union SDL_Event;
 
 namespace korvalin {
 
-class RealClock final : public Clock {
+// Holds the window's loop to real time: 60 passes per second and the game's fixed waits. The
+// game's time is its own clock's; after a stall the pacer starts afresh, so the game pauses
+// rather than catching up.
+class RealPacer final : public Pacer {
  public:
-  RealClock();
-  std::uint32_t NowMs() override;
-  void Sleep(std::uint32_t ms) override;
-  void FramePresented() override;
+  RealPacer();
+  void Frame() override;
+  void Wait(std::uint32_t ms) override;
+  // Milliseconds of real time since the pacer was made (the menu window counts by it).
+  std::uint32_t RealMs() const;
+  // Passes per real second: 60 at speed 1; a replay runs faster or slower.
+  void SetSpeed(double speed) { speed_ = speed; }
 
  private:
   using Steady = std::chrono::steady_clock;
   Steady::time_point start_;
   Steady::time_point nextFrame_;
+  double speed_ = 1;
 };
 
 class SdlWindow final : public InputSource {

@@ -1,0 +1,178 @@
+// Replays of whole games through the real game code: the golden replays end where they always
+// did, a drift stops at its pass, and a replay reads and writes nothing of the player's.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "replay/kept.h"
+#include "replay/player.h"
+#include "replay/snapshot.h"
+#include "sim_runner.h"
+#include "support/temp_pack.h"
+
+namespace korvalin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Any change of the rules that alters one of these games fails here on purpose: see
+// tests/replays/record.sh for recording them again.
+TEST(GoldenReplays, EndWhereTheyWereRecordedToEnd) {
+  std::ifstream expected(fs::path(KORVALIN_REPLAYS) / "expected.txt");
+  std::string name, rest;
+  int count = 0;
+  while (expected >> name && std::getline(expected, rest)) {
+    SCOPED_TRACE(name);
+    std::ostringstream out, err;
+    EXPECT_EQ(ReplayHeadless(KORVALIN_PROGRAM_DIR, {}, fs::path(KORVALIN_REPLAYS) / name, std::nullopt,
+                             out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(" " + out.str(), rest + "\n");
+    EXPECT_EQ(err.str(), "");
+    ++count;
+  }
+  EXPECT_GE(count, 4);
+}
+
+// Plays a script in a program folder of its own, recording its games to `file`.
+void Record(const fs::path& data, const fs::path& file, const std::string& script) {
+  SimRunner sim(data, 11);
+  std::istringstream in("record " + file.string() + "\n" + script);
+  std::ostringstream out, err;
+  ASSERT_EQ(sim.Run(in, out, err), 0) << err.str();
+}
+
+const char* kShortGame =
+    "start Ann\nframes 130\nmouse 200\nclick\nframes 200\nmouse 600\n"
+    "frames 100\n";
+
+TEST(Replays, ADriftStopsAtItsPassWithBothValues) {
+  testing::TempPack pack(KORVALIN_PROGRAM_DIR);
+  const fs::path file = pack.dir() / "game.kvr";
+  Record(pack.dir(), file, kShortGame);
+  std::string why;
+  const auto r = replay::Load(file, KORVALIN_VERSION, replay::LevelsFolder(pack.dir()), why);
+  ASSERT_TRUE(r) << why;
+
+  SoftDisplay display;
+  SilentSound sound;
+  VirtualClock clock;
+  ClockMedia media{clock};
+  replay::ReplayInput input(*r);
+  Game game(Services{display, sound, media, clock, input});
+  game.AppPath = pack.dir();
+  replay::Player player(game, *r, input);
+  ASSERT_EQ(player.Start(), "");
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(player.Step(), replay::Player::Status::Playing);
+  game.BankedPoints += 1000;  // what a changed rule would do
+  auto status = replay::Player::Status::Playing;
+  while (status == replay::Player::Status::Playing) status = player.Step();
+  EXPECT_EQ(status, replay::Player::Status::Drifted);
+  EXPECT_EQ(player.Passes(), 120u);
+  EXPECT_NE(player.Message().find("drifted at pass 120: recorded checksum "), std::string::npos)
+      << player.Message();
+  EXPECT_NE(player.Message().find(", replayed "), std::string::npos) << player.Message();
+  EXPECT_NE(player.Message().find(", score 10"), std::string::npos) << player.Message();
+}
+
+TEST(Replays, OtherLevelsOrAnotherVersionAreRefused) {
+  testing::TempPack pack(KORVALIN_PROGRAM_DIR);
+  const fs::path file = pack.dir() / "game.kvr";
+  Record(pack.dir(), file, kShortGame);
+  std::string why;
+  EXPECT_FALSE(replay::Load(file, "0.9", replay::LevelsFolder(pack.dir()), why));
+  EXPECT_EQ(why, "recorded with Korvalin " KORVALIN_VERSION ", this is Korvalin 0.9");
+  pack.Write("niveaux/mes00027.niv", "\r\n");
+  EXPECT_FALSE(replay::Load(file, KORVALIN_VERSION, replay::LevelsFolder(pack.dir()), why));
+  EXPECT_NE(why.find("recorded with other levels"), std::string::npos) << why;
+  std::ostringstream out, err;
+  EXPECT_EQ(ReplayHeadless(pack.dir(), {}, file, std::nullopt, out, err), 1);
+  EXPECT_NE(err.str().find("game.kvr: recorded with other levels"), std::string::npos);
+}
+
+TEST(Replays, ACutReplayPlaysAsFarAsItGoesAndWritesNothing) {
+  testing::TempPack pack(KORVALIN_PROGRAM_DIR);
+  const fs::path file = pack.dir() / "over.kvr";
+  Record(
+      pack.dir(), file, "start Ann\nframes 130\nmouse 0\n" + [] {
+        std::string s;
+        for (int i = 0; i < 8; ++i) s += "click\nframes 400\n";
+        return s;
+      }());
+  ASSERT_TRUE(fs::exists(pack.dir() / "Hscore.kvx"));
+  fs::remove(pack.dir() / "Hscore.kvx");
+  const std::string bytes = ReadAll(file);
+  std::ofstream(pack.dir() / "cut.kvr", std::ios::binary) << bytes.substr(0, bytes.size() - 40);
+
+  std::ostringstream out, err;
+  EXPECT_EQ(ReplayHeadless(pack.dir(), {}, file, std::nullopt, out, err), 0) << err.str();
+  std::ostringstream cutOut, cutErr;
+  EXPECT_EQ(ReplayHeadless(pack.dir(), {}, pack.dir() / "cut.kvr", std::nullopt, cutOut, cutErr), 0);
+  EXPECT_NE(cutErr.str().find("cut.kvr: cut short after pass "), std::string::npos) << cutErr.str();
+  EXPECT_NE(cutErr.str().find("; played as far as it goes"), std::string::npos);
+  // The game over of the replay entered no table and kept no replay.
+  EXPECT_FALSE(fs::exists(pack.dir() / "Hscore.kvx"));
+  EXPECT_FALSE(fs::exists(pack.dir() / "last.kvr"));
+  EXPECT_FALSE(fs::exists(pack.dir() / "Hscore.replays"));
+}
+
+TEST(Replays, TopTenReplaysStayWhileTheirLineStays) {
+  testing::TempPack pack(KORVALIN_PROGRAM_DIR);
+  std::string losing = "start Ann\nframes 130\nmouse 0\n";
+  for (int i = 0; i < 8; ++i) losing += "click\nframes 400\n";
+  // A table of ten better games, and a replay left over from a line no longer there.
+  std::string table;
+  for (int i = 0; i < 10; ++i)
+    table += "         " + std::to_string(900000 + i) + "...........Other ... Niveau  9\r\n";
+  pack.Write("Hscore.kvx", table);
+  pack.Write("Hscore.replays/0000000000000000.kvr", "old");
+  auto play = [&] {
+    SimRunner sim(pack.dir(), 3);
+    sim.recorder.Attach(sim.game, KORVALIN_VERSION);
+    std::vector<replay::Finished> finished;
+    sim.recorder.onFinished = [&](const replay::Finished& f) {
+      finished.push_back(f);
+      std::ostringstream err;
+      replay::Keep(sim.game, f, err);
+      EXPECT_EQ(err.str(), "");
+    };
+    std::istringstream in(losing);
+    std::ostringstream out, err;
+    EXPECT_EQ(sim.Run(in, out, err), 0) << err.str();
+    return finished;
+  };
+  auto finished = play();
+  ASSERT_EQ(finished.size(), 1u);
+  EXPECT_EQ(finished[0].ending.kind, replay::EndKind::GameOver);
+  EXPECT_FALSE(finished[0].inTable);
+  EXPECT_EQ(ReadAll(pack.dir() / "last.kvr"), finished[0].bytes);
+  EXPECT_TRUE(fs::is_empty(pack.dir() / "Hscore.replays"));
+
+  pack.Write("Hscore.kvx", "");
+  finished = play();
+  ASSERT_TRUE(finished[0].inTable);
+  const fs::path kept = replay::TopTenReplay(pack.dir() / "Hscore.kvx", finished[0].tableLine);
+  EXPECT_EQ(ReadAll(kept), finished[0].bytes);
+  SimRunner finder(pack.dir(), 1);
+  std::string why;
+  EXPECT_EQ(replay::FindReplay(finder.game, "best", why), kept) << why;
+  EXPECT_EQ(replay::FindReplay(finder.game, "last", why), pack.dir() / "last.kvr");
+
+  // Ten better games push it out: its replay goes with its line.
+  pack.Write("Hscore.kvx", table);
+  finished = play();
+  EXPECT_FALSE(fs::exists(kept));
+  EXPECT_FALSE(replay::FindReplay(finder.game, "best", why));
+  EXPECT_NE(why.find("no replay is kept for the best game"), std::string::npos) << why;
+}
+
+}  // namespace
+}  // namespace korvalin
