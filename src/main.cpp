@@ -319,8 +319,8 @@ int main(int argc, char** argv) {
     const UserFolders user = ChooseUserFolders(folder.path, folder.installed);
     const Services services{display, sound, media, clock, window};
     if (cl.replay) {
-      status = WatchReplay(*cl.replay, folder.path, levelSet, user, services, window, pacer,
-                           digest);
+      status =
+          WatchReplay(*cl.replay, folder.path, levelSet, user, services, window, pacer, digest);
     } else {
       Launch launch{folder.path, levelSet, cl, user};
       status = PlayGames(launch, services, clock, pacer, digest);

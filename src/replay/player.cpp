@@ -49,8 +49,8 @@ std::optional<Replay> ReadReplayFile(const std::filesystem::path& file, std::str
 bool Playable(const Replay& replay, const std::string& gameVersion,
               const std::filesystem::path& levelsFolder, std::string& why) {
   if (replay.header.gameVersion != gameVersion) {
-    why = "recorded with Korvalin " + replay.header.gameVersion + ", this is Korvalin " +
-          gameVersion;
+    why =
+        "recorded with Korvalin " + replay.header.gameVersion + ", this is Korvalin " + gameVersion;
     return false;
   }
   if (replay.header.levelsDigest != LevelsDigest(levelsFolder)) {

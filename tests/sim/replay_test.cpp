@@ -10,6 +10,7 @@
 #include "replay/player.h"
 #include "replay/snapshot.h"
 #include "sim_runner.h"
+#include "support/temp_dir.h"
 #include "support/temp_pack.h"
 
 namespace korvalin {
@@ -31,8 +32,8 @@ TEST(GoldenReplays, EndWhereTheyWereRecordedToEnd) {
   while (expected >> name && std::getline(expected, rest)) {
     SCOPED_TRACE(name);
     std::ostringstream out, err;
-    EXPECT_EQ(ReplayHeadless(KORVALIN_PROGRAM_DIR, {}, fs::path(KORVALIN_REPLAYS) / name, std::nullopt,
-                             out, err),
+    EXPECT_EQ(ReplayHeadless(KORVALIN_PROGRAM_DIR, {}, fs::path(KORVALIN_REPLAYS) / name,
+                             std::nullopt, out, err),
               0)
         << err.str();
     EXPECT_EQ(" " + out.str(), rest + "\n");
@@ -98,6 +99,37 @@ TEST(Replays, OtherLevelsOrAnotherVersionAreRefused) {
   EXPECT_NE(err.str().find("game.kvr: recorded with other levels"), std::string::npos);
 }
 
+// A game on a level set names its set: the replay finds the set by itself, or where the viewer
+// says it has moved, and is refused against the game's own levels.
+TEST(Replays, AGameOnALevelSetReplaysWithItsSet) {
+  testing::TempPack pack(KORVALIN_PROGRAM_DIR);
+  testing::TempDir set;
+  set.Write("niveaux/niv00001.bri", "&H400000\r\n\r\n200\r\n100\r\n4\r\n300\r\n100\r\n22\r\n");
+  const fs::path file = pack.dir() / "set.kvr";
+  {
+    SimRunner sim(pack.dir(), 11);
+    sim.game.LevelSetPath = set.path();
+    std::istringstream in("record " + file.string() +
+                          "\nstart Ann\nframes 130\nkey F2\nframes 600\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(sim.Run(in, out, err), 0) << err.str();
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(ReplayHeadless(pack.dir(), {}, file, std::nullopt, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("score"), std::string::npos) << out.str();
+
+  const fs::path moved = set.path().parent_path() / (set.path().filename().string() + "-moved");
+  fs::rename(set.path(), moved);
+  std::ostringstream lostOut, lostErr;
+  EXPECT_EQ(ReplayHeadless(pack.dir(), {}, file, std::nullopt, lostOut, lostErr), 1);
+  EXPECT_NE(lostErr.str().find("recorded with other levels"), std::string::npos) << lostErr.str();
+  std::ostringstream movedOut, movedErr;
+  EXPECT_EQ(ReplayHeadless(pack.dir(), moved, file, std::nullopt, movedOut, movedErr), 0)
+      << movedErr.str();
+  EXPECT_EQ(movedOut.str(), out.str());
+  fs::rename(moved, set.path());
+}
+
 TEST(Replays, ACutReplayPlaysAsFarAsItGoesAndWritesNothing) {
   testing::TempPack pack(KORVALIN_PROGRAM_DIR);
   const fs::path file = pack.dir() / "over.kvr";
@@ -115,7 +147,8 @@ TEST(Replays, ACutReplayPlaysAsFarAsItGoesAndWritesNothing) {
   std::ostringstream out, err;
   EXPECT_EQ(ReplayHeadless(pack.dir(), {}, file, std::nullopt, out, err), 0) << err.str();
   std::ostringstream cutOut, cutErr;
-  EXPECT_EQ(ReplayHeadless(pack.dir(), {}, pack.dir() / "cut.kvr", std::nullopt, cutOut, cutErr), 0);
+  EXPECT_EQ(ReplayHeadless(pack.dir(), {}, pack.dir() / "cut.kvr", std::nullopt, cutOut, cutErr),
+            0);
   EXPECT_NE(cutErr.str().find("cut.kvr: cut short after pass "), std::string::npos) << cutErr.str();
   EXPECT_NE(cutErr.str().find("; played as far as it goes"), std::string::npos);
   // The game over of the replay entered no table and kept no replay.
