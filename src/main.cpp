@@ -1,19 +1,25 @@
 // Korvalin: the game binary.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <string>
 
+#include "data/settings.h"
 #include "data/user_files.h"
 #include "display/soft_display.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_menu.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/game.h"
+#include "shell/kept_settings.h"
 #include "shell/launch.h"
 
 namespace {
+
+// The longest the menu or the pause screen sleeps without a look at the game's timers.
+constexpr std::int32_t kLongestWaitMs = 1000;
 
 std::filesystem::path ExecutableFolder(const char* argv0) {
   std::error_code ec;
@@ -40,7 +46,12 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Play:
       break;
   }
-  const bool windowed = cl.windowed;
+  // The switches the player left: a damaged file means the defaults, said once.
+  std::string warning;
+  Settings settings = Settings::Load(Settings::DefaultFile(), &warning);
+  if (!warning.empty()) std::cerr << "korvalin: " << warning << '\n';
+  const PlayerSwitches kept = ReadSwitches(settings);
+  const bool windowed = cl.windowed || !kept.fullscreen;
   ProgramFolder folder;
   if (cl.data) {
     std::error_code ec;
@@ -81,6 +92,8 @@ int main(int argc, char** argv) {
     const auto seed =
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     Game game({display, sound, media, clock, window}, seed);
+    game.startSwitches = kept;
+    SwitchKeeper keeper(settings);
     game.AppPath = folder.path;
     const UserFolders user = ChooseUserFolders(folder.path, folder.installed);
     game.UserPath = user.data;
@@ -91,14 +104,18 @@ int main(int argc, char** argv) {
         game.soundLog.clear();
         game.musicLog.clear();
       };
-      // The menu window: it waits for input and lets the game window's timers through
-      // meanwhile, until "Jouer" has run the start step.
+      // The menu window: it waits for input or the next due timer of the game window and
+      // lets the timers through, until "Jouer" has run the start step.
       try {
         SdlMenu menu(game);
+        window.controllers().Start();
+        menu.UseControllers(&window.controllers());
         game.MenuLoad();
         menu.Show();
         while (!game.gameStarted) {
-          menu.Turn(5);
+          const std::int32_t due = game.MsUntilNextTimer();
+          menu.Turn(
+              static_cast<std::uint32_t>(due < 0 ? kLongestWaitMs : std::min(due, kLongestWaitMs)));
           game.RunTimers();
           dropLogs();
         }
@@ -106,7 +123,18 @@ int main(int argc, char** argv) {
         std::cerr << "korvalin: " << e.what() << '\n';
         throw ProgramEnd{1};
       }
-      while (game.RunPass()) dropLogs();
+      while (game.RunPass()) {
+        dropLogs();
+        const std::optional<bool> full =
+            window.window() != nullptr ? std::optional<bool>(window.Fullscreen()) : std::nullopt;
+        if (const std::string failed = keeper.Observe(game, full); !failed.empty())
+          std::cerr << "korvalin: the settings are not kept: " << failed << '\n';
+        // The pause screen stands still: wait for a key or the next timer, not the next frame.
+        if (game.PassWouldRepeat()) {
+          const std::int32_t due = game.MsUntilNextTimer();
+          window.WaitForEvent(due < 0 ? kLongestWaitMs : std::min(due, kLongestWaitMs));
+        }
+      }
       status = game.exitStatus;
     } catch (const ProgramEnd& end) {
       status = end.status;

@@ -22,7 +22,7 @@ void Game::Sleep(std::uint32_t ms) {
 void Game::StartStep() {
   SetTimer(TimerId::MenuTimer1, false);
   HazardMinLives = 2;
-  ControlMode = "Souris";
+  ControlMode = startSwitches.keyboard ? "Clavier" : "Souris";
   Lives = 5;
   LevelCount = 10;
   LevelNumber = static_cast<std::int32_t>(std::strtol(menuStartLevel.c_str(), nullptr, 10));
@@ -32,7 +32,7 @@ void Game::StartStep() {
   }
   ScreenWidth = 800;
   ScreenHeight = 600;
-  ShowFps = kTrue;
+  ShowFps = startSwitches.fps ? kTrue : kFalse;
   BallStartDx = 3;
   BallStartDy = 6;
   NewGameSetup();
@@ -170,6 +170,9 @@ void Game::RunEvents() {
       case InputKind::CloseRequested:
         OnCloseRequested();
         CloseGameWindow(exitStatus);
+      case InputKind::FocusLost:
+        OnFocusLost();
+        break;
     }
   }
   if (!restartRequested) RunTimers();
@@ -184,6 +187,17 @@ void Game::RunTimers() {
     timers.Fired(id, now);
     RunTimer(id);
   }
+}
+
+std::int32_t Game::MsUntilNextTimer() const {
+  return timers.MsUntilNextDue(sys.clock.NowMs());
+}
+
+bool Game::PassWouldRepeat() const {
+  // Paused, the pass moves nothing: only input and the timers (explosion frames, the music
+  // watchdog) change what it draws.
+  return gameStarted && !programEnded && Paused && GameOver == kFalse && QuitRequested == kFalse &&
+         !restartRequested && pendingInput.empty();
 }
 
 void Game::RunTimer(TimerId id) {

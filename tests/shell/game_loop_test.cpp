@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "display/catalogue.h"
 #include "support/temp_dir.h"
 #include "support/test_game.h"
@@ -107,6 +109,34 @@ TEST_F(Loop, FrameRateIsMeasuredOverTenCountedPasses) {
   const auto count = g.FpsFrameCount;
   ASSERT_EQ(Run(5), -1);
   EXPECT_EQ(g.FpsFrameCount, count);
+}
+
+TEST(LoopIdle, OnlyAStillPauseScreenLetsTheWindowWaitForInput) {
+  struct Case {
+    const char* what;
+    std::function<void(Game&)> set;
+    bool waits;
+  } cases[] = {
+      {"paused", [](Game&) {}, true},
+      {"playing", [](Game& g) { g.Paused = false; }, false},
+      {"game over", [](Game& g) { g.GameOver = kTrue; }, false},
+      {"quitting", [](Game& g) { g.QuitRequested = kTrue; }, false},
+      {"a new game starting", [](Game& g) { g.restartRequested = true; }, false},
+      {"a key still queued",
+       [](Game& g) {
+         g.pendingInput.push_back({InputKind::KeyDown, 'A'});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestGame tg;
+    tg.StartValues();
+    tg.game.gameStarted = true;
+    tg.game.Paused = true;
+    c.set(tg.game);
+    EXPECT_EQ(tg.game.PassWouldRepeat(), c.waits);
+  }
 }
 
 }  // namespace

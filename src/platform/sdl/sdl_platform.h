@@ -57,7 +57,10 @@ class SdlWindow final : public InputSource {
   void ToggleFullscreen();
   bool Fullscreen() const;
   SDL_Window* window() const { return window_; }
-  const ControllerInput& controllers() const { return controllers_; }
+  ControllerInput& controllers() { return controllers_; }
+  // Waits up to `ms` for the next window event (-1: without limit); it is handed to the game
+  // at the next Poll.
+  void WaitForEvent(std::int32_t ms);
 
  private:
   void Translate(const SDL_Event& e, std::deque<InputEvent>& queue);
@@ -81,7 +84,10 @@ class SdlWindow final : public InputSource {
   std::vector<std::uint16_t> previous_;  // the frame shown last, to send only what changed
   std::int32_t cursorX_ = 0;
   ControllerInput controllers_;
-  bool swallowEnterUp_ = false;  // the Enter of an Alt+Enter is the window's, up and down
+  std::deque<InputEvent> waited_;  // what the event that ended a wait became
+  bool swallowEnterUp_ = false;    // the Enter of an Alt+Enter is the window's, up and down
+  bool altHeldBack_ = false;       // an Alt is down and has not reached the game yet
+  bool swallowAltUp_ = false;      // the Alt of an Alt+Enter is the window's too
 };
 
 }  // namespace korvalin
