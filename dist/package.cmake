@@ -1,5 +1,5 @@
 # `cmake --build --preset release --target package`: korvalin_<version>_<arch>.deb, installed
-# under /usr, its library dependencies computed by dpkg-shlibdeps (dpkg-dev).
+# under /usr (the programs in /usr/games), its library dependencies computed by dpkg-shlibdeps (dpkg-dev).
 set(KORVALIN_MAINTAINER "Korvalin developers <korvalin@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 
@@ -10,8 +10,7 @@ set(CPACK_PACKAGE_VENDOR "The Korvalin developers")
 set(CPACK_PACKAGE_CONTACT ${KORVALIN_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "brick-breaking arcade game with freely placed bricks")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "brick-breaking arcade game with freely placed bricks
-Steer the paddle with the mouse, the keyboard or a game controller, serve
+    "Steer the paddle with the mouse, the keyboard or a game controller, serve
 the ball and clear level after level of bricks placed freely on the screen:
 bricks that take two or three strikes, turning gear bricks that never break,
 bricks that hide letters, and bricks that drop bonus capsules when struck
@@ -32,4 +31,5 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_layout.cmake)
 include(CPack)

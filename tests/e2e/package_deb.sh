@@ -49,13 +49,15 @@ field Description | grep -q "brick" || fail "Description: $(field Description)"
 # The contents: every program with its manual page, the content, the desktop's files.
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/contents"
 has() { grep -qx -- "$1" "$work/contents" || fail "not in the package: $1"; }
-programs=$(grep '^/usr/bin/.' "$work/contents")
-[ -n "$programs" ] || fail "no program in /usr/bin"
+# Debian keeps games' programs in /usr/games.
+programs=$(grep '^/usr/games/.' "$work/contents")
+[ -n "$programs" ] || fail "no program in /usr/games"
+! grep -q '^/usr/bin/.' "$work/contents" || fail "programs in /usr/bin"
 for program in $programs; do
   has "/usr/share/man/man6/$(basename "$program").6.gz"
 done
-has /usr/bin/korvalin
-has /usr/bin/korvalin-levels
+has /usr/games/korvalin
+has /usr/games/korvalin-levels
 has /usr/share/korvalin/niveaux/niv00001.bri
 has /usr/share/korvalin/musiques/intro.mp3
 has /usr/share/applications/io.github.korvalin.Korvalin.desktop
@@ -65,10 +67,10 @@ has /usr/share/doc/korvalin/copyright
 has /usr/share/doc/korvalin/changelog.gz
 ! grep -qiE '/(config\.txt|hscore\.kvx|temp\.bmp)$' "$work/contents" || fail "a player's files are in the package"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/io.github.korvalin.Korvalin.desktop |
-  grep -qx "Exec=/usr/bin/korvalin" || fail "the menu entry does not run /usr/bin/korvalin"
+  grep -qx "Exec=/usr/games/korvalin" || fail "the menu entry does not run /usr/games/korvalin"
 
 # lintian: no errors; warnings are shown.
-lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+lintian --tag-display-limit 0 -I "$deb" >"$work/lintian.log" 2>&1 || true
 echo "lintian: $(grep -c '^E:' "$work/lintian.log") errors, $(grep -c '^W:' "$work/lintian.log") warnings"
 sed 's/^/  /' "$work/lintian.log"
 ! grep -q '^E:' "$work/lintian.log" || fail "lintian reports errors"
@@ -78,9 +80,9 @@ sed 's/^/  /' "$work/lintian.log"
   "./$(basename "$deb")" >"$work/apt.log" 2>&1) || fail "apt-get install: $(tail -n5 "$work/apt.log")"
 installed=yes
 dpkg -L korvalin >"$work/files"
-[ "$(/usr/bin/korvalin --version)" = "korvalin $(field Version)" ] ||
-  fail "the installed korvalin --version says $(/usr/bin/korvalin --version)"
-/usr/bin/korvalin-levels check /usr/share/korvalin/niveaux/niv00001.bri >"$work/check.log" 2>&1 ||
+[ "$(/usr/games/korvalin --version)" = "korvalin $(field Version)" ] ||
+  fail "the installed korvalin --version says $(/usr/games/korvalin --version)"
+/usr/games/korvalin-levels check /usr/share/korvalin/niveaux/niv00001.bri >"$work/check.log" 2>&1 ||
   fail "korvalin-levels check on an installed level: $(cat "$work/check.log")"
 man -w korvalin >/dev/null 2>&1 || ! command -v man >/dev/null || fail "man korvalin finds no page"
 
