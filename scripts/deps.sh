@@ -16,7 +16,7 @@ KORVALIN_PLAY_PACKAGES=(
 KORVALIN_TEST_PACKAGES=(
   clang libclang-rt-14-dev   # the fuzz targets
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick   # real windows on a virtual screen
+  xvfb xauth xdotool imagemagick x11-utils   # real windows on a virtual screen
   desktop-file-utils appstream lintian   # the menu entry, the metainfo, the package
   valgrind sox   # instruction counts; sound checks
 )
