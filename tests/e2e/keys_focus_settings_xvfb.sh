@@ -38,6 +38,16 @@ differ() {
 }
 # Mean brightness (0 to 1) of a part of a screenshot.
 bright() { convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -format "%[fx:mean]" info:; }
+# Retries "$@" every half second for up to $LIMIT seconds: the sanitizer build is slower.
+within() {
+  local limit=$1
+  shift
+  for _ in $(seq $((limit * 2))); do
+    "$@" && return 0
+    sleep 0.5
+  done
+  return 1
+}
 score=180x22+250+746   # "Score : ..." in the head-up row (1024 x 768: 1.28 pixels a pixel)
 panel=700x480+140+100  # the options panel
 
@@ -45,16 +55,15 @@ start_game
 shot start
 
 # ---- Keys the game binds to nothing give the game back in demonstration mode.
+scored() { shot demo && [ "$(differ start demo "$score")" -gt 30 ]; }
+score_zero() { shot back && [ "$(differ start back "$score")" -lt 30 ]; }
 for key in comma Shift_L; do
   xdotool key F2
-  sleep 8  # the computer scores
-  shot demo
-  [ "$(differ start demo "$score")" -gt 30 ] || fail "the computer scored nothing in 8 s"
+  within 20 scored || fail "the computer scored nothing in 20 s"
   xdotool key "$key"
-  sleep 4.5  # a new game: the catalogue, then level 1 loading
-  shot back
-  n=$(differ start back "$score")
-  [ "$n" -lt 30 ] || fail "$key in demonstration mode did not start a new game ($n pixels differ)"
+  # A new game: the catalogue, level 1 loading, the score back at 0 and staying there.
+  within 10 score_zero && sleep 2 && score_zero ||
+    fail "$key in demonstration mode did not start a new game"
 done
 
 # ---- An arrow held across the space bar keeps steering ("Clavier").
@@ -65,15 +74,14 @@ shot right
 xdotool keydown Left
 sleep 0.15
 xdotool key space
-sleep 2.5
-shot left
-xdotool keyup Left
 wall=90x24+24+720  # the paddle's place at the left wall
 before=$(bright right "$wall")
-after=$(bright left "$wall")
-echo "left wall: brightness $before before, $after after"
-awk -v a="$after" -v b="$before" 'BEGIN { exit !(a > b + 0.08) }' ||
-  fail "the paddle stopped when the space bar was let go"
+at_wall() {
+  shot left
+  awk -v a="$(bright left "$wall")" -v b="$before" 'BEGIN { exit !(a > b + 0.08) }'
+}
+within 8 at_wall || fail "the paddle stopped when the space bar was let go"
+xdotool keyup Left
 
 # ---- Another window takes the focus: the pause screen, as F6 shows it.
 xdotool key F6
@@ -87,10 +95,8 @@ xmessage -geometry 120x40+0+0 "autre fenêtre" &
 other=$!
 xm=$(timeout 10 xdotool search --sync --name '^xmessage$' | head -n1) || fail "no xmessage window"
 xdotool windowfocus --sync "$xm"
-sleep 1
-shot unfocused
-n=$(differ f6 unfocused "$panel")
-[ "$n" -lt 200 ] || fail "losing the focus did not show the pause screen ($n pixels differ)"
+paused() { shot unfocused && [ "$(differ f6 unfocused "$panel")" -lt 200 ]; }
+within 5 paused || fail "losing the focus did not show the pause screen"
 kill "$other"
 other=""
 xdotool search --name '^Korvalin$' windowfocus --sync
