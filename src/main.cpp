@@ -129,10 +129,12 @@ int main(int argc, char** argv) {
             window.window() != nullptr ? std::optional<bool>(window.Fullscreen()) : std::nullopt;
         if (const std::string failed = keeper.Observe(game, full); !failed.empty())
           std::cerr << "korvalin: the settings are not kept: " << failed << '\n';
-        // The pause screen stands still: wait for a key or the next timer, not the next frame.
-        if (game.PassWouldRepeat()) {
+        // The pause screen stands still: wait for a key or a timer that changes it, not for
+        // the next frame.
+        while (game.PassWouldRepeat()) {
           const std::int32_t due = game.MsUntilNextTimer();
-          window.WaitForEvent(due < 0 ? kLongestWaitMs : std::min(due, kLongestWaitMs));
+          if (window.WaitForEvent(due < 0 ? kLongestWaitMs : std::min(due, kLongestWaitMs))) break;
+          if (!game.RunTimersUnseen()) break;
         }
       }
       status = game.exitStatus;

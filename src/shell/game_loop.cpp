@@ -200,6 +200,22 @@ bool Game::PassWouldRepeat() const {
          !restartRequested && pendingInput.empty();
 }
 
+bool Game::RunTimersUnseen() {
+  for (int guard = 0; guard < 4 * kTimerCount; ++guard) {
+    const std::uint32_t now = sys.clock.NowMs();
+    const TimerId id = timers.NextDue(now);
+    if (id == TimerId::None) return true;
+    // The paused pass draws no brick, so the gear frames are not seen; the watchdog draws
+    // nothing at all.
+    const bool unseen =
+        (id >= TimerId::Brique_Bouge1 && id <= TimerId::Brique_Bouge4) || id == TimerId::Timer_Midi;
+    if (!unseen) return false;
+    timers.Fired(id, now);
+    RunTimer(id);
+  }
+  return true;
+}
+
 void Game::RunTimer(TimerId id) {
   const TimerDef& def = TimerDefOf(id);
   if (def.tick != nullptr) {

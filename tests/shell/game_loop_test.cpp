@@ -139,5 +139,29 @@ TEST(LoopIdle, OnlyAStillPauseScreenLetsTheWindowWaitForInput) {
   }
 }
 
+TEST(LoopIdle, TimersThePauseScreenDoesNotShowRunWithoutAPassOthersWaitForOne) {
+  TestGame tg;
+  Game& g = tg.game;
+  tg.StartValues();
+  g.Paused = true;
+  g.timers.AllOff();
+  g.SetTimer(TimerId::Brique_Bouge1, true);  // the gear cycle, 100 ms a step
+  g.SetTimer(TimerId::Timer3, true);         // an explosion's first frame, 100 ms too
+  tg.clock.Advance(50);
+  g.SetTimer(TimerId::Timer_Midi, true);
+  tg.clock.Advance(50);
+  // The gear step is due, the explosion frame too: it shows, so a pass runs it.
+  EXPECT_FALSE(g.RunTimersUnseen());
+  EXPECT_TRUE(g.TimerOn(TimerId::Timer3));
+  g.SetTimer(TimerId::Timer3, false);
+  EXPECT_TRUE(g.RunTimersUnseen());
+  EXPECT_FALSE(g.TimerOn(TimerId::Brique_Bouge1));
+  EXPECT_TRUE(g.TimerOn(TimerId::Brique_Bouge2));
+  g.musicLog.clear();
+  tg.clock.Advance(1000);
+  EXPECT_TRUE(g.RunTimersUnseen());  // the watchdog asked for the position
+  EXPECT_FALSE(g.musicLog.empty());
+}
+
 }  // namespace
 }  // namespace korvalin

@@ -296,9 +296,11 @@ void SdlWindow::Poll(std::deque<InputEvent>& queue) {
   while (SDL_PollEvent(&e) != 0) Translate(e, queue);
 }
 
-void SdlWindow::WaitForEvent(std::int32_t ms) {
+bool SdlWindow::WaitForEvent(std::int32_t ms) {
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, ms) != 0) Translate(e, waited_);
+  if (SDL_WaitEventTimeout(&e, ms) == 0) return false;
+  Translate(e, waited_);
+  return true;
 }
 
 namespace {

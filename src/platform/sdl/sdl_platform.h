@@ -59,8 +59,8 @@ class SdlWindow final : public InputSource {
   SDL_Window* window() const { return window_; }
   ControllerInput& controllers() { return controllers_; }
   // Waits up to `ms` for the next window event (-1: without limit); it is handed to the game
-  // at the next Poll.
-  void WaitForEvent(std::int32_t ms);
+  // at the next Poll. True when an event came.
+  bool WaitForEvent(std::int32_t ms);
 
  private:
   void Translate(const SDL_Event& e, std::deque<InputEvent>& queue);
