@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game under Xvfb, as a player with a full keyboard and other windows would use it:
-#   - in demonstration mode, keys the game binds to nothing (a comma, Shift alone) give the
-#     game back to the player;
+#   - in demonstration mode, keys the game binds to nothing (a comma, Shift or Alt alone) give
+#     the game back to the player;
 #   - in keyboard control an arrow held across the space bar keeps steering the paddle;
 #   - another window taking the focus pauses the game on the pause screen F6 shows;
 #   - F5 and Alt+Enter are kept for the next run.
@@ -57,7 +57,7 @@ shot start
 # ---- Keys the game binds to nothing give the game back in demonstration mode.
 scored() { shot demo && [ "$(differ start demo "$score")" -gt 30 ]; }
 score_zero() { shot back && [ "$(differ start back "$score")" -lt 30 ]; }
-for key in comma Shift_L; do
+for key in comma Shift_L Alt_L; do
   xdotool key F2
   within 20 scored || fail "the computer scored nothing in 20 s"
   xdotool key "$key"
