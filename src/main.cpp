@@ -113,9 +113,11 @@ int main(int argc, char** argv) {
         game.MenuLoad();
         menu.Show();
         while (!game.gameStarted) {
+          ControllerInput& pads = window.controllers();
+          pads.Update();
           const std::int32_t due = game.MsUntilNextTimer();
-          menu.Turn(
-              static_cast<std::uint32_t>(due < 0 ? kLongestWaitMs : std::min(due, kLongestWaitMs)));
+          const std::int32_t wait = std::min(pads.LookEveryMs(), kLongestWaitMs);
+          menu.Turn(static_cast<std::uint32_t>(due < 0 ? wait : std::min(due, wait)));
           game.RunTimers();
           dropLogs();
         }

@@ -52,6 +52,10 @@ SdlWindow::SdlWindow(bool windowed) : windowed_(windowed) {
   // draws the same pictures without loading a GPU driver, which alone took 85 MB and a
   // tenth of a second before the menu showed.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The controllers are read by ControllerInput::Update, at each pass and every few
+  // milliseconds while a window waits; left to SDL, a wait would look at them every
+  // millisecond as soon as one is plugged in.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
 }
 
 SdlWindow::~SdlWindow() {
@@ -290,6 +294,7 @@ void SdlWindow::Release() {
 }
 
 void SdlWindow::Poll(std::deque<InputEvent>& queue) {
+  controllers_.Update();
   queue.insert(queue.end(), waited_.begin(), waited_.end());
   waited_.clear();
   SDL_Event e;
@@ -297,10 +302,21 @@ void SdlWindow::Poll(std::deque<InputEvent>& queue) {
 }
 
 bool SdlWindow::WaitForEvent(std::int32_t ms) {
+  const Uint32 start = SDL_GetTicks();
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, ms) == 0) return false;
-  Translate(e, waited_);
-  return true;
+  for (;;) {
+    controllers_.Update();
+    std::int32_t slice = ms;
+    if (ms >= 0) slice = std::max(0, ms - static_cast<std::int32_t>(SDL_GetTicks() - start));
+    // In slices, so that the controllers are read now and then meanwhile.
+    const std::int32_t look = controllers_.Started() ? controllers_.LookEveryMs() : -1;
+    const bool last = look < 0 || (slice >= 0 && slice <= look);
+    if (SDL_WaitEventTimeout(&e, last ? slice : look) != 0) {
+      Translate(e, waited_);
+      return true;
+    }
+    if (last) return false;
+  }
 }
 
 namespace {
