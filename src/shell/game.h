@@ -175,9 +175,9 @@ class Game {
   // While the pause screen is up and nothing on it moves, a pass draws what the pass before
   // drew: the window may then wait for input or the next timer instead of passing again.
   bool PassWouldRepeat() const;
-  // While such a pause screen is up: runs the timers now due that change nothing it shows (the
-  // gear-brick cycle, the music watchdog), as the next pass would have. False when a due timer
-  // does change it: that one is left for the pass the window then runs.
+  // While such a pause screen is up: runs the timers now due that change nothing it shows
+  // (the gear-brick cycle, the visitor's loop, the music watchdog), as the next pass would
+  // have. False when a due timer does change it: that one is left for the pass that follows.
   bool RunTimersUnseen();
   void Present();
   void Sleep(std::uint32_t ms);

@@ -205,10 +205,11 @@ bool Game::RunTimersUnseen() {
     const std::uint32_t now = sys.clock.NowMs();
     const TimerId id = timers.NextDue(now);
     if (id == TimerId::None) return true;
-    // The paused pass draws no brick, so the gear frames are not seen; the watchdog draws
-    // nothing at all.
-    const bool unseen =
-        (id >= TimerId::Brique_Bouge1 && id <= TimerId::Brique_Bouge4) || id == TimerId::Timer_Midi;
+    // The paused pass draws neither bricks nor the visitor, so the gear frames and the
+    // visitor's own loop are not seen; the watchdog draws nothing at all.
+    const bool unseen = (id >= TimerId::Brique_Bouge1 && id <= TimerId::Brique_Bouge4) ||
+                        (id >= TimerId::Timer36 && id <= TimerId::Timer41) ||
+                        id == TimerId::Timer_Midi;
     if (!unseen) return false;
     timers.Fired(id, now);
     RunTimer(id);

@@ -146,6 +146,7 @@ TEST(LoopIdle, TimersThePauseScreenDoesNotShowRunWithoutAPassOthersWaitForOne) {
   g.Paused = true;
   g.timers.AllOff();
   g.SetTimer(TimerId::Brique_Bouge1, true);  // the gear cycle, 100 ms a step
+  g.SetTimer(TimerId::Timer36, true);        // the visitor's loop, not drawn while paused
   g.SetTimer(TimerId::Timer3, true);         // an explosion's first frame, 100 ms too
   tg.clock.Advance(50);
   g.SetTimer(TimerId::Timer_Midi, true);
@@ -157,6 +158,7 @@ TEST(LoopIdle, TimersThePauseScreenDoesNotShowRunWithoutAPassOthersWaitForOne) {
   EXPECT_TRUE(g.RunTimersUnseen());
   EXPECT_FALSE(g.TimerOn(TimerId::Brique_Bouge1));
   EXPECT_TRUE(g.TimerOn(TimerId::Brique_Bouge2));
+  EXPECT_TRUE(g.TimerOn(TimerId::Timer37));
   g.musicLog.clear();
   tg.clock.Advance(1000);
   EXPECT_TRUE(g.RunTimersUnseen());  // the watchdog asked for the position
