@@ -464,7 +464,8 @@ void SdlWindow::Translate(const SDL_Event& e, std::deque<InputEvent>& queue) {
         SDL_SetWindowMouseGrab(window_, SDL_TRUE);
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         SDL_SetWindowMouseGrab(window_, SDL_FALSE);
-        altHeldBack_ = false;
+        // The keys still down were let go just before this event; an Alt among them is done.
+        altHeldBack_ = swallowAltUp_ = false;
         // The rules hear of it at their next event point, as of a key.
         queue.push_back({InputKind::FocusLost, 0});
       }
