@@ -2,7 +2,7 @@
 # Sets everything up, builds Korvalin in Release and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
+scripts/deps.sh play
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
 exec build/release/korvalin/korvalin "$@"

@@ -4,7 +4,7 @@
 # then everything again under ASan and UBSan. Ends with the test runner's summary.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
+scripts/deps.sh test
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 build_and_test() {
   echo "== $1 build"

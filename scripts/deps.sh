@@ -1,16 +1,35 @@
 #!/usr/bin/env bash
-# Installs (as root) or names (otherwise) the Debian packages the game, its tools and its tests need.
+# Installs (as root) or names (otherwise) the Debian packages Korvalin needs.
+#   scripts/deps.sh play   what building, packaging and running the game and its tools need
+#   scripts/deps.sh test   that, plus the compilers, test, fuzzing and measuring tools
 set -euo pipefail
-KORVALIN_PACKAGES=(
-  build-essential cmake pkg-config clang libclang-rt-14-dev
+# Building and playing: a player never needs more than these.
+KORVALIN_PLAY_PACKAGES=(
+  build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
   fonts-dejavu-core fonts-liberation2
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  lame vorbis-tools sox
-  xvfb xauth xdotool imagemagick desktop-file-utils appstream valgrind
+  lame vorbis-tools   # the build makes the game's music with them
+  libimgui-dev        # the level editor's panels
+  dpkg-dev file       # the Debian package: its library dependencies are computed
 )
+# Testing, fuzzing and measuring, on top of the list above.
+KORVALIN_TEST_PACKAGES=(
+  clang libclang-rt-14-dev   # the fuzz targets
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick x11-utils   # real windows on a virtual screen
+  desktop-file-utils appstream lintian   # the menu entry, the metainfo, the package
+  valgrind sox   # instruction counts; sound checks
+)
+case "${1:-play}" in
+  play) wanted=("${KORVALIN_PLAY_PACKAGES[@]}") ;;
+  test) wanted=("${KORVALIN_PLAY_PACKAGES[@]}" "${KORVALIN_TEST_PACKAGES[@]}") ;;
+  *)
+    echo "usage: scripts/deps.sh [play|test]" >&2
+    exit 2
+    ;;
+esac
 missing=()
-for p in "${KORVALIN_PACKAGES[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

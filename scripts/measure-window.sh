@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
 # The real game in a private X server (Xvfb, 1024 x 768 x 24, no GPU), as a player runs it:
 #   - time from launch to the first window on the screen (the menu, else the game window);
+#   - CPU use of the idle menu window (its intro music playing), and of the pause screen, each
+#     as % of one core and as user + system CPU seconds over 10 s (less sensitive to the load
+#     of a shared machine);
 #   - CPU use of the game process while the computer plays at 60 passes per second, in % of
 #     one core, and of the X server over the same time;
 #   - resident memory (peak and at the end).
 #
 #   scripts/measure-window.sh [SECONDS]     measures SECONDS of play (default 30)
+#   scripts/measure-window.sh --menu        measures the idle menu only
 #   KORVALIN_BIN=path/to/korvalin scripts/measure-window.sh    measures another build
 set -euo pipefail
 cd "$(dirname "$0")/.."
+menu_only=
+if [ "${1:-}" = --menu ]; then
+  menu_only=yes
+  shift
+fi
 seconds=${1:-30}
 bin=${KORVALIN_BIN:-build/release/korvalin/korvalin}
 if [ -z "${KORVALIN_BIN:-}" ]; then
@@ -32,6 +41,8 @@ trap cleanup EXIT
 for _ in $(seq 200); do [ -s "$fdfile" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$fdfile")"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# The default switches, whatever the player running this has kept.
+export XDG_CONFIG_HOME=$work/config
 
 # A program folder of its own: the content linked in, a saved name so "Jouer" is ready.
 pack=$work/pack
@@ -41,6 +52,15 @@ printf 'Mesure\r\n' >"$pack/config.txt"
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 now_ns() { date +%s%N; }
+# CPU of the game over 10 s doing nothing: % of a core, and user + system seconds.
+idle() {
+  local t0 t1
+  t0=$(ticks "$game")
+  sleep 10
+  t1=$(ticks "$game")
+  awk -v t="$((t1 - t0))" -v hz="$hz" -v what="$1" \
+    'BEGIN { printf "%s: %.2f %% of a core (user + system %.2f s over 10 s)\n", what, 10 * t / hz, t / hz }'
+}
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 
 start=$(now_ns)
@@ -60,8 +80,8 @@ printf 'first window ("%s") shown %d ms after launch\n' "$title" $(((shown - sta
 if [ "$title" != "Korvalin" ]; then
   # The menu: its idle cost, then "Jouer" (the saved name enables it) starts the game.
   sleep 1
-  t0=$(ticks "$game"); sleep 5; t1=$(ticks "$game")
-  awk -v t="$((t1 - t0))" -v hz="$hz" 'BEGIN { printf "menu idle: %.1f %% of a core\n", 100 * t / hz / 5 }'
+  idle "menu idle"
+  [ -z "$menu_only" ] || exit 0
   xdotool key Return
 fi
 for _ in $(seq 200); do [ -n "$(visible '^Korvalin$')" ] && break; sleep 0.05; done
@@ -82,6 +102,10 @@ awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v ns="$((w1 - w0))" -v hz="$hz" \
     printf "computer playing, %.0f s: game %.1f %% of a core, X server %.1f %%\n", s, 100 * g / hz / s, 100 * x / hz / s
     printf "resident memory: peak %.1f MB, now %.1f MB\n", peak / 1024, rss / 1024
   }'
+# The pause screen over the computer's game (F6).
+xdotool key F6
+sleep 1
+idle "pause screen"
 xdotool key Escape
 for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 game=

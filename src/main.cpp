@@ -1,6 +1,7 @@
 // Korvalin: the game binary.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,11 +20,15 @@
 #include "replay/player.h"
 #include "replay/recorder.h"
 #include "shell/game.h"
+#include "shell/kept_settings.h"
 #include "shell/launch.h"
 
 namespace {
 
 using namespace korvalin;
+
+// The longest the menu or the pause screen sleeps without a look at the game's timers.
+constexpr std::int32_t kLongestWaitMs = 1000;
 
 std::filesystem::path ExecutableFolder(const char* argv0) {
   std::error_code ec;
@@ -68,23 +73,23 @@ std::string ViewerNote(int speed, bool paused) {
 
 // The menu, then games until the program ends; every game is recorded.
 // What a run plays: the game's content, the level set (empty: the game's own levels), the
-// command line and the player's folders.
+// command line, the player's folders and kept settings.
 struct Launch {
   std::filesystem::path folder, levelSet;
   const CommandLine& cl;
   UserFolders user;
+  Settings& settings;
+  PlayerSwitches kept;
 };
 
-int PlayGames(const Launch& launch, Services services, VirtualClock& clock, RealPacer& pacer,
-              FrameDigest& digest) {
+int PlayGames(const Launch& launch, Services services, SdlWindow& window, SoftDisplay& display,
+              VirtualClock& clock, RealPacer& pacer, FrameDigest& digest) {
   replay::Recorder recorder(services.input);
   const auto seed =
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  // The settings kept between runs; the menu remembers its choice of levels there.
-  std::string warning;
-  Settings settings = Settings::Load(Settings::DefaultFile(), &warning);
-  if (!warning.empty()) std::cerr << "korvalin: " << warning << '\n';
   Game game({services.display, services.sound, services.media, services.clock, recorder}, seed);
+  game.startSwitches = launch.kept;
+  SwitchKeeper keeper(launch.settings);
   game.AppPath = launch.folder;
   game.UserPath = launch.user.data;
   game.CachePath = launch.user.cache;
@@ -103,17 +108,16 @@ int PlayGames(const Launch& launch, Services services, VirtualClock& clock, Real
       game.soundLog.clear();
       game.musicLog.clear();
     };
-    // The menu window: it waits for input and lets the game window's timers through
-    // meanwhile, until "Jouer" has run the start step. The game's clock follows real time here.
+    // Before the first pass the game's clock follows real time, and the window timers run.
+    std::uint32_t last = pacer.RealMs();
+    auto followRealTime = [&] {
+      const std::uint32_t now = pacer.RealMs();
+      clock.Advance(now - last);
+      last = now;
+      game.RunTimers();
+      dropLogs();
+    };
     try {
-      std::uint32_t last = pacer.RealMs();
-      auto followRealTime = [&] {
-        const std::uint32_t now = pacer.RealMs();
-        clock.Advance(now - last);
-        last = now;
-        game.RunTimers();
-        dropLogs();
-      };
       if (launch.cl.testPlay) {
         game.TestPlayStart();
         while (!game.gameStarted) {
@@ -121,13 +125,21 @@ int PlayGames(const Launch& launch, Services services, VirtualClock& clock, Real
           followRealTime();
         }
       } else {
-        game.settings = &settings;
+        // The menu window waits for input or the next due timer of the game window, until
+        // "Jouer" has run the start step.
+        game.settings = &launch.settings;
         game.MenuLoadSets(ListPlayerSets(PlayerSetsFolder()));
         SdlMenu menu(game);
+        window.controllers().Start();
+        menu.UseControllers(&window.controllers());
         game.MenuLoad();
         menu.Show();
         while (!game.gameStarted) {
-          menu.Turn(5);
+          ControllerInput& pads = window.controllers();
+          pads.Update();
+          const std::int32_t due = game.MsUntilNextTimer();
+          const std::int32_t wait = std::min(pads.LookEveryMs(), kLongestWaitMs);
+          menu.Turn(static_cast<std::uint32_t>(due < 0 ? wait : std::min(due, wait)));
           followRealTime();
         }
       }
@@ -135,10 +147,21 @@ int PlayGames(const Launch& launch, Services services, VirtualClock& clock, Real
       std::cerr << "korvalin: " << e.what() << '\n';
       throw ProgramEnd{1};
     }
-    while (game.RunPass()) dropLogs();
+    while (game.RunPass()) {
+      dropLogs();
+      const std::optional<bool> full =
+          window.window() != nullptr ? std::optional<bool>(window.Fullscreen()) : std::nullopt;
+      if (const std::string failed = keeper.Observe(game, full); !failed.empty())
+        std::cerr << "korvalin: the settings are not kept: " << failed << '\n';
+      // A still pause screen: the next pass would draw this frame again, so it runs without
+      // drawing; the game's time and its timers go on as the rules want.
+      display.SetQuiet(game.NextPassWouldRepeat() && !window.HasPendingEvents());
+    }
+    display.SetQuiet(false);
     recorder.Finish(replay::EndKind::Quit);
     return game.exitStatus;
   } catch (const ProgramEnd& end) {
+    display.SetQuiet(false);
     recorder.Finish(replay::EndKind::Quit);
     return end.status;
   }
@@ -260,7 +283,12 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Play:
       break;
   }
-  const bool windowed = cl.windowed;
+  // The switches the player left: a damaged file means the defaults, said once.
+  std::string warning;
+  Settings settings = Settings::Load(Settings::DefaultFile(), &warning);
+  if (!warning.empty()) std::cerr << "korvalin: " << warning << '\n';
+  const PlayerSwitches kept = ReadSwitches(settings);
+  const bool windowed = cl.windowed || !kept.fullscreen;
   ProgramFolder folder;
   if (cl.data) {
     std::error_code ec;
@@ -322,8 +350,8 @@ int main(int argc, char** argv) {
       status =
           WatchReplay(*cl.replay, folder.path, levelSet, user, services, window, pacer, digest);
     } else {
-      Launch launch{folder.path, levelSet, cl, user};
-      status = PlayGames(launch, services, clock, pacer, digest);
+      Launch launch{folder.path, levelSet, cl, user, settings, kept};
+      status = PlayGames(launch, services, window, display, clock, pacer, digest);
     }
   }
   SDL_Quit();

@@ -86,7 +86,7 @@ void Display::SetSourceColorKey(SpriteRef ref) {
 }
 
 void Display::ClearBackBuffer() {
-  if (!released_) DoClear();
+  if (!released_ && !quiet_) DoClear();
 }
 
 void Display::SetTextColor(std::uint32_t bgr) {
@@ -99,7 +99,7 @@ void Display::SetTextFont(const std::string& face) {
 }
 
 void Display::DrawSprite(std::int32_t x, std::int32_t y, SpriteRef ref, Rect src) {
-  if (released_ || ref.slot < 0 || ref.slot >= kMaxSlot) return;
+  if (released_ || quiet_ || ref.slot < 0 || ref.slot >= kMaxSlot) return;
   const int index = Index(ref);
   const SurfaceSize size = sizes_[index];
   if (size.w <= 0) return;
@@ -122,7 +122,7 @@ void Display::DrawSprite(std::int32_t x, std::int32_t y, SpriteRef ref, Rect src
 }
 
 void Display::DrawString(std::int32_t x, std::int32_t y, std::string_view utf8) {
-  if (released_) return;
+  if (released_ || quiet_) return;
   DoText(x, y, utf8);
   if (recording_) {
     DrawRecord r;
@@ -136,7 +136,7 @@ void Display::DrawString(std::int32_t x, std::int32_t y, std::string_view utf8) 
 }
 
 void Display::Present() {
-  if (released_) return;
+  if (released_ || quiet_) return;
   DoPresent();
   ++frames_;
   lastDraws_.swap(draws_);

@@ -111,6 +111,9 @@ class Display {
   std::uint64_t FramesPresented() const { return frames_; }
   // Turns the per-frame record of drawing calls on (simulator, tests) or off (the real game).
   void RecordDraws(bool on) { recording_ = on; }
+  // Quiet: clearing, drawing and presenting do nothing, and the screen keeps the last frame.
+  // For passes that would draw that same frame again.
+  void SetQuiet(bool on) { quiet_ = on; }
 
  protected:
   static int Index(SpriteRef ref) { return static_cast<int>(ref.sheet) * kMaxSlot + ref.slot; }
@@ -134,6 +137,7 @@ class Display {
   std::uint64_t frames_ = 0;
   bool recording_ = true;
   bool released_ = false;
+  bool quiet_ = false;
 };
 
 // A display that draws nothing; every bitmap gets the size the rules expect of it.

@@ -15,9 +15,10 @@ std::int32_t Game::CursorX() {
 void Game::StepPaddle() {
   if (!DemoMode) {
     if (ControlMode == "Clavier") {
-      // The arrows move the paddle; it stays put while neither is held.
-      if (KeyLeftHeld == kTrue) Paddle.X = Add32(Paddle.X, -kKeyStep, "Paddle.X");
-      if (KeyRightHeld == kTrue) Paddle.X = Add32(Paddle.X, kKeyStep, "Paddle.X");
+      // The arrow keys really held move the paddle, whatever other keys come and go; it
+      // stays put while neither is down.
+      const int steer = ArrowSteer();
+      if (steer != 0) Paddle.X = Add32(Paddle.X, steer * kKeyStep, "Paddle.X");
     } else {
       Paddle.X = CursorX();
     }

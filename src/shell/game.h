@@ -63,6 +63,13 @@ struct Services {
   InputSource& input;
 };
 
+// The switches a player finds as they left them (kept by the window between runs). The
+// defaults are the switches every game starts with when nothing was kept.
+struct PlayerSwitches {
+  bool sound = true, music = true, keyboard = false, fps = true, fullscreen = true;
+  bool operator==(const PlayerSwitches&) const = default;
+};
+
 class Game {
  public:
   explicit Game(Services services, std::uint64_t seed = 1);
@@ -109,6 +116,15 @@ class Game {
   PaddleRecord Paddle;
   std::int16_t PaddleSize = 0;
   Flag KeyLeftHeld = kFalse, KeyRightHeld = kFalse;
+  // Which arrow keys are down right now, kept from every key-down and key-up that reaches the
+  // handlers (the flags above are cleared by any key's release). Keyboard steering follows
+  // these: the arrow pressed last while both are down.
+  struct ArrowKeys {
+    bool left = false, right = false;
+    int last = 0;  // vk::Left or vk::Right
+  } arrowsDown;
+  // -1 to steer left, +1 right, 0 when no arrow is down.
+  int ArrowSteer() const;
 
   // ---- Level tables (slot 0 unused in the 1-based tables)
   std::int32_t BrickCount = 0;
@@ -156,6 +172,16 @@ class Game {
   // Lets queued window events run: input first, then every timer that is due.
   void RunEvents();
   void RunTimers();
+  // How long the window may wait for input before a timer of the game is due (-1: no timer
+  // is on).
+  std::int32_t MsUntilNextTimer() const;
+  // While the pause screen is up and nothing on it moves, a pass draws what the pass before
+  // drew, but for input and the timers that come due.
+  bool PassWouldRepeat() const;
+  // The same for the next pass: nothing is pending and no timer that changes the paused screen
+  // comes due before that pass is over (the gear cycle, the visitor's own loop and the music
+  // watchdog change nothing it shows). Such a pass may run without drawing.
+  bool NextPassWouldRepeat() const;
   void Present();
   void Sleep(std::uint32_t ms);
   // The end sequence after the loop is left; the failure path adds a line on standard error.
@@ -213,6 +239,9 @@ class Game {
   // The level editor's test-play: the start step at once, as if "Jouer" had been pressed
   // with the saved name (or "Testeur"), without writing config.txt.
   void TestPlayStart();
+  // The kept switches: the intro step takes sound and music from them, the start step the
+  // control mode and the frame-rate display.
+  PlayerSwitches startSwitches;
 
   // ---- Head-up display and overlays (shell/hud.cpp)
   void DrawLoadingScreen();
@@ -226,6 +255,8 @@ class Game {
   void OnKeyUp(int key);
   void OnClick();
   void OnCloseRequested();
+  // The game window lost the keyboard to another window: a person's game pauses as with F6.
+  void OnFocusLost();
   void StartNewGame();
   // What both restarts reset, the keyboard's new game and the computer's: the switches, the
   // names and the screen size stay.

@@ -22,7 +22,7 @@ void Game::Sleep(std::uint32_t ms) {
 void Game::StartStep() {
   SetTimer(TimerId::MenuTimer1, false);
   HazardMinLives = 2;
-  ControlMode = "Souris";
+  ControlMode = startSwitches.keyboard ? "Clavier" : "Souris";
   Lives = 5;
   LevelCount = 10;
   LevelNumber = static_cast<std::int32_t>(std::strtol(menuStartLevel.c_str(), nullptr, 10));
@@ -32,7 +32,7 @@ void Game::StartStep() {
   }
   ScreenWidth = 800;
   ScreenHeight = 600;
-  ShowFps = kTrue;
+  ShowFps = startSwitches.fps ? kTrue : kFalse;
   BallStartDx = 3;
   BallStartDy = 6;
   NewGameSetup();
@@ -172,6 +172,9 @@ void Game::RunEvents() {
       case InputKind::CloseRequested:
         OnCloseRequested();
         CloseGameWindow(exitStatus);
+      case InputKind::FocusLost:
+        OnFocusLost();
+        break;
     }
   }
   if (!restartRequested) RunTimers();
@@ -186,6 +189,34 @@ void Game::RunTimers() {
     timers.Fired(id, now);
     RunTimer(id);
   }
+}
+
+std::int32_t Game::MsUntilNextTimer() const {
+  return timers.MsUntilNextDue(sys.clock.NowMs());
+}
+
+bool Game::PassWouldRepeat() const {
+  // Paused, the pass moves nothing: only input and the timers (explosion frames, the music
+  // watchdog) change what it draws.
+  return gameStarted && !programEnded && Paused && GameOver == kFalse && QuitRequested == kFalse &&
+         !restartRequested && pendingInput.empty();
+}
+
+bool Game::NextPassWouldRepeat() const {
+  if (!PassWouldRepeat()) return false;
+  // One pass and a little more: a timer due by then fires at one of its event points.
+  const std::uint32_t passEnd = sys.clock.NowMs() + 20;
+  for (int i = 0; i < kTimerCount; ++i) {
+    const auto id = static_cast<TimerId>(i);
+    if (!timers.IsOn(id) || timers.DueMs(id) > passEnd) continue;
+    // The paused pass draws neither bricks nor the visitor, so the gear frames and the
+    // visitor's own loop are not seen; the watchdog draws nothing at all.
+    const bool unseen = (id >= TimerId::Brique_Bouge1 && id <= TimerId::Brique_Bouge4) ||
+                        (id >= TimerId::Timer36 && id <= TimerId::Timer41) ||
+                        id == TimerId::Timer_Midi;
+    if (!unseen) return false;
+  }
+  return true;
 }
 
 void Game::RunTimer(TimerId id) {

@@ -4,7 +4,27 @@
 
 namespace korvalin {
 
+namespace {
+
+// Remembers whether an arrow key is down; any other key leaves the record as it is.
+void NoteArrow(Game::ArrowKeys& arrows, int key, bool down) {
+  if (key != vk::Left && key != vk::Right) return;
+  (key == vk::Left ? arrows.left : arrows.right) = down;
+  if (down) arrows.last = key;
+}
+
+}  // namespace
+
+int Game::ArrowSteer() const {
+  if (arrowsDown.left && arrowsDown.right) return arrowsDown.last == vk::Left ? -1 : 1;
+  if (arrowsDown.left) return -1;
+  if (arrowsDown.right) return 1;
+  return 0;
+}
+
 void Game::OnKeyDown(int key) {
+  // Which keys are down is known whatever the rules then do with the key.
+  NoteArrow(arrowsDown, key, true);
   if (GameOver != kFalse) return;
   // The first rule that matches acts; the order matters (demo mode takes every other key).
   if (key == vk::F6) {
@@ -60,7 +80,8 @@ void Game::OnKeyPress(int ch) {
   }
 }
 
-void Game::OnKeyUp(int) {
+void Game::OnKeyUp(int key) {
+  NoteArrow(arrowsDown, key, false);
   KeyLeftHeld = kFalse;
   KeyRightHeld = kFalse;
 }
@@ -72,6 +93,14 @@ void Game::OnClick() {
 
 void Game::OnCloseRequested() {
   CloseMusic();
+}
+
+void Game::OnFocusLost() {
+  // The keys now go to another window: none of ours is down any more.
+  arrowsDown = {};
+  // Only a person's game stops: the computer plays on, and a game over stays as it is.
+  if (DemoMode || GameOver != kFalse || Paused) return;
+  Paused = true;  // the options and pause screen, until the player resumes with F6
 }
 
 void Game::StartNewGame() {

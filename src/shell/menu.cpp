@@ -74,9 +74,9 @@ void Game::OnMenuStartTimer() {
 
 void Game::OnMenuMusicTimer() {
   SetTimer(TimerId::MenuTimer2, false);
-  MusicOn = true;
-  SoundOn = true;
-  PlayMusic(kIntroMusic);
+  MusicOn = startSwitches.music;
+  SoundOn = startSwitches.sound;
+  PlayMusic(kIntroMusic);  // silent when the player left the music off
 }
 
 }  // namespace korvalin

@@ -55,10 +55,11 @@ void Game::TestPlayStart() {
   MenuLoad();
   if (!menuGreets) menuName = kTesterName;
   PlayerName = EnteredName = menuName;
-  // No intro piece: sound and music as the menu's first tick leaves them, the start step next.
+  // No intro piece: sound and music as the menu's first tick leaves them (the player's kept
+  // switches), the start step next.
   SetTimer(TimerId::MenuTimer2, false);
-  MusicOn = true;
-  SoundOn = true;
+  MusicOn = startSwitches.music;
+  SoundOn = startSwitches.sound;
   SetTimer(TimerId::MenuTimer1, true);
 }
 

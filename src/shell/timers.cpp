@@ -1,5 +1,6 @@
 #include "shell/timers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace korvalin {
@@ -21,6 +22,16 @@ TimerId TimerSet::NextDue(std::uint32_t nowMs) const {
       best = static_cast<TimerId>(i);
       bestDue = s.dueMs;
     }
+  }
+  return best;
+}
+
+std::int32_t TimerSet::MsUntilNextDue(std::uint32_t nowMs) const {
+  std::int32_t best = -1;
+  for (const State& s : state_) {
+    if (!s.on) continue;
+    const std::int32_t in = std::max<std::int32_t>(0, static_cast<std::int32_t>(s.dueMs - nowMs));
+    if (best < 0 || in < best) best = in;
   }
   return best;
 }

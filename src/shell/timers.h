@@ -94,6 +94,9 @@ class TimerSet {
   void SetOn(TimerId id, bool on, std::uint32_t nowMs);
   // The earliest timer due at `nowMs`, or TimerId::None. A late timer is due once.
   TimerId NextDue(std::uint32_t nowMs) const;
+  // Milliseconds from `nowMs` until the earliest timer that is on is due (0 when one is due
+  // already), or -1 when every timer is off. The window may sleep that long.
+  std::int32_t MsUntilNextDue(std::uint32_t nowMs) const;
   // Records that the timer fired now: its next tick is one interval later.
   void Fired(TimerId id, std::uint32_t nowMs);
   void AllOff();

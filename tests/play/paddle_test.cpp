@@ -55,9 +55,13 @@ TEST_F(PaddleTest, InKeyboardModeTheArrowsSteerWithTheSameLimits) {
   g.StepPaddle();
   EXPECT_EQ(g.Paddle.X, 400 - 2 * 8);
 
-  g.OnKeyUp(vk::Right);
+  g.OnKeyUp(vk::Right);  // the left arrow is still held
   g.StepPaddle();
-  EXPECT_EQ(g.Paddle.X, 400 - 2 * 8);
+  EXPECT_EQ(g.Paddle.X, 400 - 3 * 8);
+
+  g.OnKeyUp(vk::Left);
+  g.StepPaddle();
+  EXPECT_EQ(g.Paddle.X, 400 - 3 * 8);
 
   g.OnKeyDown(vk::Right);
   for (int n = 0; n < 100; ++n) g.StepPaddle();

@@ -13,6 +13,7 @@
 
 #include "display/display.h"
 #include "platform/headless/headless.h"
+#include "platform/sdl/sdl_controller.h"
 #include "platform/sdl/sdl_menu.h"
 #include "shell/game.h"
 #include "support/temp_dir.h"
@@ -237,6 +238,32 @@ TEST(MenuWindow, ASavedNameIsReadyAndEnterPlays) {
   EXPECT_FALSE(w.menu->Visible());
   EXPECT_TRUE(w.game.TimerOn(TimerId::MenuTimer1));
   EXPECT_EQ(f.Read("config.txt"), "Zo\xe9\r\n");
+}
+
+TEST(MenuWindow, TheControllersAButtonPressesJouerOnceItIsEnabled) {
+  SDL_Event a{};
+  a.type = SDL_CONTROLLERBUTTONDOWN;
+  a.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  ControllerInput pads;
+  {
+    Folder f;  // first run: "Jouer" is greyed, A does nothing
+    Window w(f.dir());
+    w.menu->UseControllers(&pads);
+    w.menu->Handle(a);
+    EXPECT_TRUE(w.menu->Visible());
+    EXPECT_FALSE(w.game.TimerOn(TimerId::MenuTimer1));
+  }
+  Folder f;
+  f.Write("config.txt", "Zo\xe9\r\n");
+  Window w(f.dir());
+  w.menu->UseControllers(&pads);
+  SDL_Event b = a;
+  b.cbutton.button = SDL_CONTROLLER_BUTTON_B;  // not a button of the menu
+  w.menu->Handle(b);
+  EXPECT_TRUE(w.menu->Visible());
+  w.menu->Handle(a);
+  EXPECT_FALSE(w.menu->Visible());
+  EXPECT_TRUE(w.game.TimerOn(TimerId::MenuTimer1));
 }
 
 TEST(MenuWindow, ClickingInTheBoxPlacesTheCaret) {

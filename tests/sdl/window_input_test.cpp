@@ -163,5 +163,80 @@ TEST_F(WindowTest, ThePointerIsReadInColumnsOfThePicture) {
   }
 }
 
+TEST_F(WindowTest, EveryKeyReachesTheGameDownAndUp) {
+  struct Case {
+    SDL_Keycode sym;
+    int key;
+  } cases[] = {
+      {SDLK_LSHIFT, vk::Shift},
+      {SDLK_RCTRL, vk::Control},
+      {SDLK_CAPSLOCK, vk::CapsLock},
+      {SDLK_COMMA, vk::Comma},
+      {SDLK_SEMICOLON, vk::Semicolon},
+      {SDLK_KP_PLUS, vk::Add},
+      {SDLK_KP_7, vk::Numpad0 + 7},
+      {SDLK_HOME, vk::Home},
+      {SDLK_END, vk::End},
+      {SDLK_INSERT, vk::Insert},
+      {SDLK_DELETE, vk::Delete},
+      {SDLK_PAGEUP, vk::PageUp},
+      {SDLK_PAGEDOWN, vk::PageDown},
+      {SDLK_F11, vk::F11},
+      {SDLK_LEFT, vk::Left},
+      {SDLK_AUDIOPLAY, vk::Other},
+      {SDLK_UNKNOWN, vk::Other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Key(SDL_KEYDOWN, c.sym, KMOD_NONE);
+    Key(SDL_KEYUP, c.sym, KMOD_NONE);
+    Poll();
+    EXPECT_EQ(Events(q), (std::vector<std::pair<InputKind, int>>{{Down, c.key}, {Up, c.key}}));
+  }
+}
+
+TEST_F(WindowTest, AnAltIsHeldBackUntilItIsKnownNotToBeAnAltEnter) {
+  using Keys = std::vector<std::pair<InputKind, int>>;
+  // Alt with another key: the Alt goes first, as it was pressed first.
+  Key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT);
+  Poll();
+  EXPECT_TRUE(q.empty());
+  Key(SDL_KEYDOWN, SDLK_x, KMOD_LALT);
+  Key(SDL_KEYUP, SDLK_x, KMOD_LALT);
+  Key(SDL_KEYUP, SDLK_LALT, KMOD_NONE);
+  Poll();
+  EXPECT_EQ(Events(q),
+            (Keys{{Down, vk::Alt}, {Down, 'X'}, {Press, 'x'}, {Up, 'X'}, {Up, vk::Alt}}));
+  // Alt+Enter is the window's, its Alt too.
+  Key(SDL_KEYDOWN, SDLK_RALT, KMOD_RALT);
+  Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT);
+  Key(SDL_KEYUP, SDLK_RETURN, KMOD_RALT);
+  Key(SDL_KEYUP, SDLK_RALT, KMOD_NONE);
+  Poll();
+  EXPECT_TRUE(q.empty());
+  EXPECT_FALSE(window.Fullscreen());
+  // Alt alone reaches the game when it is let go, while the window has the keyboard.
+  Key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT);
+  Key(SDL_KEYUP, SDLK_LALT, KMOD_NONE);
+  Poll();
+  if (SDL_GetKeyboardFocus() == window.window()) {
+    EXPECT_EQ(Events(q), (Keys{{Down, vk::Alt}, {Up, vk::Alt}}));
+  } else {
+    EXPECT_TRUE(q.empty());  // the Alt of an Alt+Tab, released as the focus went
+  }
+}
+
+TEST_F(WindowTest, LosingTheFocusIsToldToTheGameAsInput) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(window.window());
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  e.window.windowID += 1000;  // another window's focus is not the game's
+  SDL_PushEvent(&e);
+  Poll();
+  EXPECT_EQ(Events(q), (std::vector<std::pair<InputKind, int>>{{InputKind::FocusLost, 0}}));
+}
+
 }  // namespace
 }  // namespace korvalin

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "display/catalogue.h"
 #include "support/temp_dir.h"
 #include "support/test_game.h"
@@ -107,6 +109,74 @@ TEST_F(Loop, FrameRateIsMeasuredOverTenCountedPasses) {
   const auto count = g.FpsFrameCount;
   ASSERT_EQ(Run(5), -1);
   EXPECT_EQ(g.FpsFrameCount, count);
+}
+
+TEST(LoopIdle, OnlyAStillPauseScreenLetsTheWindowWaitForInput) {
+  struct Case {
+    const char* what;
+    std::function<void(Game&)> set;
+    bool waits;
+  } cases[] = {
+      {"paused", [](Game&) {}, true},
+      {"playing", [](Game& g) { g.Paused = false; }, false},
+      {"game over", [](Game& g) { g.GameOver = kTrue; }, false},
+      {"quitting", [](Game& g) { g.QuitRequested = kTrue; }, false},
+      {"a new game starting", [](Game& g) { g.restartRequested = true; }, false},
+      {"a key still queued",
+       [](Game& g) {
+         g.pendingInput.push_back({InputKind::KeyDown, 'A'});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestGame tg;
+    tg.StartValues();
+    tg.game.gameStarted = true;
+    tg.game.Paused = true;
+    c.set(tg.game);
+    EXPECT_EQ(tg.game.PassWouldRepeat(), c.waits);
+  }
+}
+
+TEST(LoopIdle, APausedPassRunsWithoutDrawingUnlessATimerItShowsComesDue) {
+  TestGame tg;
+  Game& g = tg.game;
+  tg.StartValues();
+  g.gameStarted = true;
+  g.Paused = true;
+  g.timers.AllOff();
+  g.SetTimer(TimerId::Brique_Bouge1, true);  // the gear cycle, 100 ms a step
+  g.SetTimer(TimerId::Timer36, true);        // the visitor's loop, not drawn while paused
+  g.SetTimer(TimerId::Timer_Midi, true);     // the music watchdog draws nothing
+  tg.clock.Advance(95);
+  EXPECT_TRUE(g.NextPassWouldRepeat());
+  g.SetTimer(TimerId::Timer3, true);  // an explosion's first frame, 100 ms: it shows
+  EXPECT_TRUE(g.NextPassWouldRepeat());
+  tg.clock.Advance(85);
+  EXPECT_FALSE(g.NextPassWouldRepeat());
+  g.SetTimer(TimerId::Timer3, false);
+  EXPECT_TRUE(g.NextPassWouldRepeat());
+  g.Paused = false;
+  EXPECT_FALSE(g.NextPassWouldRepeat());
+}
+
+// A quiet display keeps the last frame: nothing cleared, drawn or presented.
+TEST(LoopIdle, AQuietDisplayDrawsAndPresentsNothing) {
+  TestGame tg;
+  tg.StartValues();
+  Display& d = tg.display;
+  d.Present();
+  const std::uint64_t frames = d.FramesPresented();
+  d.SetQuiet(true);
+  d.DrawString(10, 10, "Pause");
+  d.Present();
+  EXPECT_EQ(d.FramesPresented(), frames);
+  d.SetQuiet(false);
+  d.DrawString(10, 10, "Pause");
+  d.Present();
+  EXPECT_EQ(d.FramesPresented(), frames + 1);
+  ASSERT_EQ(d.LastFrameDraws().size(), 1u);
 }
 
 }  // namespace

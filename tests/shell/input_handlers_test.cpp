@@ -187,6 +187,83 @@ TEST_F(InputTest, EscapeInDemoModeStartsANewGameThenQuitsIt) {
   EXPECT_EQ(g.QuitRequested, kTrue);
 }
 
+TEST_F(InputTest, AnArrowHeldKeepsSteeringWhateverOtherKeysComeAndGo) {
+  // The two flags keep their meaning: any release clears both. Steering follows the keys that
+  // are really down.
+  struct Step {
+    const char* what;
+    InputKind kind;
+    int code;
+    int steer;
+  } steps[] = {
+      {"left goes down", InputKind::KeyDown, vk::Left, -1},
+      {"space serves", InputKind::KeyDown, vk::Space, -1},
+      {"", InputKind::KeyPress, vk::Space, -1},
+      {"space comes up", InputKind::KeyUp, vk::Space, -1},
+      {"F4", InputKind::KeyDown, vk::F4, -1},
+      {"F4 comes up", InputKind::KeyUp, vk::F4, -1},
+      {"right goes down too: the last pressed leads", InputKind::KeyDown, vk::Right, 1},
+      {"right comes up: left still held", InputKind::KeyUp, vk::Right, -1},
+      {"left comes up", InputKind::KeyUp, vk::Left, 0},
+  };
+  MidGame(g);
+  g.BallHeld = kTrue;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    tg.input.Queue(s.kind, s.code);
+    g.RunEvents();
+    EXPECT_EQ(g.ArrowSteer(), s.steer);
+    if (s.kind == InputKind::KeyUp) {
+      EXPECT_EQ(g.KeyLeftHeld, kFalse);
+      EXPECT_EQ(g.KeyRightHeld, kFalse);
+    }
+  }
+  EXPECT_EQ(g.BallHeld, kFalse);
+  EXPECT_FALSE(g.SoundOn);
+  // Keys go down and up during a game over too, though the rules ignore them.
+  g.GameOver = kTrue;
+  g.OnKeyDown(vk::Right);
+  EXPECT_EQ(g.ArrowSteer(), 1);
+}
+
+TEST(InputFocus, LosingTheFocusPausesAPersonsGameAsF6Does) {
+  struct Case {
+    const char* what;
+    std::function<void(Game&)> before;
+    bool paused;
+  } cases[] = {
+      {"a person plays", [](Game&) {}, true},
+      {"serving", [](Game& g) { g.BallHeld = kTrue; }, true},
+      {"already paused: stays paused", [](Game& g) { g.Paused = true; }, true},
+      {"the computer plays (F2 or the idle timer)", [](Game& g) { g.DemoMode = true; }, false},
+      {"game over", [](Game& g) { g.GameOver = kTrue; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TestGame fresh;
+    Game& game = fresh.game;
+    fresh.AssumeCatalogue();
+    fresh.StartValues();
+    MidGame(game);
+    c.before(game);
+    game.arrowsDown = {.left = true, .right = false, .last = vk::Left};
+    // Through the input stream, at the event point, as every input.
+    fresh.input.Queue(InputKind::FocusLost);
+    game.RunEvents();
+    EXPECT_EQ(game.Paused, c.paused);
+    EXPECT_EQ(game.ArrowSteer(), 0);  // the keys now go elsewhere
+    EXPECT_FALSE(game.restartRequested);
+    EXPECT_EQ(game.QuitRequested, kFalse);
+  }
+  // The player resumes with F6, as from any pause.
+  testing::TestGame fresh;
+  fresh.StartValues();
+  MidGame(fresh.game);
+  fresh.game.OnFocusLost();
+  fresh.game.OnKeyDown(vk::F6);
+  EXPECT_FALSE(fresh.game.Paused);
+}
+
 TEST_F(InputTest, ClosingTheWindowStopsTheMusic) {
   g.musicLog.clear();
   g.OnCloseRequested();

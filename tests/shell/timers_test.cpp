@@ -36,6 +36,18 @@ TEST(Timers, AnOverdueTimerFiresOnceNotOncePerMissedInterval) {
   EXPECT_FALSE(g.WinBanner);
 }
 
+TEST(Timers, TheWindowMaySleepUntilTheEarliestTimerIsDue) {
+  TimerSet t;
+  EXPECT_EQ(t.MsUntilNextDue(0), -1);       // every timer off: wait for input alone
+  t.SetOn(TimerId::Timer_Midi, true, 100);  // 1000 ms
+  t.SetOn(TimerId::Timer2, true, 500);      // 3000 ms
+  EXPECT_EQ(t.MsUntilNextDue(400), 700);
+  EXPECT_EQ(t.MsUntilNextDue(1100), 0);
+  EXPECT_EQ(t.MsUntilNextDue(5000), 0);  // overdue
+  t.SetOn(TimerId::Timer_Midi, false, 1100);
+  EXPECT_EQ(t.MsUntilNextDue(1100), 2400);
+}
+
 TEST(Timers, NothingFiresDuringABlockingWait) {
   testing::TestGame tg;
   Game& g = tg.game;

@@ -204,7 +204,7 @@ void Soak::Visit() {
     }
     if (now >= resumeMs_ || g().GameOver == kTrue) {
       handPlay_ = false;
-      if (g().ControlMode == "Clavier") Command("keyup Left");
+      if (g().ControlMode == "Clavier") Command("keyup Left"), Command("keyup Right");
       if (g().GameOver == kFalse && !g().Paused) Command("key F2");  // the computer again
     }
     return;

@@ -34,6 +34,10 @@ void ControllerInput::Start() {
   for (int i = 0; i < SDL_NumJoysticks(); ++i) Open(i);
 }
 
+void ControllerInput::Update() {
+  if (started_) SDL_GameControllerUpdate();
+}
+
 void ControllerInput::Stop() {
   for (auto& [id, pad] : pads_)
     if (pad.controller != nullptr) SDL_GameControllerClose(pad.controller);

@@ -26,6 +26,13 @@ class ControllerInput {
   void Start();
   void Stop();
   std::size_t Connected() const { return pads_.size(); }
+  bool Started() const { return started_; }
+  // Reads the controllers (and notices those plugged in or out): SDL does not do it by itself
+  // here, for it would then look at them every millisecond while the windows wait.
+  void Update();
+  // How often a waiting window reads them: often enough for a button press to feel immediate
+  // while a controller is plugged in, otherwise only to notice one being plugged in.
+  std::int32_t LookEveryMs() const { return pads_.empty() ? 500 : 20; }
 
   // A controller's event becomes the keys it stands for: the left stick and the d-pad are the
   // arrow keys, A the space bar, Y F3, Start F6 and Back Escape. True when the event was a

@@ -9,6 +9,7 @@
 #include "data/paths.h"
 #include "data/text_file.h"
 #include "display/font_files.h"
+#include "platform/sdl/sdl_controller.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -380,6 +381,12 @@ void SdlMenu::Handle(const SDL_Event& e) {
     return;
   }
   if (!visible_) return;
+  if (std::deque<InputEvent> keys; pads_ != nullptr && pads_->Translate(e, keys)) {
+    // A player on the sofa starts with the controller's A: it presses "Jouer" once enabled.
+    if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+      Press(Focus::Jouer);
+    return;
+  }
   switch (e.type) {
     case SDL_TEXTINPUT:
       if (focus_ == Focus::Box) EditedBox(box_.Insert(e.text.text));

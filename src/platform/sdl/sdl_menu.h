@@ -18,6 +18,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace korvalin {
 
 class Game;
+class ControllerInput;
 
 // The text, caret and selection of a one-line box that takes Windows-1252 characters only
 // (the name is saved in that code page) and at most a fixed number of them.
@@ -81,6 +82,8 @@ class SdlMenu {
   void Turn(std::uint32_t waitMs);
   void Handle(const SDL_Event& e);
   void Draw();
+  // The game's controllers, started before the menu: their A button presses "Jouer".
+  void UseControllers(ControllerInput* pads) { pads_ = pads; }
 
   bool Visible() const { return visible_; }
   Focus focus() const { return focus_; }
@@ -138,6 +141,7 @@ class SdlMenu {
   bool caretOn_ = true;
   std::uint32_t caretFlipMs_ = 0;
   int scroll_ = 0;  // pixels of the name scrolled off the box's left edge
+  ControllerInput* pads_ = nullptr;
 };
 
 }  // namespace korvalin

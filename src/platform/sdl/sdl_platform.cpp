@@ -57,6 +57,10 @@ SdlWindow::SdlWindow(bool windowed) : windowed_(windowed) {
   // draws the same pictures without loading a GPU driver, which alone took 85 MB and a
   // tenth of a second before the menu showed.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The controllers are read by ControllerInput::Update, at each pass and every few
+  // milliseconds while a window waits; left to SDL, a wait would look at them every
+  // millisecond as soon as one is plugged in.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
 }
 
 SdlWindow::~SdlWindow() {
@@ -295,40 +299,83 @@ void SdlWindow::Release() {
 }
 
 void SdlWindow::Poll(std::deque<InputEvent>& queue) {
+  controllers_.Update();
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) Translate(e, queue);
 }
 
+bool SdlWindow::HasPendingEvents() {
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 namespace {
 
-// The classic virtual-key number of an SDL key, 0 for keys the game never sees.
+// The classic virtual-key number of an SDL key. Every key has one: keys without a number of
+// their own share vk::Other, so that "any key" means any key.
 int VirtualKey(SDL_Keycode k) {
   if (k >= SDLK_F1 && k <= SDLK_F12) return vk::F1 + (k - SDLK_F1);
+  if (k >= SDLK_F13 && k <= SDLK_F24) return vk::F13 + (k - SDLK_F13);
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
   if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
-  switch (k) {
-    case SDLK_ESCAPE:
-      return vk::Escape;
-    case SDLK_SPACE:
-      return vk::Space;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return vk::Enter;
-    case SDLK_LEFT:
-      return vk::Left;
-    case SDLK_RIGHT:
-      return vk::Right;
-    case SDLK_UP:
-      return vk::Up;
-    case SDLK_DOWN:
-      return vk::Down;
-    case SDLK_BACKSPACE:
-      return 8;
-    case SDLK_TAB:
-      return 9;
-    default:
-      return 0;
-  }
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return vk::Numpad0 + 1 + (k - SDLK_KP_1);
+  struct Pair {
+    SDL_Keycode sdl;
+    int key;
+  };
+  static constexpr Pair kKeys[] = {
+      {SDLK_ESCAPE, vk::Escape},
+      {SDLK_SPACE, vk::Space},
+      {SDLK_RETURN, vk::Enter},
+      {SDLK_KP_ENTER, vk::Enter},
+      {SDLK_LEFT, vk::Left},
+      {SDLK_RIGHT, vk::Right},
+      {SDLK_UP, vk::Up},
+      {SDLK_DOWN, vk::Down},
+      {SDLK_BACKSPACE, vk::Backspace},
+      {SDLK_TAB, vk::Tab},
+      {SDLK_LSHIFT, vk::Shift},
+      {SDLK_RSHIFT, vk::Shift},
+      {SDLK_LCTRL, vk::Control},
+      {SDLK_RCTRL, vk::Control},
+      {SDLK_LALT, vk::Alt},
+      {SDLK_RALT, vk::Alt},
+      {SDLK_LGUI, vk::LeftWin},
+      {SDLK_RGUI, vk::RightWin},
+      {SDLK_APPLICATION, vk::Apps},
+      {SDLK_PAUSE, vk::Pause},
+      {SDLK_CAPSLOCK, vk::CapsLock},
+      {SDLK_NUMLOCKCLEAR, vk::NumLock},
+      {SDLK_SCROLLLOCK, vk::ScrollLock},
+      {SDLK_PRINTSCREEN, vk::PrintScreen},
+      {SDLK_INSERT, vk::Insert},
+      {SDLK_DELETE, vk::Delete},
+      {SDLK_HOME, vk::Home},
+      {SDLK_END, vk::End},
+      {SDLK_PAGEUP, vk::PageUp},
+      {SDLK_PAGEDOWN, vk::PageDown},
+      {SDLK_KP_0, vk::Numpad0},
+      {SDLK_KP_MULTIPLY, vk::Multiply},
+      {SDLK_KP_PLUS, vk::Add},
+      {SDLK_KP_MINUS, vk::Subtract},
+      {SDLK_KP_PERIOD, vk::Decimal},
+      {SDLK_KP_DIVIDE, vk::Divide},
+      {SDLK_SEMICOLON, vk::Semicolon},
+      {SDLK_EQUALS, vk::Equals},
+      {SDLK_COMMA, vk::Comma},
+      {SDLK_MINUS, vk::Minus},
+      {SDLK_PERIOD, vk::Period},
+      {SDLK_SLASH, vk::Slash},
+      {SDLK_BACKQUOTE, vk::Backquote},
+      {SDLK_LEFTBRACKET, vk::LeftBracket},
+      {SDLK_BACKSLASH, vk::Backslash},
+      {SDLK_RIGHTBRACKET, vk::RightBracket},
+      {SDLK_QUOTE, vk::Quote},
+      {SDLK_LESS, vk::Oem102},
+  };
+  for (const Pair& p : kKeys)
+    if (p.sdl == k) return p.key;
+  return vk::Other;
 }
 
 // The character a key press carries, 0 when it has none.
@@ -345,33 +392,58 @@ bool IsEnter(SDL_Keycode k) {
   return k == SDLK_RETURN || k == SDLK_KP_ENTER;
 }
 
+bool IsAlt(SDL_Keycode k) {
+  return k == SDLK_LALT || k == SDLK_RALT;
+}
+
 }  // namespace
 
 void SdlWindow::Translate(const SDL_Event& e, std::deque<InputEvent>& queue) {
   // The window's own keys and the controllers come before the game's handlers: the game never
-  // sees Alt+Enter, so demonstration mode does not take it for "any key".
+  // sees Alt+Enter, so demonstration mode does not take it for "any key". Every other key
+  // reaches the game, down and up. An Alt going down is held back until the next key says
+  // whether it begins an Alt+Enter; let go alone, it reaches the game down and up together.
   if (controllers_.Translate(e, queue)) return;
   switch (e.type) {
     case SDL_KEYDOWN: {
-      if (IsEnter(e.key.keysym.sym) && (e.key.keysym.mod & KMOD_ALT) != 0) {
+      const SDL_Keycode sym = e.key.keysym.sym;
+      if (IsEnter(sym) && (e.key.keysym.mod & KMOD_ALT) != 0) {
         if (e.key.repeat == 0) ToggleFullscreen();
         swallowEnterUp_ = true;
+        if (altHeldBack_) altHeldBack_ = false, swallowAltUp_ = true;
         break;
       }
-      const int key = VirtualKey(e.key.keysym.sym);
-      if (key != 0) queue.push_back({InputKind::KeyDown, key});
-      if (const int ch = KeyChar(e.key.keysym.sym); ch != 0)
-        queue.push_back({InputKind::KeyPress, ch});
+      if (IsAlt(sym)) {
+        if (e.key.repeat == 0 && !swallowAltUp_) altHeldBack_ = true;
+        break;
+      }
+      if (altHeldBack_) {
+        altHeldBack_ = false;
+        queue.push_back({InputKind::KeyDown, vk::Alt});
+      }
+      queue.push_back({InputKind::KeyDown, VirtualKey(sym)});
+      if (const int ch = KeyChar(sym); ch != 0) queue.push_back({InputKind::KeyPress, ch});
       break;
     }
-    case SDL_KEYUP:
-      if (swallowEnterUp_ && IsEnter(e.key.keysym.sym)) {
+    case SDL_KEYUP: {
+      const SDL_Keycode sym = e.key.keysym.sym;
+      if (swallowEnterUp_ && IsEnter(sym)) {
         swallowEnterUp_ = false;
         break;
       }
-      if (const int key = VirtualKey(e.key.keysym.sym); key != 0)
-        queue.push_back({InputKind::KeyUp, key});
+      if (IsAlt(sym) && swallowAltUp_) {
+        swallowAltUp_ = false;
+        break;
+      }
+      if (IsAlt(sym) && altHeldBack_) {
+        altHeldBack_ = false;
+        // Released because the focus went elsewhere (Alt+Tab): not a key for the game.
+        if (window_ == nullptr || SDL_GetKeyboardFocus() != window_) break;
+        queue.push_back({InputKind::KeyDown, vk::Alt});
+      }
+      queue.push_back({InputKind::KeyUp, VirtualKey(sym)});
       break;
+    }
     case SDL_WINDOWEVENT:
       if (window_ == nullptr || e.window.windowID != SDL_GetWindowID(window_)) break;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -382,6 +454,10 @@ void SdlWindow::Translate(const SDL_Event& e, std::deque<InputEvent>& queue) {
         SDL_SetWindowMouseGrab(window_, SDL_TRUE);
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         SDL_SetWindowMouseGrab(window_, SDL_FALSE);
+        // The keys still down were let go just before this event; an Alt among them is done.
+        altHeldBack_ = swallowAltUp_ = false;
+        // The rules hear of it at their next event point, as of a key.
+        queue.push_back({InputKind::FocusLost, 0});
       }
       break;
     // The pointer's place in the window, as a column of the 800 × 600 picture.

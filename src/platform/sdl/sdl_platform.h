@@ -64,7 +64,9 @@ class SdlWindow final : public InputSource {
   void ToggleFullscreen();
   bool Fullscreen() const;
   SDL_Window* window() const { return window_; }
-  const ControllerInput& controllers() const { return controllers_; }
+  ControllerInput& controllers() { return controllers_; }
+  // True when window events wait for the next Poll.
+  bool HasPendingEvents();
 
  private:
   void Translate(const SDL_Event& e, std::deque<InputEvent>& queue);
@@ -89,6 +91,8 @@ class SdlWindow final : public InputSource {
   std::int32_t cursorX_ = 0;
   ControllerInput controllers_;
   bool swallowEnterUp_ = false;  // the Enter of an Alt+Enter is the window's, up and down
+  bool altHeldBack_ = false;     // an Alt is down and has not reached the game yet
+  bool swallowAltUp_ = false;    // the Alt of an Alt+Enter is the window's too
 };
 
 }  // namespace korvalin

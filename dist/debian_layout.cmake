@@ -1,0 +1,17 @@
+# Run by CPack on the installed tree, before the package is made: Debian keeps games' programs
+# in /usr/games, so they move there and the menu entry follows them.
+file(GLOB programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/*")
+if(programs)
+  file(MAKE_DIRECTORY "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/games")
+  foreach(program IN LISTS programs)
+    get_filename_component(name "${program}" NAME)
+    file(RENAME "${program}" "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/games/${name}")
+  endforeach()
+  file(REMOVE_RECURSE "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin")
+endif()
+file(GLOB entries "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/share/applications/*.desktop")
+foreach(entry IN LISTS entries)
+  file(READ "${entry}" text)
+  string(REPLACE "Exec=/usr/bin/" "Exec=/usr/games/" text "${text}")
+  file(WRITE "${entry}" "${text}")
+endforeach()

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The Debian package, made from the build this test runs in: its contents, lintian without
+# errors, installed with apt, the installed programs run, removed again without a trace.
+# Installing needs root; elsewhere (and in the sanitizer build) the test is skipped.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.bash"
+
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+case "${KORVALIN_SANITIZE:-OFF}" in
+  ON | on | 1 | TRUE | true) skip "a package of instrumented binaries makes no sense" ;;
+esac
+[ "$(id -u)" = 0 ] || skip "installing a package needs root"
+for tool in cpack dpkg-deb lintian apt-get; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh test)"
+done
+build=${KORVALIN_BUILD_DIR:?}
+work=$(mktemp -d)
+installed=""
+cleanup() {
+  if [ -n "$installed" ]; then dpkg --purge korvalin >/dev/null 2>&1 || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# One package test at a time on a machine: the package system is the machine's.
+exec 9>/tmp/korvalin-package-test.lock
+flock -w 600 9 || fail "another package test holds the lock"
+if dpkg-query -W -f='${Status}' korvalin 2>/dev/null | grep -q "ok installed"; then
+  skip "a korvalin package is already installed here; this test does not touch it"
+fi
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+  fail "cpack: $(tail -n5 "$work/cpack.log")"
+debs=("$work"/korvalin_*_*.deb)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "no korvalin_<version>_<arch>.deb: $(ls "$work")"
+deb=${debs[0]}
+echo "package: $(basename "$deb"), $(du -k "$deb" | cut -f1) KB"
+
+# The fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = korvalin ] || fail "Package: $(field Package)"
+[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+field Depends | grep -q "libsdl2-2.0-0" || fail "the library dependencies are missing: $(field Depends)"
+field Description | grep -q "brick" || fail "Description: $(field Description)"
+
+# The contents: every program with its manual page, the content, the desktop's files.
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/contents"
+has() { grep -qx -- "$1" "$work/contents" || fail "not in the package: $1"; }
+# Debian keeps games' programs in /usr/games.
+programs=$(grep '^/usr/games/.' "$work/contents")
+[ -n "$programs" ] || fail "no program in /usr/games"
+! grep -q '^/usr/bin/.' "$work/contents" || fail "programs in /usr/bin"
+for program in $programs; do
+  has "/usr/share/man/man6/$(basename "$program").6.gz"
+done
+has /usr/games/korvalin
+has /usr/games/korvalin-levels
+has /usr/share/korvalin/niveaux/niv00001.bri
+has /usr/share/korvalin/musiques/intro.mp3
+has /usr/share/applications/io.github.korvalin.Korvalin.desktop
+has /usr/share/metainfo/io.github.korvalin.Korvalin.metainfo.xml
+has /usr/share/icons/hicolor/256x256/apps/korvalin.png
+has /usr/share/doc/korvalin/copyright
+has /usr/share/doc/korvalin/changelog.gz
+! grep -qiE '/(config\.txt|hscore\.kvx|temp\.bmp)$' "$work/contents" || fail "a player's files are in the package"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/io.github.korvalin.Korvalin.desktop |
+  grep -qx "Exec=/usr/games/korvalin" || fail "the menu entry does not run /usr/games/korvalin"
+
+# lintian: no errors; warnings are shown.
+lintian --tag-display-limit 0 -I "$deb" >"$work/lintian.log" 2>&1 || true
+echo "lintian: $(grep -c '^E:' "$work/lintian.log") errors, $(grep -c '^W:' "$work/lintian.log") warnings"
+sed 's/^/  /' "$work/lintian.log"
+! grep -q '^E:' "$work/lintian.log" || fail "lintian reports errors"
+
+# Installed with apt as a player would, then used.
+(cd "$work" && DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=300 \
+  "./$(basename "$deb")" >"$work/apt.log" 2>&1) || fail "apt-get install: $(tail -n5 "$work/apt.log")"
+installed=yes
+dpkg -L korvalin >"$work/files"
+[ "$(/usr/games/korvalin --version)" = "korvalin $(field Version)" ] ||
+  fail "the installed korvalin --version says $(/usr/games/korvalin --version)"
+/usr/games/korvalin-levels check /usr/share/korvalin/niveaux/niv00001.bri >"$work/check.log" 2>&1 ||
+  fail "korvalin-levels check on an installed level: $(cat "$work/check.log")"
+man -w korvalin >/dev/null 2>&1 || ! command -v man >/dev/null || fail "man korvalin finds no page"
+
+# Removed: nothing of it is left.
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=300 korvalin \
+  >"$work/remove.log" 2>&1 || fail "apt-get remove: $(tail -n5 "$work/remove.log")"
+installed=""
+! dpkg-query -W -f='${Status}' korvalin 2>/dev/null | grep -q "ok installed" ||
+  fail "still installed after removal"
+left=""
+while read -r path; do
+  [ -f "$path" ] || [ -L "$path" ] && left+="$path "
+done <"$work/files"
+[ -d /usr/share/korvalin ] && left+="/usr/share/korvalin "
+[ -z "$left" ] || fail "left after removal: $left"
+echo "ok"
