@@ -1,0 +1,118 @@
+// The editor's window contents: menus, the playfield with its overlays, the palette, the level
+// strip, the level's properties, the live checks, test-play and the computer's verdict. The
+// view holds no copy of a level: it reads the model every frame and calls its commands.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_game.h"
+#include "editor/level_editor.h"
+#include "playfield_picture.h"
+#include "ui_window.h"
+
+namespace korvalin {
+
+struct EditorStart {
+  std::filesystem::path gameFolder;    // the game's program folder (its content)
+  std::filesystem::path editorFolder;  // where the editor runs from: the game binary is there
+  std::filesystem::path setFolder;     // the set being edited
+  std::string setName;                 // shown in the title
+  bool readOnly = false;               // the game's own levels
+  int level = 1;
+};
+
+class EditorApp {
+ public:
+  EditorApp(UiWindow& window, EditorStart start);
+  ~EditorApp();
+
+  // One frame of the window; false once the editor is to close.
+  bool Frame();
+  void OnEvent(const SDL_Event& e);
+  // True while something moves on its own (a verdict running, the game running): the loop
+  // then wakes up regularly instead of sleeping until an event.
+  bool Busy() const;
+  // For measurements: redraw the playfield in the next frame even though nothing changed.
+  void ForcePlayfieldRedraw() { picture_->ForceRedraw(); }
+  std::uint64_t PlayfieldDraws() const { return picture_->Draws(); }
+
+ private:
+  struct Level;  // one level of the set, as opened in this session
+  Level& Current();
+  LevelEditor& Ed();
+  ContentFolders Folders() const;
+  std::filesystem::path LevelFile(int number) const;
+  void OpenLevel(int number);
+  void RefreshLevelList();
+  void UpdateTitle();
+
+  // Panels (editor_panels.cpp, editor_playfield.cpp)
+  void MenuBar();
+  void PalettePanel();
+  void PropertiesPanel();
+  void ChecksPanel();
+  void LevelStrip();
+  void Playfield();
+  void Dialogs();
+  void StatusLine();
+
+  // Actions
+  bool SaveAll();
+  void AskSaveCopy();
+  bool SaveIntoCopy(const std::string& name);
+  void StartTestPlay();
+  void RequestClose();
+  void Shortcut(const SDL_KeyboardEvent& key);
+  void SetMessage(std::string text, bool error = false);
+  bool AnyModified() const;
+
+  // Textures of the palette and the background chooser
+  SDL_Texture* KindPicture(int code);
+  SDL_Texture* BackgroundThumb(const std::string& name, const std::filesystem::path& file);
+  SDL_Texture* LevelThumb(int number);
+  void ForgetThumb(int number);
+
+  UiWindow& window_;
+  EditorStart start_;
+  std::unique_ptr<PlayfieldPicture> picture_;
+  std::map<int, std::unique_ptr<Level>> levels_;  // by level number, those opened
+  std::vector<int> levelNumbers_;                 // the set's levels, in order
+  int current_ = 1;
+
+  // Placing and selecting
+  int kind_ = 12;  // the brick code placed by a click
+  bool revealLetters_ = true;
+  bool showGrid_ = true;
+  int zoom_ = 1;
+  enum class Drag { None, Press, Move, Band };
+  Drag drag_ = Drag::None;
+  double pressX_ = 0, pressY_ = 0;  // field pixels where the button went down
+  double grabDx_ = 0, grabDy_ = 0;  // from the anchor brick's corner to the press
+  std::size_t anchor_ = 0;
+  bool pressOnBrick_ = false;
+  bool dragMoved_ = false;                // the drag has made its undo step
+  std::vector<std::size_t> highlighted_;  // bricks of the finding the author clicked
+
+  // Dialogs and messages
+  bool askClose_ = false, askCopy_ = false, closing_ = false;
+  std::string copyName_;
+  std::string message_, title_;
+  bool messageIsError_ = false;
+
+  // Test-play
+  ChildGame game_;
+  std::filesystem::path testFolder_;
+
+  std::map<int, SDL_Texture*> kindPictures_;
+  std::map<std::string, SDL_Texture*> backgroundThumbs_;
+  std::map<int, SDL_Texture*> levelThumbs_;
+};
+
+}  // namespace korvalin

@@ -1,0 +1,150 @@
+// The playfield: the level as the game shows it, 1:1 or twice the size, with the editor's
+// marks drawn over it (grid, selection, bricks a finding names, the rubber band) and the
+// mouse turned into commands.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor_app.h"
+
+namespace korvalin {
+
+namespace {
+
+constexpr ImU32 kGridColour = IM_COL32(255, 255, 255, 28);
+constexpr ImU32 kSelectColour = IM_COL32(255, 214, 64, 255);
+constexpr ImU32 kFaultColour = IM_COL32(255, 70, 70, 255);
+constexpr ImU32 kBandFill = IM_COL32(90, 150, 255, 50);
+constexpr ImU32 kBandLine = IM_COL32(120, 170, 255, 220);
+constexpr ImU32 kHoverColour = IM_COL32(255, 255, 255, 120);
+constexpr float kDragThreshold = 3;
+
+}  // namespace
+
+void EditorApp::Playfield() {
+  LevelEditor& ed = Ed();
+  const LevelDocument& doc = ed.doc();
+  PlayfieldScene scene;
+  scene.background = doc.background;
+  scene.levelNumber = current_;
+  scene.revealLetters = revealLetters_;
+  scene.bricks.reserve(doc.bricks.size());
+  for (const DocBrick& b : doc.bricks)
+    scene.bricks.push_back({b.x.value(), b.y.value(), b.code.value(),
+                            b.HasLetter() ? b.letterX.value() : 0,
+                            b.HasLetter() ? b.letterY.value() : 0, b.LetterShown()});
+  const std::string& backgroundError = picture_->Show(scene, Folders());
+
+  // Twice the size only when it fits.
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const float s = (zoom_ == 2 && avail.x >= 1600 && avail.y >= 1200) ? 2.f : 1.f;
+  const ImVec2 size(800 * s, 600 * s);
+  ImVec2 origin = ImGui::GetCursorScreenPos();
+  origin.x += std::max(0.f, std::floor((avail.x - size.x) / 2));
+  origin.y += std::max(0.f, std::floor((avail.y - size.y) / 2));
+  ImGui::SetCursorScreenPos(origin);
+  ImGui::InvisibleButton("##playfield", size);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->AddImage(picture_->Texture(), origin, ImVec2(origin.x + size.x, origin.y + size.y));
+
+  const ImGuiIO& io = ImGui::GetIO();
+  const double fx = (io.MousePos.x - origin.x) / s, fy = (io.MousePos.y - origin.y) / s;
+  const bool free = io.KeyAlt || !ed.grid.on;
+  auto toScreen = [&](double x, double y) {
+    return ImVec2(origin.x + static_cast<float>(x) * s, origin.y + static_cast<float>(y) * s);
+  };
+  auto brickBox = [&](std::size_t i, ImU32 colour, float thick) {
+    const DocBrick& b = doc.bricks[i];
+    dl->AddRect(toScreen(b.DrawnX() - 1, b.DrawnY() - 1),
+                toScreen(b.DrawnX() + kBrickWidth + 1, b.DrawnY() + kBrickHeight + 1), colour, 0, 0,
+                thick);
+  };
+
+  // ---- The mouse
+  if (ImGui::IsItemActivated()) {
+    pressX_ = fx;
+    pressY_ = fy;
+    dragMoved_ = false;
+    const auto hit = ed.BrickAt(fx, fy);
+    pressOnBrick_ = hit.has_value();
+    if (io.KeyShift) {
+      if (hit) {
+        ed.ToggleSelected(*hit);
+        drag_ = Drag::None;
+      } else {
+        drag_ = Drag::Band;
+      }
+    } else {
+      drag_ = Drag::Press;
+      if (hit) {
+        if (!ed.IsSelected(*hit)) ed.Select({*hit});
+        anchor_ = *hit;
+        grabDx_ = fx - doc.bricks[*hit].x.value();
+        grabDy_ = fy - doc.bricks[*hit].y.value();
+      }
+    }
+  }
+  if (ImGui::IsItemActive() && drag_ == Drag::Press &&
+      std::hypot(fx - pressX_, fy - pressY_) * s > kDragThreshold)
+    drag_ = pressOnBrick_ ? Drag::Move : Drag::Band;
+  if (ImGui::IsItemActive() && drag_ == Drag::Move && anchor_ < doc.bricks.size()) {
+    if (ed.DragSelectionTo(anchor_, fx - grabDx_, fy - grabDy_, free, dragMoved_))
+      dragMoved_ = true;
+  }
+  if (ImGui::IsItemDeactivated()) {
+    if (drag_ == Drag::Press && !pressOnBrick_) {
+      ed.Place(kind_, pressX_, pressY_, free);
+    } else if (drag_ == Drag::Press && pressOnBrick_) {
+      ed.Select({anchor_});  // a click on a brick of a larger selection keeps only that one
+    } else if (drag_ == Drag::Band) {
+      ed.SelectInRect(pressX_, pressY_, fx, fy, io.KeyShift);
+    }
+    drag_ = Drag::None;
+  }
+
+  // ---- Marks over the picture
+  dl->PushClipRect(origin, ImVec2(origin.x + size.x, origin.y + size.y), true);
+  if (ed.grid.on && showGrid_) {
+    for (int x = ed.grid.originX % ed.grid.pitchX; x < 800; x += ed.grid.pitchX)
+      dl->AddLine(toScreen(x, 0), toScreen(x, 600), kGridColour);
+    for (int y = ed.grid.originY % ed.grid.pitchY; y < 600; y += ed.grid.pitchY)
+      dl->AddLine(toScreen(0, y), toScreen(800, y), kGridColour);
+  }
+  for (std::size_t i : highlighted_)
+    if (i < doc.bricks.size()) brickBox(i, kFaultColour, 2);
+  for (std::size_t i : ed.selection()) brickBox(i, kSelectColour, 2);
+  const bool hovered = ImGui::IsItemHovered();
+  if (hovered && drag_ == Drag::None) {
+    if (auto hit = ed.BrickAt(fx, fy)) {
+      brickBox(*hit, kHoverColour, 1);
+    } else if (SDL_Texture* t = KindPicture(kind_)) {
+      // Where a click puts the chosen brick.
+      double x = fx, y = fy;
+      if (free) {
+        x -= kBrickWidth / 2.0;
+        y -= kBrickHeight / 2.0;
+      } else {
+        ed.SnapPoint(x, y);
+      }
+      dl->AddImage(t, toScreen(x, y), toScreen(x + kBrickWidth, y + kBrickHeight), ImVec2(0, 0),
+                   ImVec2(1, 1), IM_COL32(255, 255, 255, 140));
+    }
+  }
+  if (drag_ == Drag::Band) {
+    const ImVec2 a = toScreen(std::min(pressX_, fx), std::min(pressY_, fy));
+    const ImVec2 b = toScreen(std::max(pressX_, fx), std::max(pressY_, fy));
+    dl->AddRectFilled(a, b, kBandFill);
+    dl->AddRect(a, b, kBandLine);
+  }
+  dl->PopClipRect();
+  if (hovered && fx >= 0 && fy >= 0 && fx < 800 && fy < 600) {
+    char where[48];
+    std::snprintf(where, sizeof where, "x %d  y %d", static_cast<int>(fx), static_cast<int>(fy));
+    dl->AddText(ImVec2(origin.x + 6, origin.y + size.y - 18), IM_COL32(255, 255, 255, 160), where);
+  }
+  if (!backgroundError.empty())
+    dl->AddText(ImVec2(origin.x + 24, origin.y + 24), kFaultColour, backgroundError.c_str());
+}
+
+}  // namespace korvalin

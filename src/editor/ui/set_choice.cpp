@@ -1,0 +1,58 @@
+#include "set_choice.h"
+
+#include "data/level_sets.h"
+
+namespace korvalin {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> MakePlayerSet(const std::string& name, std::string& error) {
+  if (!IsValidSetName(name)) {
+    error = "\"" + name + "\" ne peut pas nommer un ensemble";
+    return std::nullopt;
+  }
+  const fs::path sets = PlayerSetsFolder();
+  if (sets.empty()) {
+    error = "pas de dossier personnel pour les ensembles (HOME et XDG_DATA_HOME manquent)";
+    return std::nullopt;
+  }
+  const fs::path folder = sets / name;
+  std::error_code ec;
+  if (fs::exists(folder, ec)) {
+    error = "un ensemble nommé \"" + name + "\" existe déjà (" + folder.string() + ")";
+    return std::nullopt;
+  }
+  fs::create_directories(folder / "niveaux", ec);
+  if (ec) {
+    error = folder.string() + " : " + ec.message();
+    return std::nullopt;
+  }
+  return folder;
+}
+
+bool ChooseSet(const EditorCommandLine& cl, EditorStart& start, std::string& error) {
+  std::error_code ec;
+  if (cl.newSet) {
+    auto folder = MakePlayerSet(*cl.newSet, error);
+    if (!folder) return false;
+    start.setFolder = *folder;
+    start.setName = *cl.newSet;
+    start.readOnly = false;
+    return true;
+  }
+  if (cl.levels) {
+    auto folder = ResolveLevelSet(*cl.levels, PlayerSetsFolder(), error);
+    if (!folder) return false;
+    start.setFolder = *folder;
+    start.setName = folder->filename().string();
+    start.readOnly = fs::equivalent(*folder, start.gameFolder, ec);
+    if (start.readOnly) start.setName = "Niveaux du jeu";
+    return true;
+  }
+  start.setFolder = start.gameFolder;
+  start.setName = "Niveaux du jeu";
+  start.readOnly = true;
+  return true;
+}
+
+}  // namespace korvalin
