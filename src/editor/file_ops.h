@@ -1,0 +1,26 @@
+// Changes to several files made together: every new content is written to a temporary file
+// beside its target first, and only then renamed into place, so a failure leaves the files as
+// they were.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvalin {
+
+struct FileChange {
+  std::filesystem::path file;
+  std::optional<std::string> bytes;  // nothing: the file is removed
+};
+
+// Applies the changes in order. Returns an error text naming the file and the reason, empty on
+// success. On a failure no file is lost: temporary files are removed and the files already
+// replaced get their old contents back.
+std::string ApplyFileChanges(const std::vector<FileChange>& changes);
+
+// The whole content of a file; nothing when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
+
+}  // namespace korvalin
