@@ -1,0 +1,89 @@
+#include "data/level_sets.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+#include "data/paths.h"
+
+namespace korvalin {
+
+namespace fs = std::filesystem;
+
+fs::path PlayerSetsFolder(const UserEnvironment& env) {
+  // The data folder of an installed game, whatever the program folder: sets belong to the
+  // player, not to one copy of the game.
+  const UserFolders folders = ChooseUserFolders({}, true, env);
+  if (folders.data.empty()) return {};
+  return folders.data / "sets";
+}
+
+fs::path PlayerSetsFolder() {
+  return PlayerSetsFolder(
+      {std::getenv("XDG_DATA_HOME"), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")});
+}
+
+bool IsValidSetName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxSetNameBytes) return false;
+  if (name.front() == '.' || name.front() == ' ' || name.back() == ' ') return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return c == '/' || c == '\\' || u < 0x20 || u == 0x7f;
+  });
+}
+
+bool HoldsLevelSet(const fs::path& folder) {
+  return ResolveGamePath(folder, "\\niveaux\\niv00001.bri").has_value();
+}
+
+std::vector<LevelSetInfo> ListPlayerSets(const fs::path& setsFolder) {
+  std::vector<LevelSetInfo> sets;
+  if (setsFolder.empty()) return sets;
+  std::error_code ec;
+  for (fs::directory_iterator it(setsFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (!it->is_directory(kind)) continue;
+    const std::string name = it->path().filename().string();
+    if (!IsValidSetName(name)) continue;
+    const auto levels = ResolveGamePath(it->path(), "\\niveaux");
+    if (!levels || !fs::is_directory(*levels, kind)) continue;
+    sets.push_back({name, it->path()});
+  }
+  std::sort(sets.begin(), sets.end(),
+            [](const LevelSetInfo& a, const LevelSetInfo& b) { return a.name < b.name; });
+  return sets;
+}
+
+std::optional<fs::path> ResolveLevelSet(const std::string& nameOrDir, const fs::path& setsFolder,
+                                        std::string& error) {
+  std::error_code ec;
+  fs::path folder;
+  if (nameOrDir.empty()) {
+    error = "--levels needs a set name or a folder";
+    return std::nullopt;
+  }
+  const bool ownSet = IsValidSetName(nameOrDir) && !setsFolder.empty() &&
+                      fs::is_directory(setsFolder / nameOrDir, ec);
+  if (ownSet) {
+    folder = setsFolder / nameOrDir;
+  } else if (fs::is_directory(nameOrDir, ec)) {
+    folder = fs::absolute(nameOrDir, ec);
+  } else if (IsValidSetName(nameOrDir) && !fs::exists(nameOrDir, ec)) {
+    error = "no level set named " + nameOrDir + " in " +
+            (setsFolder.empty() ? std::string("the player's data folder (no home folder)")
+                                : setsFolder.string());
+    return std::nullopt;
+  } else {
+    error = nameOrDir + ": no such folder";
+    return std::nullopt;
+  }
+  if (!HoldsLevelSet(folder)) {
+    error = nameOrDir + ": not a level set (niveaux/niv00001.bri is missing)";
+    return std::nullopt;
+  }
+  folder = folder.lexically_normal();
+  if (folder.filename().empty()) folder = folder.parent_path();  // "DIR/" names DIR
+  return folder;
+}
+
+}  // namespace korvalin
