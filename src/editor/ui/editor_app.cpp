@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "data/paths.h"
+#include "data/text_file.h"
 #include "display/catalogue.h"
 #include "editor/brick_kinds.h"
 #include "set_choice.h"
@@ -33,11 +34,6 @@ std::string FiveDigits(int n) {
 }
 
 }  // namespace
-
-struct EditorApp::Level {
-  LevelEditor ed;
-  std::vector<ReadFault> readFaults;  // what reading the file found wrong
-};
 
 EditorApp::EditorApp(UiWindow& window, EditorStart start)
     : window_(window), start_(std::move(start)) {
@@ -337,19 +333,23 @@ bool EditorApp::Frame() {
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollbar |
                    ImGuiWindowFlags_NoScrollWithMouse);
   MenuBar();
-  const float sideW = 236, rightW = 262;
-  const float stripH = 132, statusH = 24;
-  const float bodyH = ImGui::GetContentRegionAvail().y - stripH - statusH;
+  // The playfield keeps its full size; the palette and the properties share what is left.
+  const float sideW = 212, stripH = 128, statusH = 22;
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float bodyH = std::max(200.f, avail.y - stripH - statusH);
+  const float fieldW = std::clamp(avail.x - sideW - 230 - 2 * spacing, 200.f, 800.f * zoom_);
 
   ImGui::BeginChild("palette", ImVec2(sideW, bodyH), true);
   PalettePanel();
   ImGui::EndChild();
   ImGui::SameLine();
-  const float fieldW = ImGui::GetContentRegionAvail().x - rightW - 6;
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::BeginChild("field", ImVec2(fieldW, bodyH), false,
                     ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
   Playfield();
   ImGui::EndChild();
+  ImGui::PopStyleVar();
   ImGui::SameLine();
   ImGui::BeginChild("right", ImVec2(0, bodyH), true);
   PropertiesPanel();

@@ -44,7 +44,11 @@ class EditorApp {
   std::uint64_t PlayfieldDraws() const { return picture_->Draws(); }
 
  private:
-  struct Level;  // one level of the set, as opened in this session
+  // One level of the set, as opened in this session.
+  struct Level {
+    LevelEditor ed;
+    std::vector<ReadFault> readFaults;  // what reading the file found wrong
+  };
   Level& Current();
   LevelEditor& Ed();
   ContentFolders Folders() const;
@@ -98,6 +102,7 @@ class EditorApp {
   std::size_t anchor_ = 0;
   bool pressOnBrick_ = false;
   bool dragMoved_ = false;                // the drag has made its undo step
+  std::optional<std::pair<int, int>> pointer_;  // the mouse over the playfield, in its pixels
   std::vector<std::size_t> highlighted_;  // bricks of the finding the author clicked
 
   // Dialogs and messages

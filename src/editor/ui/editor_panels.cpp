@@ -184,11 +184,9 @@ void EditorApp::PropertiesPanel() {
   LevelEditor& ed = Ed();
   const LevelDocument& doc = ed.doc();
   const auto& sel = ed.selection();
-  const float buttonW = (ImGui::GetContentRegionAvail().x - 6) / 2;
-  if (ImGui::Button("Tester (F9)", ImVec2(buttonW, 0))) StartTestPlay();
-  ImGui::SameLine();
+  if (ImGui::Button("Tester (F9)", ImVec2(-1, 0))) StartTestPlay();
   ImGui::BeginDisabled();
-  ImGui::Button("Avis de l'ordinateur", ImVec2(buttonW, 0));
+  ImGui::Button("Avis de l'ordinateur", ImVec2(-1, 0));
   ImGui::EndDisabled();
 
   ImGui::Spacing();
@@ -231,7 +229,8 @@ void EditorApp::PropertiesPanel() {
   ImGui::TextDisabled("FOND");
   const auto colour = BackgroundColour(doc.background);
   ImGui::SetNextItemWidth(-1);
-  if (ImGui::BeginCombo("##fond", doc.background.c_str(), ImGuiComboFlags_HeightLarge)) {
+  const std::string shown = colour ? "Couleur unie (" + doc.background + ")" : doc.background;
+  if (ImGui::BeginCombo("##fond", shown.c_str(), ImGuiComboFlags_HeightLarge)) {
     for (const fs::path& base : {start_.setFolder, start_.gameFolder}) {
       for (const std::string& name : FilesIn(base, "\\fonds", {".bmp"})) {
         ImGui::PushID((base.string() + name).c_str());
@@ -332,6 +331,10 @@ void EditorApp::LevelStrip() {
 }
 
 void EditorApp::StatusLine() {
+  if (pointer_) {
+    ImGui::Text("x %3d  y %3d", pointer_->first, pointer_->second);
+    ImGui::SameLine(110);
+  }
   if (message_.empty()) {
     ImGui::TextDisabled(
         "Clic : poser · Glisser : déplacer · Maj : ajouter à la sélection · "

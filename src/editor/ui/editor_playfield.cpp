@@ -138,11 +138,10 @@ void EditorApp::Playfield() {
     dl->AddRect(a, b, kBandLine);
   }
   dl->PopClipRect();
-  if (hovered && fx >= 0 && fy >= 0 && fx < 800 && fy < 600) {
-    char where[48];
-    std::snprintf(where, sizeof where, "x %d  y %d", static_cast<int>(fx), static_cast<int>(fy));
-    dl->AddText(ImVec2(origin.x + 6, origin.y + size.y - 18), IM_COL32(255, 255, 255, 160), where);
-  }
+  if (hovered && fx >= 0 && fy >= 0 && fx < 800 && fy < 600)
+    pointer_ = {static_cast<int>(fx), static_cast<int>(fy)};
+  else
+    pointer_.reset();
   if (!backgroundError.empty())
     dl->AddText(ImVec2(origin.x + 24, origin.y + 24), kFaultColour, backgroundError.c_str());
 }
