@@ -5,6 +5,8 @@
 #include <iostream>
 #include <string>
 
+#include "data/level_sets.h"
+#include "data/settings.h"
 #include "data/user_files.h"
 #include "display/soft_display.h"
 #include "platform/sdl/sdl_audio.h"
@@ -62,6 +64,19 @@ int main(int argc, char** argv) {
               << "; name its folder with --data DIR\n";
     return 1;
   }
+  // --levels: the set of this run, found before any window opens.
+  std::filesystem::path levelSet;
+  if (cl.levels) {
+    std::string why;
+    const auto found = ResolveLevelSet(*cl.levels, PlayerSetsFolder(), why);
+    if (!found) {
+      std::cerr << "korvalin: --levels " << why << '\n';
+      return 2;
+    }
+    // The program folder named as a set is the game's own levels, its table where it always is.
+    std::error_code ec;
+    if (!std::filesystem::equivalent(*found, folder.path, ec)) levelSet = *found;
+  }
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::cerr << "korvalin: SDL: " << SDL_GetError() << '\n';
     return 1;
@@ -80,11 +95,17 @@ int main(int argc, char** argv) {
     RealClock clock;
     const auto seed =
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    // The settings kept between runs; the menu remembers its choice of levels there.
+    std::string warning;
+    Settings settings = Settings::Load(Settings::DefaultFile(), &warning);
+    if (!warning.empty()) std::cerr << "korvalin: " << warning << '\n';
     Game game({display, sound, media, clock, window}, seed);
     game.AppPath = folder.path;
     const UserFolders user = ChooseUserFolders(folder.path, folder.installed);
     game.UserPath = user.data;
     game.CachePath = user.cache;
+    game.LevelSetPath = levelSet;
+    if (cl.levels) game.menuSetFixed = levelSet.empty() ? "Korvalin" : levelSet.filename().string();
     try {
       // The logs of what sounded serve the simulator; here they are dropped as they fill.
       auto dropLogs = [&] {
@@ -94,13 +115,23 @@ int main(int argc, char** argv) {
       // The menu window: it waits for input and lets the game window's timers through
       // meanwhile, until "Jouer" has run the start step.
       try {
-        SdlMenu menu(game);
-        game.MenuLoad();
-        menu.Show();
-        while (!game.gameStarted) {
-          menu.Turn(5);
-          game.RunTimers();
-          dropLogs();
+        if (cl.testPlay) {
+          game.TestPlayStart();
+          while (!game.gameStarted) {
+            SDL_Delay(1);
+            game.RunTimers();
+          }
+        } else {
+          game.settings = &settings;
+          game.MenuLoadSets(ListPlayerSets(PlayerSetsFolder()));
+          SdlMenu menu(game);
+          game.MenuLoad();
+          menu.Show();
+          while (!game.gameStarted) {
+            menu.Turn(5);
+            game.RunTimers();
+            dropLogs();
+          }
         }
       } catch (const std::exception& e) {
         std::cerr << "korvalin: " << e.what() << '\n';

@@ -42,7 +42,8 @@ void Game::PlayMusic(const std::string& path) {
   std::string game = TrimBlanks(path);
   if (auto below = GameNameBelow(AppPath, game)) game = *below;
   if (!IsSafeGameName(game)) return;
-  const std::filesystem::path file = GamePath(game);
+  // A level set may carry pieces of its own; whatever it lacks comes from the game.
+  const std::filesystem::path file = SetOrGameFile(game).value_or(GamePath(game));
   if (!sys.media.HasFile(file)) return;
   Command(*this, "close sequence");
   Command(*this, "open " + file.string() + " alias sequence");

@@ -78,7 +78,7 @@ void Game::SaveHighScore() {
   std::vector<std::string> lines;
   bool canWrite = true;
   std::string why;
-  const auto existing = UserFileToRead(name);
+  const auto existing = ScoresFileToRead(name);
   if (existing) {
     auto read = ReadTextLines(*existing);
     if (read) {
@@ -93,7 +93,7 @@ void Game::SaveHighScore() {
   const std::vector<std::string> best = BestTen(std::move(lines));
 
   if (canWrite) {
-    if (const auto target = UserFileToWrite(name, why))
+    if (const auto target = ScoresFileToWrite(name, why))
       why = WriteTextLinesAtomically(*target, best);
   }
   if (!why.empty()) std::cerr << "korvalin: high scores not saved: " << why << '\n';

@@ -38,19 +38,23 @@ void Game::LoadLevel() {
   LevelLoaded = true;
   BrickCount = 0;
 
+  // Levels and their messages come from the level set alone, never from the game's own.
+  const std::filesystem::path& levels = LevelFolder();
   std::string levelName = "\\niveaux\\niv" + FiveDigits(LevelNumber) + ".bri";
-  if (!GameFileExists(levelName)) {
+  if (!ResolveGamePath(levels, levelName)) {
     LevelNumber = 1;
     levelName = "\\niveaux\\niv" + FiveDigits(LevelNumber) + ".bri";
   }
   std::optional<std::vector<std::string>> message;
   std::string messageFile;
-  if (auto found = ResolveGamePath(AppPath, "\\niveaux\\mes" + FiveDigits(LevelNumber) + ".niv")) {
+  if (auto found = ResolveGamePath(levels, "\\niveaux\\mes" + FiveDigits(LevelNumber) + ".niv")) {
     messageFile = found->string();
     message = ReadLinesOrThrow(*found);
   }
 
-  const std::filesystem::path levelPath = ResolveGamePathOrThrow(levelName);
+  const auto foundLevel = ResolveGamePath(levels, levelName);
+  if (!foundLevel) throw GameError("missing file " + GamePathIn(levels, levelName).string());
+  const std::filesystem::path levelPath = *foundLevel;
   const std::string levelFile = levelPath.string();
   const std::vector<std::string> lines = ReadLinesOrThrow(levelPath);
   ParsedLevel level = ParseLevelHeader(lines, levelFile);
@@ -64,10 +68,10 @@ void Game::LoadLevel() {
     const std::string name = "\\fonds\\" + level.background;
     // A name reaching outside the fonds folder fails like a missing picture.
     std::optional<std::filesystem::path> found;
-    if (IsSafeGameName(level.background)) found = ResolveGamePath(AppPath, name);
+    if (IsSafeGameName(level.background)) found = SetOrGameFile(name);
     if (!found)
       throw GameError(levelFile + ":1: cannot load the background picture " +
-                      GamePath(name).string());
+                      GamePathIn(levels, name).string());
     background = *found;
   } else {
     const auto colour = ColourOf(level.background);

@@ -86,4 +86,13 @@ std::optional<std::filesystem::path> GamePathForWriting(const std::filesystem::p
   return cur / parts.back();
 }
 
+std::filesystem::path GamePathIn(const std::filesystem::path& base, const std::string& relative) {
+  if (auto found = ResolveGamePath(base, relative)) return *found;
+  std::string slashed = relative;
+  for (char& c : slashed)
+    if (c == '\\') c = '/';
+  while (!slashed.empty() && slashed[0] == '/') slashed.erase(0, 1);
+  return base / slashed;
+}
+
 }  // namespace korvalin

@@ -18,6 +18,10 @@ std::optional<std::filesystem::path> ResolveGamePath(const std::filesystem::path
 std::optional<std::filesystem::path> GamePathForWriting(const std::filesystem::path& base,
                                                         const std::string& relative);
 
+// The file a game name names below `base`: the existing one as ResolveGamePath finds it, else
+// the name as written with slashes, for messages and for files that may not exist.
+std::filesystem::path GamePathIn(const std::filesystem::path& base, const std::string& relative);
+
 // True when the name stays inside the program folder: not absolute, no ".." component.
 bool IsSafeGameName(const std::string& relative);
 

@@ -110,4 +110,15 @@ std::optional<fs::path> Game::CacheFileToWrite(const std::string& relative,
   return WritableBelow(CachePath, relative, true, why);
 }
 
+std::optional<fs::path> Game::ScoresFileToRead(const std::string& relative) const {
+  if (LevelSetPath.empty()) return UserFileToRead(relative);
+  return ResolveGamePath(LevelSetPath, relative);
+}
+
+std::optional<fs::path> Game::ScoresFileToWrite(const std::string& relative,
+                                                std::string& why) const {
+  if (LevelSetPath.empty()) return UserFileToWrite(relative, why);
+  return WritableBelow(LevelSetPath, relative, false, why);
+}
+
 }  // namespace korvalin

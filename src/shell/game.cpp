@@ -47,17 +47,18 @@ void Game::EnsureGameWindow() {
 }
 
 std::filesystem::path Game::GamePath(const std::string& relative) const {
-  if (auto found = ResolveGamePath(AppPath, relative)) return *found;
-  std::string slashed = relative;
-  for (char& c : slashed)
-    if (c == '\\') c = '/';
-  while (!slashed.empty() && slashed[0] == '/') slashed.erase(0, 1);
-  return AppPath / slashed;
+  return GamePathIn(AppPath, relative);
 }
 
 std::filesystem::path Game::ResolveGamePathOrThrow(const std::string& relative) const {
   if (auto found = ResolveGamePath(AppPath, relative)) return *found;
   throw GameError("missing file " + GamePath(relative).string());
+}
+
+std::optional<std::filesystem::path> Game::SetOrGameFile(const std::string& relative) const {
+  if (!LevelSetPath.empty())
+    if (auto own = ResolveGamePath(LevelSetPath, relative)) return own;
+  return ResolveGamePath(AppPath, relative);
 }
 
 bool Game::GameFileExists(const std::string& relative) const {

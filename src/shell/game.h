@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "data/level_sets.h"
 #include "display/display.h"
 #include "shell/clock.h"
 #include "shell/input.h"
@@ -23,6 +24,8 @@
 #include "shell/types.h"
 
 namespace korvalin {
+
+class Settings;
 
 inline constexpr int kMaxBricks = 300;
 
@@ -187,6 +190,28 @@ class Game {
   // Set by the start step: the frame loop has been entered and RunPass may run.
   bool gameStarted = false;
 
+  // ---- The menu's choice of level set, and test-play (shell/menu_sets.cpp)
+  // The player's own playable sets; with none the menu offers no choice and looks as always.
+  std::vector<LevelSetInfo> menuSets;
+  std::size_t menuSetChoice = 0;  // 0: the game's own levels; n: menuSets[n - 1]
+  // The set named by --levels, shown alone: the menu's choice stays as it was remembered.
+  std::string menuSetFixed;
+  // Where the choice is remembered (key level_set, the set's name, empty for the game's own
+  // levels); none: it is not remembered.
+  Settings* settings = nullptr;
+  // The sets of `sets` that hold a first level, and the remembered choice among them.
+  void MenuLoadSets(const std::vector<LevelSetInfo>& sets);
+  bool MenuOffersSets() const { return !menuSets.empty(); }
+  bool MenuSetsChangeable() const { return MenuOffersSets() && menuSetFixed.empty(); }
+  // "Niveaux : Korvalin", "Niveaux : " + the set's name.
+  std::string MenuSetLabel() const;
+  void MenuCycleSet(int step);
+  // "Jouer": the chosen set becomes LevelSetPath and is remembered.
+  void MenuApplySet();
+  // The level editor's test-play: the start step at once, as if "Jouer" had been pressed
+  // with the saved name (or "Testeur"), without writing config.txt.
+  void TestPlayStart();
+
   // ---- Head-up display and overlays (shell/hud.cpp)
   void DrawLoadingScreen();
   void DrawGameOverScreen();
@@ -264,6 +289,15 @@ class Game {
   std::string bufferFile;             // what it loaded, as the sound log names it
 
   // ---- Paths
+  // The level set being played: its niveaux folder gives the levels and their messages, its
+  // fonds and musiques folders the pictures and pieces it carries itself. Empty: the default
+  // set, the program folder's own levels.
+  std::filesystem::path LevelSetPath;
+  const std::filesystem::path& LevelFolder() const {
+    return LevelSetPath.empty() ? AppPath : LevelSetPath;
+  }
+  // A file of the level set when the set holds it, else the program folder's.
+  std::optional<std::filesystem::path> SetOrGameFile(const std::string& relative) const;
   // AppPath + a game path with backslashes, matched without regard to letter case.
   std::filesystem::path GamePath(const std::string& relative) const;
   bool GameFileExists(const std::string& relative) const;
@@ -282,6 +316,11 @@ class Game {
                                                        std::string& why) const;
   std::optional<std::filesystem::path> CacheFileToWrite(const std::string& relative,
                                                         std::string& why) const;
+  // The top-10 table: the player's own (as above) for the default set; a level set keeps its
+  // own in its folder, beside its niveaux folder.
+  std::optional<std::filesystem::path> ScoresFileToRead(const std::string& relative) const;
+  std::optional<std::filesystem::path> ScoresFileToWrite(const std::string& relative,
+                                                         std::string& why) const;
 
  private:
   void RunTimer(TimerId id);

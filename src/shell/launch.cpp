@@ -29,18 +29,26 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.data = argv[++i];
     } else if (arg.starts_with("--data=")) {
       cl.data = std::string(arg.substr(7));
+    } else if (arg == "--levels") {
+      if (i + 1 >= argc) return fail("--levels needs a set name or a folder");
+      cl.levels = argv[++i];
+    } else if (arg.starts_with("--levels=")) {
+      cl.levels = std::string(arg.substr(9));
+    } else if (arg == "--test-play") {
+      cl.testPlay = true;
     } else if (arg.starts_with("-")) {
       return fail("unknown option " + std::string(arg));
     } else {
       return fail("unexpected argument " + std::string(arg));
     }
     if (cl.data && cl.data->empty()) return fail("--data needs a folder");
+    if (cl.levels && cl.levels->empty()) return fail("--levels needs a set name or a folder");
   }
   return cl;
 }
 
 std::string UsageText() {
-  return "Usage: korvalin [--windowed] [--data DIR]\n"
+  return "Usage: korvalin [--windowed] [--data DIR] [--levels NAME|DIR] [--test-play]\n"
          "       korvalin --help | --version\n"
          "\n"
          "Korvalin, a brick-breaking arcade game. It starts on its menu: type your name and\n"
@@ -49,12 +57,20 @@ std::string UsageText() {
          "  --windowed    play in a window rather than full screen (Alt+Enter switches)\n"
          "  --data DIR    play the content of the program folder DIR (pictures, sounds,\n"
          "                music and levels), for example an edited copy of the game's own\n"
+         "  --levels NAME|DIR\n"
+         "                play a level set: one of your own, by its name (a folder of\n"
+         "                $XDG_DATA_HOME/korvalin/sets, normally ~/.local/share/korvalin/sets),\n"
+         "                or any folder holding niveaux/niv00001.bri; the menu's own choice\n"
+         "                of levels is left as it was\n"
+         "  --test-play   start at once, without the menu, on level 1 (of the set --levels\n"
+         "                names), under the saved name or \"Testeur\"; nothing is written to\n"
+         "                config.txt; Escape ends it (the level editor's \"Tester\")\n"
          "  --help        show this help\n"
          "  --version     show the version\n"
          "\n"
          "Your name (config.txt) and the top-10 table (Hscore.kvx) are kept in the program\n"
          "folder when you can write it, else in $XDG_DATA_HOME/korvalin (normally\n"
-         "~/.local/share/korvalin).\n";
+         "~/.local/share/korvalin). A level set keeps its own top-10 table in its folder.\n";
 }
 
 bool HoldsGameContent(const std::filesystem::path& folder) {

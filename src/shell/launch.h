@@ -12,11 +12,14 @@ struct CommandLine {
   Action action = Action::Play;
   bool windowed = false;
   std::optional<std::filesystem::path> data;  // --data DIR
+  std::optional<std::string> levels;          // --levels NAME|DIR
+  bool testPlay = false;                      // --test-play: no menu, straight into the game
   std::string error;                          // what is wrong, for Action::Error
 };
 
-// --help, --version, --windowed, --data DIR (or --data=DIR). The first of --help and
-// --version wins; anything else is an error.
+// --help, --version, --windowed, --data DIR (or --data=DIR), --levels NAME|DIR (or
+// --levels=NAME|DIR), --test-play. The first of --help and --version wins; anything else is an
+// error.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The text --help prints.

@@ -49,6 +49,7 @@ void Game::MenuJouer() {
   // The window calls this only while "Jouer" is enabled; the simulator's start presses it
   // regardless.
   if (menuRandomLevel) RandomLevels = true;
+  MenuApplySet();
   // Rewritten from scratch on every "Jouer", through a temporary file and a rename, so a
   // crash never leaves it empty. A folder that cannot be written does not stop the game: the
   // typed name is used for this run and only the memory of it is lost.

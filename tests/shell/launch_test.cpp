@@ -24,6 +24,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     bool windowed;
     const char* data;   // "" for none
     const char* error;  // part of the error text
+    const char* levels = nullptr;
+    bool testPlay = false;
   } cases[] = {
       {{}, Action::Play, false, "", ""},
       {{"--windowed", "--data", "/tmp/pack"}, Action::Play, true, "/tmp/pack", ""},
@@ -35,6 +37,16 @@ TEST(CommandLine, OptionsAndTheirErrors) {
       {{"--data="}, Action::Error, false, "", "--data needs a folder"},
       {{"-w"}, Action::Error, false, "", "unknown option -w"},
       {{"levels"}, Action::Error, false, "", "unexpected argument levels"},
+      {{"--levels", "Mes niveaux", "--test-play"},
+       Action::Play,
+       false,
+       "",
+       "",
+       "Mes niveaux",
+       true},
+      {{"--levels=/tmp/set"}, Action::Play, false, "", "", "/tmp/set"},
+      {{"--levels"}, Action::Error, false, "", "--levels needs a set name or a folder"},
+      {{"--levels="}, Action::Error, false, "", "--levels needs a set name or a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
@@ -43,8 +55,14 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     EXPECT_EQ(cl.windowed, c.windowed);
     EXPECT_EQ(cl.data.value_or(""), fs::path(c.data));
     EXPECT_NE(cl.error.find(c.error), std::string::npos) << cl.error;
+    if (cl.action == Action::Play) {
+      EXPECT_EQ(cl.levels.has_value(), c.levels != nullptr);
+      if (c.levels) EXPECT_EQ(*cl.levels, c.levels);
+      EXPECT_EQ(cl.testPlay, c.testPlay);
+    }
   }
-  EXPECT_NE(UsageText().find("--data DIR"), std::string::npos);
+  for (const char* option : {"--data DIR", "--levels NAME|DIR", "--test-play"})
+    EXPECT_NE(UsageText().find(option), std::string::npos) << option;
 }
 
 TEST(FindProgramFolder, BesideTheProgramElseTheInstalledShareFolder) {

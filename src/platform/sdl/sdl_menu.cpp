@@ -408,6 +408,8 @@ void SdlMenu::Handle(const SDL_Event& e) {
         focus_ = pressed_ = Focus::Quitter;
         pressing_ = pressedInside_ = true;
         Touch();
+      } else {
+        ClickSetChoice(x, y);
       }
       break;
     }
@@ -452,6 +454,9 @@ void SdlMenu::OnKey(const SDL_Event& e) {
     case SDLK_SPACE:
       if (focus_ != Focus::Box) return Press(focus_);
       return;
+    case SDLK_UP:
+    case SDLK_DOWN:
+      return CycleSet(key == SDLK_UP ? -1 : 1);
     default:
       break;
   }
@@ -728,10 +733,77 @@ void SdlMenu::Draw() {
     DrawCentred(kCreditFont, kDarkBlue, kCredits[i], credits[i].x, credits[i].y, credits[i].w);
   DrawCentred(kPromptFont, kDarkBlue, game_.MenuPrompt(), kPrompt.x, kPrompt.y, kPrompt.w);
   DrawBox();
+  DrawSetChoice();
   DrawButton(Focus::Jouer, "Jouer", kJouer.x, kJouer.y, kJouer.w, kJouer.h, game_.menuPlayEnabled);
   DrawButton(Focus::Quitter, "Quitter", kQuitter.x, kQuitter.y, kQuitter.w, kQuitter.h, true);
   SDL_RenderPresent(renderer_);
   dirty_ = false;
+}
+
+// ---- The choice of level set
+//
+// In the band above the name, where the hidden start-level controls keep their place: a small
+// arrow button at each end and "Niveaux : " + the set between them. A click on an arrow (or
+// on the name) moves through the game's own levels and the player's sets; so do the up and
+// down keys. With no set of the player's own nothing is drawn and the menu is as it always was.
+
+namespace {
+constexpr Box kSetBand{328, 124, 313, 21};
+constexpr Box kSetPrev{328, 124, 21, 21};
+constexpr Box kSetNext{620, 124, 21, 21};
+}  // namespace
+
+void SdlMenu::CycleSet(int step) {
+  if (!game_.MenuSetsChangeable()) return;
+  game_.MenuCycleSet(step);
+  Touch();
+}
+
+bool SdlMenu::ClickSetChoice(int x, int y) {
+  if (!game_.MenuSetsChangeable() || !kSetBand.Holds(x, y)) return false;
+  CycleSet(kSetPrev.Holds(x, y) ? -1 : 1);
+  return true;
+}
+
+void SdlMenu::DrawSetChoice() {
+  if (!game_.MenuOffersSets()) return;
+  const bool arrows = game_.MenuSetsChangeable();
+  auto arrow = [&](const Box& b, bool left) {
+    Fill(kFace, b.x, b.y, b.w, b.h);
+    const int r = b.x + b.w - 1, bottom = b.y + b.h - 1;
+    auto line = [&](std::uint32_t rgb, int x0, int y0, int x1, int y1) {
+      SetColour(renderer_, rgb);
+      SDL_RenderDrawLine(renderer_, x0, y0, x1, y1);
+    };
+    line(kLight, b.x, b.y, r - 1, b.y);
+    line(kLight, b.x, b.y, b.x, bottom - 1);
+    line(kDarkShadow, b.x, bottom, r, bottom);
+    line(kDarkShadow, r, b.y, r, bottom);
+    line(kShadow, b.x + 1, bottom - 1, r - 1, bottom - 1);
+    line(kShadow, r - 1, b.y + 1, r - 1, bottom - 1);
+    // A small black triangle, 4 pixels deep, in the middle of the face.
+    const int cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+    for (int i = 0; i < 4; ++i) {
+      const int x = left ? cx - 2 + i : cx + 1 - i;
+      line(kBlack, x, cy - i, x, cy + i);
+    }
+  };
+  const std::string label = game_.MenuSetLabel();
+  const int lineH = TTF_FontHeight(fonts_[kBoxFont]);
+  const int textY = kSetBand.y + (kSetBand.h - lineH) / 2;
+  int from = kSetBand.x, to = kSetBand.x + kSetBand.w;
+  if (arrows) {
+    arrow(kSetPrev, true);
+    arrow(kSetNext, false);
+    from = kSetPrev.x + kSetPrev.w + 4;
+    to = kSetNext.x - 4;
+  }
+  // A long set name is cut at the arrows.
+  const SDL_Rect clip{from, kSetBand.y, to - from, kSetBand.h};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  const int w = TextWidth(kBoxFont, label);
+  DrawText(kBoxFont, kDarkBlue, label, w > clip.w ? from : from + (clip.w - w) / 2, textY);
+  SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 }  // namespace korvalin

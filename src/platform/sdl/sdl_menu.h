@@ -115,6 +115,10 @@ class SdlMenu {
   void Press(Focus which);
   void Hide();
   void Touch();
+  // The choice of level set, shown only when the player has sets of their own.
+  void DrawSetChoice();
+  bool ClickSetChoice(int x, int y);
+  void CycleSet(int step);
 
   Game& game_;
   SDL_Window* window_ = nullptr;
