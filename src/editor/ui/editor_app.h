@@ -101,9 +101,9 @@ class EditorApp {
   double grabDx_ = 0, grabDy_ = 0;  // from the anchor brick's corner to the press
   std::size_t anchor_ = 0;
   bool pressOnBrick_ = false;
-  bool dragMoved_ = false;                // the drag has made its undo step
+  bool dragMoved_ = false;                      // the drag has made its undo step
   std::optional<std::pair<int, int>> pointer_;  // the mouse over the playfield, in its pixels
-  std::vector<std::size_t> highlighted_;  // bricks of the finding the author clicked
+  std::vector<std::size_t> highlighted_;        // bricks of the finding the author clicked
 
   // Dialogs and messages
   bool askClose_ = false, askCopy_ = false, closing_ = false;
