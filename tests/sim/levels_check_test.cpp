@@ -5,7 +5,7 @@
 #include <SDL_image.h>
 
 #include "data/level_parse.h"
-#include "level_check.h"
+#include "check/level_check.h"
 #include "level_render.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "level_check.h"
+#include "check/level_check.h"
 #include "level_render.h"
 
 namespace {
@@ -32,6 +32,20 @@ int Usage(const std::string& why) {
   return 2;
 }
 
+// The background as the game's display loads it.
+korvalin::PictureInfo SdlPicture(const fs::path& file) {
+  korvalin::PictureInfo info;
+  SDL_Surface* picture = SDL_LoadBMP(file.c_str());
+  if (picture == nullptr) {
+    info.error = SDL_GetError();
+    return info;
+  }
+  info.w = picture->w;
+  info.h = picture->h;
+  SDL_FreeSurface(picture);
+  return info;
+}
+
 int Check(const std::vector<std::string>& files, const std::optional<fs::path>& data) {
   bool clean = true;
   std::set<fs::path> seen;
@@ -54,7 +68,10 @@ int Check(const std::vector<std::string>& files, const std::optional<fs::path>& 
       level = *found;
     }
     if (!seen.insert(fs::weakly_canonical(level, ec)).second) continue;
-    const korvalin::LevelReport report = korvalin::CheckLevel(level, data);
+    korvalin::CheckOptions options;
+    if (data) options.contentFolders.push_back(*data);
+    options.probe = SdlPicture;
+    const korvalin::LevelReport report = korvalin::CheckLevel(level, options);
     for (const korvalin::Finding& f : report.findings)
       std::cout << korvalin::FormatFinding(f) << '\n';
     if (report.Clean()) {

@@ -1,12 +1,11 @@
-#include "level_check.h"
-
-#include <SDL.h>
+#include "check/level_check.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <regex>
@@ -84,13 +83,15 @@ class StrikeBench {
 
 class Checker {
  public:
-  Checker(LevelReport& report, fs::path program) : r_(report), program_(std::move(program)) {}
+  Checker(LevelReport& report, const CheckOptions& options) : r_(report), options_(options) {}
 
-  void Fault(const fs::path& file, std::size_t line, std::string text) {
-    r_.findings.push_back({file.string(), line, std::move(text), false});
+  void Fault(const fs::path& file, std::size_t line, std::string text,
+             std::vector<std::size_t> bricks = {}) {
+    r_.findings.push_back({file.string(), line, std::move(text), false, std::move(bricks)});
   }
-  void Warn(const fs::path& file, std::size_t line, std::string text) {
-    r_.findings.push_back({file.string(), line, std::move(text), true});
+  void Warn(const fs::path& file, std::size_t line, std::string text,
+            std::vector<std::size_t> bricks = {}) {
+    r_.findings.push_back({file.string(), line, std::move(text), true, std::move(bricks)});
   }
   // A loader failure, "<file>:<line>: <reason>", split back into its parts.
   void LoaderFault(const std::string& what, const fs::path& level, const fs::path& message) {
@@ -100,23 +101,45 @@ class Checker {
       const std::string rest = what.substr(prefix.size());
       const auto colon = rest.find(": ");
       if (colon == std::string::npos) continue;
-      return Fault(f, std::stoul(rest.substr(0, colon)),
-                   rest.substr(colon + 2) + ": the game would stop here");
+      const std::size_t line = std::stoul(rest.substr(0, colon));
+      // The brick whose group holds the line.
+      const std::size_t first = f == level ? 3 : 1;
+      std::vector<std::size_t> bricks;
+      if (line >= first) bricks.push_back((line - first) / 3);
+      return Fault(f, line, rest.substr(colon + 2) + ": the game would stop here",
+                   std::move(bricks));
     }
     Fault(level, 0, what);
   }
 
   void Run(const fs::path& level);
+  void RunLines(const fs::path& level, const std::vector<std::string>& lines,
+                const fs::path& messagePath, const std::vector<std::string>* message);
+
+ public:
+  void CheckName(const fs::path& level, std::string& digits);
 
  private:
-  void CheckName(const fs::path& level, std::string& digits);
+  // The first content folder that holds a game name, if any.
+  std::optional<fs::path> Find(const std::string& name) const {
+    for (const fs::path& folder : options_.contentFolders)
+      if (auto found = ResolveGamePath(folder, name)) return found;
+    return std::nullopt;
+  }
+  // The folders, as a finding names them.
+  std::string Where() const {
+    std::string out;
+    for (const fs::path& folder : options_.contentFolders)
+      out += (out.empty() ? "" : " or ") + folder.string();
+    return out;
+  }
   void CheckBackground(const fs::path& level, const std::string& line);
   void CheckMusic(const fs::path& level, const std::string& line);
   void CheckBricks(const fs::path& level, const fs::path& message, const ParsedLevel& parsed,
                    bool hasMessage);
 
   LevelReport& r_;
-  fs::path program_;
+  const CheckOptions& options_;
 };
 
 void Checker::CheckName(const fs::path& level, std::string& digits) {
@@ -124,6 +147,7 @@ void Checker::CheckName(const fs::path& level, std::string& digits) {
   std::smatch m;
   const std::string name = level.filename().string();
   if (std::regex_match(name, m, kLevelName)) digits = m[1].str();
+  if (!options_.checkName) return;
   // The game asks for "niv" + the number with five digits at least, zeros in front.
   const bool padded = digits.size() == 5 || (digits.size() > 5 && digits[0] != '0');
   if (!padded)
@@ -138,21 +162,20 @@ void Checker::CheckBackground(const fs::path& level, const std::string& line) {
   if (IsBitmapName(line)) {
     const std::string name = "\\fonds\\" + line;
     std::optional<fs::path> found;
-    if (IsSafeGameName(line)) found = ResolveGamePath(program_, name);
+    if (IsSafeGameName(line)) found = Find(name);
     if (!found)
       return Fault(level, 1,
-                   "background picture fonds/" + line + " not found in " + program_.string() +
+                   "background picture fonds/" + line + " not found in " + Where() +
                        ": the game would stop here");
-    SDL_Surface* picture = SDL_LoadBMP(found->c_str());
-    if (picture == nullptr)
+    const PictureInfo picture = options_.probe ? options_.probe(*found) : ProbeBmpHeader(*found);
+    if (!picture.error.empty())
       return Fault(level, 1,
-                   "background picture " + found->string() + " cannot be loaded (" +
-                       SDL_GetError() + "): the game would stop here");
-    if (picture->w > 800 || picture->h > 600)
+                   "background picture " + found->string() + " cannot be loaded (" + picture.error +
+                       "): the game would stop here");
+    if (picture.w > 800 || picture.h > 600)
       Warn(level, 1,
-           "background picture " + line + " is " + std::to_string(picture->w) + " × " +
-               std::to_string(picture->h) + ": only pictures up to 800 × 600 are drawn");
-    SDL_FreeSurface(picture);
+           "background picture " + line + " is " + std::to_string(picture.w) + " × " +
+               std::to_string(picture.h) + ": only pictures up to 800 × 600 are drawn");
     return;
   }
   if (!ColourOf(line))
@@ -172,13 +195,16 @@ void Checker::CheckMusic(const fs::path& level, const std::string& line) {
   const auto b = name.find_first_not_of(" \t");
   if (b == std::string::npos) return Warn(level, 2, "no music: the level plays in silence");
   name = name.substr(b, name.find_last_not_of(" \t") - b + 1);
-  if (auto below = GameNameBelow(program_, name)) name = *below;
+  for (const fs::path& folder : options_.contentFolders)
+    if (auto below = GameNameBelow(folder, name)) {
+      name = *below;
+      break;
+    }
   if (!IsSafeGameName(name))
     return Fault(level, 2,
                  "music " + name + " is outside the program folder: the level plays in silence");
-  if (!ResolveGamePath(program_, name))
-    Fault(level, 2,
-          "music " + name + " not found in " + program_.string() + ": the level plays in silence");
+  if (!Find(name))
+    Fault(level, 2, "music " + name + " not found in " + Where() + ": the level plays in silence");
 }
 
 void Checker::CheckBricks(const fs::path& level, const fs::path& message, const ParsedLevel& parsed,
@@ -208,7 +234,7 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
       earned = bench.Earned(b.code);
     } catch (const std::exception&) {
       Fault(level, codeLine,
-            "code " + Number(b.code) + " is too large: its strike would stop the game");
+            "code " + Number(b.code) + " is too large: its strike would stop the game", {k - 1});
       overflow = true;
       continue;
     }
@@ -216,7 +242,8 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
       Fault(level, codeLine,
             "brick " + std::to_string(k) + ": code " + Number(b.code) + " counts " +
                 Number(counted) + " towards the level's total but its strikes earn " +
-                std::to_string(earned) + ": the level can never be cleared");
+                std::to_string(earned) + ": the level can never be cleared",
+            {k - 1});
     if (earned > 0) most += earned;
     if (earned < 0) least += earned;
 
@@ -233,7 +260,7 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
       if (unreachable && earned != 0)
         text += ": its " + std::to_string(earned) +
                 " points can never be earned, so the level can never be cleared";
-      Fault(level, xLine, text);
+      Fault(level, xLine, text, {k - 1});
     }
     for (std::size_t j = 1; j < k; ++j) {
       const Box& o = boxes[j - 1];
@@ -241,23 +268,27 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
           o.y < box.y + kBrickH)
         Fault(level, xLine,
               "brick " + std::to_string(k) + " overlaps brick " + std::to_string(j) + " (line " +
-                  std::to_string(BrickLine(j, 0)) + ")");
+                  std::to_string(BrickLine(j, 0)) + ")",
+              {j - 1, k - 1});
     }
     if (b.code != 13 && b.code != 26 && BrickPictureFor(b.code) == 0)
       Warn(level, codeLine,
            "code " + Number(b.code) + " has no picture: brick " + std::to_string(k) +
-               " is invisible");
+               " is invisible",
+           {k - 1});
     if (hasMessage && !b.letter.empty()) {
       // The letter line of a message file's group falls on the same line as the brick's x.
       const std::size_t letterLine = BrickLine(k, 0);
       if (b.code != 20)
         Warn(message, letterLine,
              "letter " + b.letter + " of brick " + std::to_string(k) +
-                 " never shows: only letter bricks (code 20) show theirs");
+                 " never shows: only letter bricks (code 20) show theirs",
+             {k - 1});
       else if (b.letter[0] < 'A' || b.letter[0] > 'Z')
         Warn(message, letterLine,
              "letter " + b.letter + " of brick " + std::to_string(k) +
-                 " never shows: only A to Z have a picture");
+                 " never shows: only A to Z have a picture",
+             {k - 1});
     }
   }
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -284,21 +315,25 @@ void Checker::Run(const fs::path& level) {
     }
   }
 
+  RunLines(level, *lines, messagePath, message ? &*message : nullptr);
+}
+
+void Checker::RunLines(const fs::path& level, const std::vector<std::string>& lines,
+                       const fs::path& messagePath, const std::vector<std::string>* message) {
   ParsedLevel parsed;
   try {
-    parsed = ParseLevelHeader(*lines, level.string());
+    parsed = ParseLevelHeader(lines, level.string());
   } catch (const std::exception& e) {
     return LoaderFault(e.what(), level, messagePath);
   }
   CheckMusic(level, parsed.music);
   CheckBackground(level, parsed.background);
   try {
-    ParseLevelBricks(parsed, *lines, level.string(), message ? &*message : nullptr,
-                     messagePath.string());
+    ParseLevelBricks(parsed, lines, level.string(), message, messagePath.string());
   } catch (const std::exception& e) {
     return LoaderFault(e.what(), level, messagePath);
   }
-  CheckBricks(level, messagePath, parsed, message.has_value());
+  CheckBricks(level, messagePath, parsed, message != nullptr);
 }
 
 }  // namespace
@@ -327,10 +362,67 @@ std::optional<fs::path> LevelFileFor(const fs::path& messageFile) {
 }
 
 LevelReport CheckLevel(const fs::path& levelFile, const std::optional<fs::path>& programFolder) {
+  CheckOptions options;
+  if (programFolder) options.contentFolders.push_back(*programFolder);
+  return CheckLevel(levelFile, options);
+}
+
+LevelReport CheckLevel(const fs::path& levelFile, const CheckOptions& options) {
   LevelReport report;
   report.levelFile = levelFile;
-  Checker(report, programFolder ? *programFolder : ProgramFolderOf(levelFile)).Run(levelFile);
+  CheckOptions own = options;
+  if (own.contentFolders.empty()) own.contentFolders.push_back(ProgramFolderOf(levelFile));
+  Checker(report, own).Run(levelFile);
   return report;
+}
+
+LevelReport CheckLevelLines(const fs::path& levelFile, const std::vector<std::string>& level,
+                            const fs::path& messageFile, const std::vector<std::string>* message,
+                            const CheckOptions& options) {
+  LevelReport report;
+  report.levelFile = levelFile;
+  CheckOptions own = options;
+  if (own.contentFolders.empty()) own.contentFolders.push_back(ProgramFolderOf(levelFile));
+  Checker checker(report, own);
+  std::string digits;
+  checker.CheckName(levelFile, digits);
+  checker.RunLines(levelFile, level, messageFile, message);
+  return report;
+}
+
+PictureInfo ProbeBmpHeader(const fs::path& file) {
+  PictureInfo info;
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[30] = {};
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  auto u16 = [&](int at) { return static_cast<std::uint32_t>(h[at] | h[at + 1] << 8); };
+  auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+  if (!in || h[0] != 'B' || h[1] != 'M') {
+    info.error = "not a BMP picture";
+    return info;
+  }
+  const std::uint32_t header = u32(14);
+  std::int64_t w = 0, h64 = 0, bits = 0;
+  if (header == 12) {
+    w = u16(18), h64 = u16(20), bits = u16(24);
+  } else if (header >= 40) {
+    w = static_cast<std::int32_t>(u32(18));
+    h64 = static_cast<std::int32_t>(u32(22));
+    bits = u16(28);
+  } else {
+    info.error = "unknown BMP header";
+    return info;
+  }
+  if (h64 < 0) h64 = -h64;  // rows stored top-down
+  const bool knownDepth =
+      bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+  if (w <= 0 || h64 <= 0 || w > 1 << 16 || h64 > 1 << 16 || !knownDepth) {
+    info.error = "bad BMP header";
+    return info;
+  }
+  info.w = static_cast<int>(w);
+  info.h = static_cast<int>(h64);
+  return info;
 }
 
 std::string FormatFinding(const Finding& f) {

@@ -1,0 +1,75 @@
+// The level checker: reads level and message files with the game's own loader and reports
+// what would stop the game or spoil the level, with file and line and the bricks concerned.
+// The same checks serve `korvalin-levels check` on files and the editor on the level in memory.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvalin {
+
+struct Finding {
+  std::string file;
+  std::size_t line = 0;  // 0: about the whole file
+  std::string text;
+  bool warning = false;             // worth a look, but the level plays as its author may mean it
+  std::vector<std::size_t> bricks;  // the bricks concerned, 0-based in file order
+};
+
+struct LevelReport {
+  std::filesystem::path levelFile;
+  std::vector<Finding> findings;
+  std::size_t bricks = 0;
+  double total = 0;
+  bool Clean() const;  // no fault (warnings allowed)
+};
+
+// What a background picture looks like to the loader: its size, or why it cannot be loaded.
+struct PictureInfo {
+  int w = 0, h = 0;
+  std::string error;  // not empty: the picture cannot be loaded
+};
+using PictureProbe = std::function<PictureInfo(const std::filesystem::path&)>;
+
+// Reads the size from a BMP file's header, as far as the loader needs it.
+PictureInfo ProbeBmpHeader(const std::filesystem::path& file);
+
+struct CheckOptions {
+  // Where backgrounds and music are looked up, in this order (a level set's own folder, then
+  // the game's); empty: ProgramFolderOf the level.
+  std::vector<std::filesystem::path> contentFolders;
+  PictureProbe probe;     // empty: ProbeBmpHeader
+  bool checkName = true;  // whether the file's name and folder are looked at
+};
+
+// The program folder a level belongs to: the folder above its niveaux folder.
+std::filesystem::path ProgramFolderOf(const std::filesystem::path& levelFile);
+
+// The level file a message file goes with (mes00005.niv → niv00005.bri in the same folder),
+// found without regard to letter case; nothing for any other name or when there is none.
+std::optional<std::filesystem::path> LevelFileFor(const std::filesystem::path& messageFile);
+
+// True for a message file's name: "mes" + digits + ".niv", any letter case.
+bool IsMessageFileName(const std::filesystem::path& file);
+
+// Checks one level with its message file, if it has one. Backgrounds and music are looked up
+// in `programFolder` (by default ProgramFolderOf the level).
+LevelReport CheckLevel(const std::filesystem::path& levelFile,
+                       const std::optional<std::filesystem::path>& programFolder = std::nullopt);
+LevelReport CheckLevel(const std::filesystem::path& levelFile, const CheckOptions& options);
+
+// Checks a level held in memory: its lines and its message file's (null when it has none),
+// reported under the names given.
+LevelReport CheckLevelLines(const std::filesystem::path& levelFile,
+                            const std::vector<std::string>& level,
+                            const std::filesystem::path& messageFile,
+                            const std::vector<std::string>* message, const CheckOptions& options);
+
+// "file:line: text", "file:line: warning: text" or, for the whole file, "file: text".
+std::string FormatFinding(const Finding& f);
+
+}  // namespace korvalin
