@@ -42,6 +42,8 @@ class EditorApp {
   // For measurements: redraw the playfield in the next frame even though nothing changed.
   void ForcePlayfieldRedraw() { picture_->ForceRedraw(); }
   std::uint64_t PlayfieldDraws() const { return picture_->Draws(); }
+  // The playfield's top-left corner in the window, as last drawn.
+  std::pair<int, int> PlayfieldOrigin() const { return fieldOrigin_; }
 
  private:
   // One level of the set, as opened in this session.
@@ -101,7 +103,8 @@ class EditorApp {
   double grabDx_ = 0, grabDy_ = 0;  // from the anchor brick's corner to the press
   std::size_t anchor_ = 0;
   bool pressOnBrick_ = false;
-  bool dragMoved_ = false;                      // the drag has made its undo step
+  bool dragMoved_ = false;  // the drag has made its undo step
+  std::pair<int, int> fieldOrigin_{0, 0};
   std::optional<std::pair<int, int>> pointer_;  // the mouse over the playfield, in its pixels
   std::vector<std::size_t> highlighted_;        // bricks of the finding the author clicked
 

@@ -55,6 +55,8 @@ EditorCommandLine ParseEditorCommandLine(int argc, const char* const* argv) {
       const auto frames = NumberIn(*m, 1, 1000000);
       if (!frames) return fail("--measure needs a number of frames");
       cl.measureFrames = *frames;
+    } else if (arg == "--print-layout") {
+      cl.printLayout = true;
     } else if (arg.starts_with("-")) {
       return fail("unknown option " + std::string(arg));
     } else {
@@ -82,6 +84,7 @@ std::string EditorUsageText() {
          "  --new-set NAME     starts a new, empty set of yours called NAME and opens it\n"
          "  --measure FRAMES   draws FRAMES frames, each with the playfield redrawn, prints\n"
          "                     the time per frame and the memory in use, and quits\n"
+         "  --print-layout     prints where the playfield lies in the window (for tests)\n"
          "  --help             show this help\n"
          "  --version          show the version\n"
          "\n"

@@ -14,10 +14,12 @@ struct EditorCommandLine {
   std::optional<std::string> newSet;  // --new-set NAME: an empty set of the player's, opened
   int level = 1;                      // LEVEL, 1 when not given
   int measureFrames = 0;              // --measure FRAMES: time frames, print, quit
+  bool printLayout = false;           // --print-layout: where the playfield is, for tests
   std::string error;                  // what is wrong, for Action::Error
 };
 
 // --help, --version, --levels NAME|DIR (or --levels=...), --new-set NAME, --measure FRAMES,
+// --print-layout,
 // and at most one level number from 1 to 99999. The first of --help and --version wins.
 EditorCommandLine ParseEditorCommandLine(int argc, const char* const* argv);
 

@@ -44,6 +44,7 @@ void EditorApp::Playfield() {
   origin.x += std::max(0.f, std::floor((avail.x - size.x) / 2));
   origin.y += std::max(0.f, std::floor((avail.y - size.y) / 2));
   ImGui::SetCursorScreenPos(origin);
+  fieldOrigin_ = {static_cast<int>(origin.x), static_cast<int>(origin.y)};
   ImGui::InvisibleButton("##playfield", size);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddImage(picture_->Texture(), origin, ImVec2(origin.x + size.x, origin.y + size.y));

@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <clocale>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -68,6 +70,14 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Window titles with accents go to X in the character set of the locale: a UTF-8 one.
+  const char* ctype = std::setlocale(LC_CTYPE, "");
+  if (ctype == nullptr ||
+      (std::strstr(ctype, "UTF-8") == nullptr && std::strstr(ctype, "utf8") == nullptr))
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  // An interrupt or a termination ends the editor as it ends any program: SDL would turn them
+  // into a close request, which asks about unsaved changes and waits.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::cerr << "korvalin-editor: SDL: " << SDL_GetError() << '\n';
     return 1;
@@ -95,6 +105,12 @@ int main(int argc, char** argv) {
       // Sleeps on the event queue; a few frames after each event let ImGui settle.
       int settle = 3;
       bool running = true;
+      if (cl.printLayout) {
+        app.Frame();
+        app.Frame();
+        std::cout << "playfield " << app.PlayfieldOrigin().first << ' '
+                  << app.PlayfieldOrigin().second << std::endl;
+      }
       while (running) {
         window.Pump(settle > 0 ? 0 : (app.Busy() ? 250 : -1), [&](const SDL_Event& e) {
           app.OnEvent(e);

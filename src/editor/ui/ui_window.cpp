@@ -96,6 +96,10 @@ void UiWindow::Pump(int timeoutMs, const std::function<void(const SDL_Event&)>& 
                                    : SDL_WaitEventTimeout(&e, timeoutMs);
   if (got == 0) return;
   do {
+    if (e.type == SDL_MOUSEMOTION) {
+      mouseX_ = e.motion.x;
+      mouseY_ = e.motion.y;
+    }
     ImGui_ImplSDL2_ProcessEvent(&e);
     onEvent(e);
   } while (SDL_PollEvent(&e) != 0);
@@ -103,6 +107,11 @@ void UiWindow::Pump(int timeoutMs, const std::function<void(const SDL_Event&)>& 
 
 void UiWindow::BeginFrame() {
   ImGui_ImplSDL2_NewFrame();
+  // The platform code reads the pointer back from the system only while the window has the
+  // keyboard; the motion events say where it is in every case (a drag without a window
+  // manager giving the focus, for one).
+  if (mouseX_ >= 0 && (SDL_GetMouseFocus() == window_ || ImGui::IsAnyMouseDown()))
+    ImGui::GetIO().MousePos = ImVec2(static_cast<float>(mouseX_), static_cast<float>(mouseY_));
   ImGui::NewFrame();
 }
 

@@ -32,6 +32,7 @@ class UiWindow {
  private:
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  int mouseX_ = -1, mouseY_ = -1;  // the pointer at the last motion event
 };
 
 }  // namespace korvalin
