@@ -308,6 +308,15 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     };
     loadRow("catalogue (246 files, keyed)", "LoadCatalogue/real_time", 150);
     loadRow("one level of 300 bricks, without its wait", "LoadLevel/real_time", 0);
+    loadRow("computer's verdict, 15 virtual minutes",
+            "VerdictFifteenMinutes/iterations:3/real_time", 2000);
+    for (const auto& [what, name] :
+         {std::pair{"editor: move 300 bricks and undo", "EditorMoveAll"},
+          std::pair{"editor: live check of 300 bricks", "EditorLiveCheck"}})
+      if (const Figure* f = Find(name)) {
+        std::snprintf(line, sizeof line, "  %-42s %10s\n", what, Time(f->cpu).c_str());
+        out << line;
+      }
     out << (ok ? "Every budget measured here holds.\n" : "A BUDGET IS MISSED.\n");
     return ok;
   }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,7 +48,21 @@ std::string WriteNew(const fs::path& file, const std::string& bytes) {
   return {};
 }
 
+int failRename = -1;
+
+int Rename(const fs::path& from, const fs::path& to, int& count, int failAt) {
+  if (count++ == failAt) {
+    errno = EIO;
+    return -1;
+  }
+  return std::rename(from.c_str(), to.c_str());
+}
+
 }  // namespace
+
+void FailRenameForTesting(int number) {
+  failRename = number;
+}
 
 std::optional<std::string> ReadFileBytes(const fs::path& file) {
   std::error_code ec;
@@ -94,17 +109,19 @@ std::string ApplyFileChanges(const std::vector<FileChange>& changes) {
   }
   // Then the renames; a failure puts back what was already changed.
   std::string error;
+  int renames = 0;
+  const int failAt = std::exchange(failRename, -1);
   for (std::size_t i = 0; i < changes.size() && error.empty(); ++i) {
     Step& s = steps[i];
     const fs::path& file = changes[i].file;
     if (changes[i].bytes) {
-      if (std::rename(s.temp.c_str(), file.c_str()) != 0)
+      if (Rename(s.temp, file, renames, failAt) != 0)
         error = file.string() + ": " + std::strerror(errno);
       else
         s.temp.clear(), s.done = true;
     } else if (s.old) {
       s.backup = TempBeside(file, "old", i);
-      if (std::rename(file.c_str(), s.backup.c_str()) != 0) {
+      if (Rename(file, s.backup, renames, failAt) != 0) {
         error = file.string() + ": " + std::strerror(errno);
         s.backup.clear();
       } else {

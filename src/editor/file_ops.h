@@ -20,6 +20,10 @@ struct FileChange {
 // replaced get their old contents back.
 std::string ApplyFileChanges(const std::vector<FileChange>& changes);
 
+// For tests: the rename with this number (0-based) of the next ApplyFileChanges fails, as a
+// full disk or a vanished folder would make it fail.
+void FailRenameForTesting(int number);
+
 // The whole content of a file; nothing when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 

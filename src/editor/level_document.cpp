@@ -109,16 +109,22 @@ std::string MusicLine(const std::string& fileName) {
 }
 
 fs::path MessageFileFor(const fs::path& levelFile) {
-  std::string name = levelFile.filename().string();
-  // niv + digits + .bri → mes + digits + .niv, in the letter case of the level's name.
-  if (name.size() > 7) {
-    const bool upper = name[0] == 'N';
-    name = (upper ? "MES" : "mes") + name.substr(3, name.size() - 7) + (upper ? ".NIV" : ".niv");
-  }
+  const std::string name = levelFile.filename().string();
+  // niv + digits + .bri → mes + the same digits + .niv, in the letter case of the level's name.
+  auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  std::string low;
+  for (char c : name) low += lower(c);
+  const bool levelName =
+      low.size() > 7 && low.starts_with("niv") && low.ends_with(".bri") &&
+      std::all_of(low.begin() + 3, low.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
+  if (!levelName) return {};
+  const bool upper = name[0] == 'N';
+  const std::string message =
+      (upper ? "MES" : "mes") + name.substr(3, name.size() - 7) + (upper ? ".NIV" : ".niv");
   const fs::path folder = levelFile.parent_path();
   // An existing message file is found whatever its letter case, as the game finds it.
-  if (auto found = ResolveGamePath(folder.empty() ? fs::path(".") : folder, name)) return *found;
-  return folder / name;
+  if (auto found = ResolveGamePath(folder.empty() ? fs::path(".") : folder, message)) return *found;
+  return folder / message;
 }
 
 ReadResult ReadLevelLines(const std::vector<std::string>& level,
@@ -184,7 +190,7 @@ ReadResult ReadLevelDocument(const fs::path& levelFile) {
   std::optional<std::vector<std::string>> message;
   std::error_code ec;
   std::vector<ReadFault> extra;
-  if (fs::exists(messagePath, ec)) {
+  if (!messagePath.empty() && fs::exists(messagePath, ec)) {
     message = ReadTextLines(messagePath);
     if (!message) extra.push_back({messagePath.string(), 0, "cannot read the file"});
   }
@@ -216,7 +222,11 @@ std::string WriteLevelDocument(const LevelDocument& doc, const fs::path& levelFi
   std::vector<FileChange> changes;
   changes.push_back({levelFile, LevelFileBytes(doc)});
   const fs::path message = MessageFileFor(levelFile);
-  if (doc.HasLetters()) {
+  if (message.empty()) {
+    // Only a level named niv + digits + .bri has a message file.
+    if (doc.HasLetters())
+      return levelFile.string() + ": only a level named niv00001.bri (any number) keeps letters";
+  } else if (doc.HasLetters()) {
     changes.push_back({message, MessageFileBytes(doc)});
   } else {
     std::error_code ec;

@@ -102,7 +102,8 @@ struct ReadResult {
   bool readable = false;  // false: the level file itself could not be read
 };
 
-// The message file that goes with a level file (niv00007.bri → mes00007.niv in its folder).
+// The message file that goes with a level file (niv00007.bri → mes00007.niv in its folder, any
+// letter case); empty for a file not named niv + digits + .bri, which has none.
 std::filesystem::path MessageFileFor(const std::filesystem::path& levelFile);
 
 // Reads a level file and its message file, if any, keeping whatever can be read: the header

@@ -1,0 +1,12 @@
+#include "editor/document_check.h"
+
+namespace korvalin {
+
+LevelReport CheckDocument(const LevelDocument& doc, const std::filesystem::path& levelFile,
+                          const CheckOptions& options) {
+  const std::vector<std::string> message = doc.MessageLines();
+  return CheckLevelLines(levelFile, doc.LevelLines(), MessageFileFor(levelFile),
+                         doc.HasLetters() ? &message : nullptr, options);
+}
+
+}  // namespace korvalin

@@ -1,0 +1,83 @@
+// Live checking: the document in memory gets the findings `korvalin-levels check` gives its
+// saved file, with the bricks concerned.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "data/level_parse.h"
+#include "editor/document_check.h"
+#include "support/temp_dir.h"
+
+namespace korvalin {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DocumentCheck, FindsWhatTheCheckerFindsInTheSavedFile) {
+  testing::TempDir dir;
+  dir.Write("fonds/ciel.bmp", SolidBmp(8, 8, 0));
+  dir.Write("musiques/air.ogg", "OggS");
+  LevelDocument doc;
+  doc.background = "ciel.bmp";
+  doc.music = "musiques\\air.ogg";
+  doc.bricks = {MakeBrick(100, 40, 1),  MakeBrick(120, 50, 22), MakeBrick(5, 40, 7),
+                MakeBrick(300, 40, 25), MakeBrick(400, 40, 5),  MakeBrick(500, 40, 13)};
+  doc.bricks[4].letter = "Q";  // a letter on a brick that is no letter brick
+  doc.bricks[4].letterX = FileNumber(400);
+  doc.bricks[4].letterY = FileNumber(40);
+  const fs::path level = dir.path() / "niveaux" / "niv00001.bri";
+  CheckOptions options;
+  options.contentFolders = {dir.path()};
+  const LevelReport live = CheckDocument(doc, level, options);
+
+  struct Want {
+    std::size_t line;
+    const char* text;
+    std::vector<std::size_t> bricks;
+  } want[] = {
+      {6, "brick 2 overlaps brick 1", {0, 1}},
+      {9, "brick 3 at (5, 40) is outside the walls", {2}},
+      {14, "code 25 has no picture", {3}},
+      {15, "letter Q of brick 5 never shows", {4}},
+  };
+  ASSERT_EQ(live.findings.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(want[i].text);
+    EXPECT_EQ(live.findings[i].line, want[i].line);
+    EXPECT_NE(live.findings[i].text.find(want[i].text), std::string::npos) << live.findings[i].text;
+    EXPECT_EQ(live.findings[i].bricks, want[i].bricks);
+  }
+  EXPECT_EQ(live.bricks, 6u);
+  EXPECT_EQ(live.total, doc.Total());
+  EXPECT_EQ(live.total, 1 + 22 + 7 + 25 + 5);
+
+  // One body of checks: the file saved from the document gets the same findings.
+  fs::create_directories(level.parent_path());
+  ASSERT_EQ(WriteLevelDocument(doc, level), "");
+  const LevelReport saved = CheckLevel(level, options);
+  ASSERT_EQ(saved.findings.size(), live.findings.size());
+  for (std::size_t i = 0; i < saved.findings.size(); ++i)
+    EXPECT_EQ(FormatFinding(saved.findings[i]), FormatFinding(live.findings[i]));
+}
+
+TEST(DocumentCheck, LoaderFaultsNameTheirBrick) {
+  LevelDocument doc;
+  for (int i = 0; i < 301; ++i) doc.bricks.push_back(MakeBrick(20 + i % 16 * 44, 40, 13));
+  doc.bricks[7].y = FileNumber::FromText("1e99");
+  CheckOptions options;
+  options.checkName = false;
+  const LevelReport r = CheckDocument(doc, "niv00001.bri", options);
+  ASSERT_FALSE(r.findings.empty());
+  const Finding& f = r.findings.back();
+  EXPECT_NE(f.text.find("position out of range: the game would stop here"), std::string::npos)
+      << f.text;
+  EXPECT_EQ(f.bricks, std::vector<std::size_t>{7});
+
+  doc.bricks[7].y = FileNumber(40);
+  const LevelReport full = CheckDocument(doc, "niv00001.bri", options);
+  EXPECT_NE(full.findings.back().text.find("more than 300 bricks"), std::string::npos);
+  EXPECT_EQ(full.findings.back().bricks, std::vector<std::size_t>{300});
+}
+
+}  // namespace
+}  // namespace korvalin
