@@ -4,13 +4,14 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <regex>
 
+#include "data/level_sets.h"
 #include "data/paths.h"
 #include "data/text_file.h"
 #include "display/catalogue.h"
 #include "editor/brick_kinds.h"
-#include "set_choice.h"
+#include "editor/document_check.h"
+#include "editor/play_folder.h"
 #include "shell/types.h"
 
 namespace korvalin {
@@ -27,23 +28,26 @@ void PostChildEnded() {
   SDL_PushEvent(&e);
 }
 
-std::string FiveDigits(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%05d", n);
-  return buf;
-}
-
 }  // namespace
 
 EditorApp::EditorApp(UiWindow& window, EditorStart start)
     : window_(window), start_(std::move(start)) {
   if (gChildEnded == 0) gChildEnded = SDL_RegisterEvents(1);
   picture_ = std::make_unique<PlayfieldPicture>(window_.Renderer(), start_.gameFolder);
-  RefreshLevelList();
-  OpenLevel(std::clamp(start_.level, 1, 99999));
+  std::string why;
+  if (start_.newSet) {
+    why = CreateEmptySet(start_.setFolder);
+    if (!why.empty()) throw GameError(why);
+  }
+  set_ = LevelSet::Open(start_.setFolder, start_.readOnly, why);
+  if (!set_) throw GameError(why);
+  const std::size_t count = set_->LevelCount();
+  OpenLevel(std::min<std::size_t>(static_cast<std::size_t>(std::max(start_.level, 1)) - 1,
+                                  count == 0 ? 0 : count - 1));
 }
 
 EditorApp::~EditorApp() {
+  verdict_.reset();  // stops the computer's game before anything it reads goes
   for (auto& [code, t] : kindPictures_)
     if (t != nullptr) SDL_DestroyTexture(t);
   for (auto& [name, t] : backgroundThumbs_)
@@ -52,8 +56,20 @@ EditorApp::~EditorApp() {
     if (t != nullptr) SDL_DestroyTexture(t);
 }
 
+EditorApp::Level& EditorApp::Doc(std::uint64_t id) {
+  auto it = docs_.find(id);
+  if (it != docs_.end()) return *it->second;
+  auto level = std::make_unique<Level>();
+  if (auto index = set_->IndexOf(id)) {
+    ReadResult read = set_->ReadLevel(*index);
+    level->ed = LevelEditor(std::move(read.doc));
+    level->readFaults = std::move(read.faults);
+  }
+  return *(docs_[id] = std::move(level));
+}
+
 EditorApp::Level& EditorApp::Current() {
-  return *levels_.at(current_);
+  return Doc(currentId_);
 }
 
 LevelEditor& EditorApp::Ed() {
@@ -64,59 +80,40 @@ ContentFolders EditorApp::Folders() const {
   return {start_.setFolder, start_.gameFolder};
 }
 
-fs::path EditorApp::LevelFile(int number) const {
-  const std::string name = "\\niveaux\\niv" + FiveDigits(number) + ".bri";
-  if (auto found = ResolveGamePath(start_.setFolder, name)) return *found;
-  if (auto niveaux = ResolveGamePath(start_.setFolder, "\\niveaux"))
-    return *niveaux / ("niv" + FiveDigits(number) + ".bri");
-  return start_.setFolder / "niveaux" / ("niv" + FiveDigits(number) + ".bri");
-}
-
-void EditorApp::RefreshLevelList() {
-  static const std::regex kName("niv([0-9]{5})\\.bri", std::regex::icase);
-  levelNumbers_.clear();
-  std::error_code ec;
-  if (auto niveaux = ResolveGamePath(start_.setFolder, "\\niveaux")) {
-    for (const auto& entry : fs::directory_iterator(*niveaux, ec)) {
-      std::smatch m;
-      const std::string name = entry.path().filename().string();
-      if (std::regex_match(name, m, kName)) levelNumbers_.push_back(std::stoi(m[1].str()));
-    }
-  }
-  for (const auto& [n, level] : levels_) levelNumbers_.push_back(n);
-  std::sort(levelNumbers_.begin(), levelNumbers_.end());
-  levelNumbers_.erase(std::unique(levelNumbers_.begin(), levelNumbers_.end()), levelNumbers_.end());
-  if (levelNumbers_.empty()) levelNumbers_.push_back(1);
-}
-
-void EditorApp::OpenLevel(int number) {
-  current_ = number;
+void EditorApp::OpenLevel(std::size_t index) {
+  if (set_->LevelCount() == 0) return;
+  index = std::min(index, set_->LevelCount() - 1);
+  // The strip shows what the level has become when the author leaves it.
+  if (currentId_ != 0 && docs_.count(currentId_) && docs_[currentId_]->ed.Modified())
+    ForgetThumb(currentId_);
+  current_ = index;
+  currentId_ = set_->LevelId(index);
   drag_ = Drag::None;
   highlighted_.clear();
-  if (!levels_.count(number)) {
-    auto level = std::make_unique<Level>();
-    const fs::path file = LevelFile(number);
-    std::error_code ec;
-    if (fs::exists(file, ec)) {
-      ReadResult read = ReadLevelDocument(file);
-      level->ed = LevelEditor(std::move(read.doc));
-      level->readFaults = std::move(read.faults);
-    }
-    levels_[number] = std::move(level);
-    RefreshLevelList();
+  Current();
+  UpdateTitle();
+}
+
+void EditorApp::AfterSetChange(const std::string& error) {
+  if (!error.empty()) SetMessage("Opération impossible : " + error, true);
+  if (auto index = set_->IndexOf(currentId_)) {
+    current_ = *index;
+  } else {
+    currentId_ = 0;
+    OpenLevel(std::min(current_, set_->LevelCount() - 1));
   }
   UpdateTitle();
 }
 
 bool EditorApp::AnyModified() const {
-  for (const auto& [n, level] : levels_)
-    if (level->ed.Modified()) return true;
+  for (const auto& [id, level] : docs_)
+    if (level->ed.Modified() && set_->IndexOf(id)) return true;
   return false;
 }
 
 void EditorApp::UpdateTitle() {
   std::string title = (Ed().Modified() ? "* " : "") + std::string("Niveau ") +
-                      std::to_string(current_) + " — " + start_.setName;
+                      std::to_string(current_ + 1) + " — " + start_.setName;
   if (start_.readOnly) title += " (lecture seule)";
   title += " — Éditeur Korvalin";
   if (title == title_) return;
@@ -129,23 +126,36 @@ void EditorApp::SetMessage(std::string text, bool error) {
   messageIsError_ = error;
 }
 
+const LevelReport& EditorApp::Report() {
+  const LevelDocument& doc = Ed().doc();
+  if (!checkValid_ || checkedId_ != currentId_ || !(checked_ == doc)) {
+    CheckOptions options;
+    options.contentFolders = {start_.setFolder, start_.gameFolder};
+    options.checkName = false;
+    report_ = CheckDocument(doc, set_->LevelFile(current_), options);
+    checked_ = doc;
+    checkedId_ = currentId_;
+    checkValid_ = true;
+  }
+  return report_;
+}
+
 bool EditorApp::SaveAll() {
   if (start_.readOnly) {
     AskSaveCopy();
     return false;
   }
-  for (auto& [n, level] : levels_) {
-    if (!level->ed.Modified()) continue;
-    const fs::path file = LevelFile(n);
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    const std::string error = level->ed.SaveTo(file);
+  for (auto& [id, level] : docs_) {
+    const auto index = set_->IndexOf(id);
+    if (!index || !level->ed.Modified()) continue;
+    const std::string error = set_->SaveLevel(*index, level->ed.doc());
     if (!error.empty()) {
       SetMessage("Enregistrement impossible : " + error, true);
       return false;
     }
+    level->ed.MarkSaved();
     level->readFaults.clear();
-    ForgetThumb(n);
+    ForgetThumb(id);
   }
   SetMessage("Enregistré dans " + start_.setFolder.string());
   return true;
@@ -157,60 +167,81 @@ void EditorApp::AskSaveCopy() {
 }
 
 bool EditorApp::SaveIntoCopy(const std::string& name) {
-  std::string error;
-  const auto folder = MakePlayerSet(name, error);
-  if (!folder) {
-    SetMessage("Nouvel ensemble impossible : " + error, true);
+  if (!IsValidSetName(name)) {
+    SetMessage("\"" + name + "\" ne peut pas nommer un ensemble", true);
     return false;
   }
-  // The set's files as they are on disk, then the levels changed in this session over them.
+  const fs::path to = PlayerSetsFolder() / name;
   std::error_code ec;
-  for (const char* sub : {"\\niveaux", "\\fonds", "\\musiques"}) {
-    if (start_.setFolder == start_.gameFolder && std::string(sub) != "\\niveaux") continue;
-    if (auto from = ResolveGamePath(start_.setFolder, sub)) {
-      fs::copy(*from, *folder / fs::path(sub + 1),
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-      if (ec) {
-        SetMessage("Copie impossible vers " + folder->string() + " : " + ec.message(), true);
-        return false;
-      }
-    }
+  if (fs::exists(to, ec)) {
+    SetMessage("Un ensemble nommé \"" + name + "\" existe déjà : " + to.string(), true);
+    return false;
   }
-  start_.setFolder = *folder;
+  fs::create_directories(to.parent_path(), ec);
+  std::string error = CopySet(start_.setFolder, to, start_.setFolder != start_.gameFolder);
+  std::optional<LevelSet> copy;
+  if (error.empty()) copy = LevelSet::Open(to, false, error);
+  if (!copy) {
+    SetMessage("Copie impossible vers " + to.string() + " : " + error, true);
+    return false;
+  }
+  // The documents open here follow their levels into the copy, histories and all.
+  std::map<std::uint64_t, std::unique_ptr<Level>> docs;
+  for (auto& [id, level] : docs_)
+    if (auto index = set_->IndexOf(id); index && *index < copy->LevelCount())
+      docs[copy->LevelId(*index)] = std::move(level);
+  const std::size_t index = current_;
+  set_ = std::move(copy);
+  docs_ = std::move(docs);
+  for (auto& [id, t] : levelThumbs_)
+    if (t != nullptr) SDL_DestroyTexture(t);
+  levelThumbs_.clear();
+  start_.setFolder = to;
   start_.setName = name;
   start_.readOnly = false;
+  checkValid_ = false;
+  currentId_ = 0;
+  OpenLevel(index);
   return SaveAll();
 }
 
 void EditorApp::StartTestPlay() {
   if (game_.Running()) return;
   // A set of one level in a temporary folder: the level as it stands, unsaved edits included.
-  // The set's own pictures and music come along by links.
-  char pattern[] = "/tmp/korvalin-essai-XXXXXX";
-  const char* made = ::mkdtemp(pattern);
-  if (made == nullptr) {
-    SetMessage("Test impossible : pas de dossier temporaire", true);
+  std::string error;
+  const auto folder = MakeTempFolder("essai", error);
+  if (!folder) {
+    SetMessage("Test impossible : " + error, true);
     return;
   }
-  testFolder_ = made;
-  std::error_code ec;
-  fs::create_directories(testFolder_ / "niveaux", ec);
-  std::string error = WriteLevelDocument(Ed().doc(), testFolder_ / "niveaux" / "niv00001.bri");
-  for (const char* folder : {"\\fonds", "\\musiques"})
-    if (auto own = ResolveGamePath(start_.setFolder, folder))
-      fs::create_directory_symlink(*own, testFolder_ / fs::path(folder + 1), ec);
+  testFolder_ = *folder;
+  const bool ownContent = start_.setFolder != start_.gameFolder;
+  error = WriteTestPlaySet(Ed().doc(),
+                           ownContent ? std::optional<fs::path>(start_.setFolder) : std::nullopt,
+                           testFolder_);
   if (error.empty()) {
     const fs::path program = start_.editorFolder / "korvalin";
-    error = game_.Start(
-        program, {program.string(), "--windowed", "--levels", testFolder_.string(), "--test-play"},
-        testFolder_ / "erreurs.txt", PostChildEnded);
+    error = game_.Start(program,
+                        {program.string(), "--windowed", "--levels", testFolder_.string(),
+                         "--test-play"},
+                        testFolder_ / "erreurs.txt", PostChildEnded);
   }
   if (!error.empty()) {
     SetMessage("Test impossible : " + error, true);
-    fs::remove_all(testFolder_, ec);
+    RemoveTempFolder(testFolder_);
   } else {
     SetMessage("Partie de test en cours : Échap dans le jeu revient ici.");
   }
+}
+
+void EditorApp::StartVerdict() {
+  const bool ownContent = start_.setFolder != start_.gameFolder;
+  verdictDoc_ = Ed().doc();
+  verdictId_ = currentId_;
+  verdictResult_.reset();
+  verdict_ = std::make_unique<VerdictJob>(
+      verdictDoc_, start_.gameFolder,
+      ownContent ? std::optional<fs::path>(start_.setFolder) : std::nullopt);
 }
 
 void EditorApp::RequestClose() {
@@ -223,7 +254,7 @@ void EditorApp::RequestClose() {
 }
 
 bool EditorApp::Busy() const {
-  return game_.Running();
+  return game_.Running() || verdict_ != nullptr;
 }
 
 void EditorApp::OnEvent(const SDL_Event& e) {
@@ -238,8 +269,7 @@ void EditorApp::OnEvent(const SDL_Event& e) {
                  true);
     else
       SetMessage("Fin de la partie de test.");
-    std::error_code ec;
-    fs::remove_all(testFolder_, ec);
+    RemoveTempFolder(testFolder_);
     SDL_RaiseWindow(window_.Window());
     return;
   }
@@ -257,6 +287,12 @@ void EditorApp::Shortcut(const SDL_KeyboardEvent& key) {
   const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
   const SDL_Keycode k = key.keysym.sym;
   LevelEditor& ed = Ed();
+  if (ctrl && (key.keysym.mod & KMOD_ALT) != 0) {
+    // The set's own history: new, duplicated, deleted and moved levels.
+    if (k == SDLK_z) AfterSetChange(shift ? set_->Redo() : set_->Undo());
+    if (k == SDLK_y) AfterSetChange(set_->Redo());
+    return;
+  }
   if (ctrl) {
     switch (k) {
       case SDLK_z:
@@ -324,6 +360,12 @@ void EditorApp::Shortcut(const SDL_KeyboardEvent& key) {
 }
 
 bool EditorApp::Frame() {
+  if (verdict_ && verdict_->Done()) {
+    verdictResult_ = verdict_->Result();
+    verdict_.reset();
+    SetMessage("Avis de l'ordinateur : " + verdictResult_->Text(),
+               verdictResult_->outcome == Verdict::Outcome::Failed);
+  }
   window_.BeginFrame();
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(vp->WorkPos);

@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "check/level_check.h"
 #include "child_game.h"
 #include "editor/level_editor.h"
+#include "editor/level_set.h"
+#include "editor/verdict.h"
 #include "playfield_picture.h"
 #include "ui_window.h"
 
@@ -25,6 +28,7 @@ struct EditorStart {
   std::filesystem::path setFolder;     // the set being edited
   std::string setName;                 // shown in the title
   bool readOnly = false;               // the game's own levels
+  bool newSet = false;                 // make the set, empty, first
   int level = 1;
 };
 
@@ -46,18 +50,20 @@ class EditorApp {
   std::pair<int, int> PlayfieldOrigin() const { return fieldOrigin_; }
 
  private:
-  // One level of the set, as opened in this session.
+  // One level of the set, as opened in this session: its document with its own history.
   struct Level {
     LevelEditor ed;
     std::vector<ReadFault> readFaults;  // what reading the file found wrong
   };
   Level& Current();
   LevelEditor& Ed();
+  Level& Doc(std::uint64_t id);  // the document of a level, read when first asked for
   ContentFolders Folders() const;
-  std::filesystem::path LevelFile(int number) const;
-  void OpenLevel(int number);
-  void RefreshLevelList();
+  void OpenLevel(std::size_t index);
   void UpdateTitle();
+  // The set changed its levels: the current level is followed to its new place.
+  void AfterSetChange(const std::string& error);
+  const LevelReport& Report();
 
   // Panels (editor_panels.cpp, editor_playfield.cpp)
   void MenuBar();
@@ -77,20 +83,34 @@ class EditorApp {
   void RequestClose();
   void Shortcut(const SDL_KeyboardEvent& key);
   void SetMessage(std::string text, bool error = false);
+  void StartVerdict();
   bool AnyModified() const;
 
   // Textures of the palette and the background chooser
   SDL_Texture* KindPicture(int code);
   SDL_Texture* BackgroundThumb(const std::string& name, const std::filesystem::path& file);
-  SDL_Texture* LevelThumb(int number);
-  void ForgetThumb(int number);
+  SDL_Texture* LevelThumb(std::size_t index);
+  void ForgetThumb(std::uint64_t id);
 
   UiWindow& window_;
   EditorStart start_;
   std::unique_ptr<PlayfieldPicture> picture_;
-  std::map<int, std::unique_ptr<Level>> levels_;  // by level number, those opened
-  std::vector<int> levelNumbers_;                 // the set's levels, in order
-  int current_ = 1;
+  std::optional<LevelSet> set_;
+  std::map<std::uint64_t, std::unique_ptr<Level>> docs_;  // by level identity, those opened
+  std::size_t current_ = 0;                                 // 0-based level index
+  std::uint64_t currentId_ = 0;
+
+  // Live checking, redone when the document differs from the one checked
+  LevelDocument checked_;
+  std::uint64_t checkedId_ = 0;
+  bool checkValid_ = false;
+  LevelReport report_;
+
+  // The computer's verdict on the current level
+  std::unique_ptr<VerdictJob> verdict_;
+  LevelDocument verdictDoc_;
+  std::uint64_t verdictId_ = 0;
+  std::optional<Verdict> verdictResult_;
 
   // Placing and selecting
   int kind_ = 12;  // the brick code placed by a click
@@ -120,7 +140,7 @@ class EditorApp {
 
   std::map<int, SDL_Texture*> kindPictures_;
   std::map<std::string, SDL_Texture*> backgroundThumbs_;
-  std::map<int, SDL_Texture*> levelThumbs_;
+  std::map<std::uint64_t, SDL_Texture*> levelThumbs_;  // by level identity
 };
 
 }  // namespace korvalin

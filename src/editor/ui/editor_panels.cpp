@@ -71,29 +71,23 @@ SDL_Texture* EditorApp::BackgroundThumb(const std::string& key, const fs::path& 
   return t;
 }
 
-SDL_Texture* EditorApp::LevelThumb(int number) {
-  if (auto it = levelThumbs_.find(number); it != levelThumbs_.end()) return it->second;
+SDL_Texture* EditorApp::LevelThumb(std::size_t index) {
+  const std::uint64_t id = set_->LevelId(index);
+  if (auto it = levelThumbs_.find(id); it != levelThumbs_.end()) return it->second;
   PlayfieldScene scene;
-  scene.levelNumber = number;
+  scene.levelNumber = static_cast<std::int32_t>(index + 1);
   scene.revealLetters = false;
-  if (auto it = levels_.find(number); it != levels_.end()) {
-    const LevelDocument& doc = it->second->ed.doc();
-    scene.background = doc.background;
-    for (const DocBrick& b : doc.bricks)
-      scene.bricks.push_back({b.x.value(), b.y.value(), b.code.value(), 0, 0, {}});
-  } else {
-    const ReadResult read = ReadLevelDocument(LevelFile(number));
-    scene.background = read.doc.background;
-    for (const DocBrick& b : read.doc.bricks)
-      scene.bricks.push_back({b.x.value(), b.y.value(), b.code.value(), 0, 0, {}});
-  }
+  const LevelDocument& doc = Doc(id).ed.doc();
+  scene.background = doc.background;
+  for (const DocBrick& b : doc.bricks)
+    scene.bricks.push_back({b.x.value(), b.y.value(), b.code.value(), 0, 0, {}});
   SDL_Texture* t = picture_->Thumbnail(scene, Folders(), kThumbW, kThumbH);
-  levelThumbs_[number] = t;
+  levelThumbs_[id] = t;
   return t;
 }
 
-void EditorApp::ForgetThumb(int number) {
-  if (auto it = levelThumbs_.find(number); it != levelThumbs_.end()) {
+void EditorApp::ForgetThumb(std::uint64_t id) {
+  if (auto it = levelThumbs_.find(id); it != levelThumbs_.end()) {
     if (it->second != nullptr) SDL_DestroyTexture(it->second);
     levelThumbs_.erase(it);
   }
@@ -126,6 +120,26 @@ void EditorApp::MenuBar() {
     if (ImGui::MenuItem("Miroir gauche-droite", nullptr, false, sel)) ed.MirrorSelection();
     if (ImGui::MenuItem("Premier plan", nullptr, false, sel)) ed.SendSelectionToFront();
     if (ImGui::MenuItem("Arrière-plan", nullptr, false, sel)) ed.SendSelectionToBack();
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Niveaux")) {
+    const bool rw = !start_.readOnly;
+    if (ImGui::MenuItem("Nouveau niveau", nullptr, false, rw))
+      AfterSetChange(set_->NewLevel(current_ + 1));
+    if (ImGui::MenuItem("Dupliquer le niveau", nullptr, false, rw))
+      AfterSetChange(set_->DuplicateLevel(current_));
+    if (ImGui::MenuItem("Supprimer le niveau", nullptr, false, rw && set_->LevelCount() > 1))
+      AfterSetChange(set_->DeleteLevel(current_));
+    if (ImGui::MenuItem("Avancer (numéro plus petit)", nullptr, false, rw && current_ > 0))
+      AfterSetChange(set_->MoveLevel(current_, current_ - 1));
+    if (ImGui::MenuItem("Reculer (numéro plus grand)", nullptr, false,
+                        rw && current_ + 1 < set_->LevelCount()))
+      AfterSetChange(set_->MoveLevel(current_, current_ + 1));
+    ImGui::Separator();
+    if (ImGui::MenuItem("Annuler sur les niveaux", "Ctrl+Alt+Z", false, set_->CanUndo()))
+      AfterSetChange(set_->Undo());
+    if (ImGui::MenuItem("Rétablir sur les niveaux", "Ctrl+Alt+Y", false, set_->CanRedo()))
+      AfterSetChange(set_->Redo());
     ImGui::EndMenu();
   }
   if (ImGui::BeginMenu("Affichage")) {
@@ -185,9 +199,23 @@ void EditorApp::PropertiesPanel() {
   const LevelDocument& doc = ed.doc();
   const auto& sel = ed.selection();
   if (ImGui::Button("Tester (F9)", ImVec2(-1, 0))) StartTestPlay();
-  ImGui::BeginDisabled();
-  ImGui::Button("Avis de l'ordinateur", ImVec2(-1, 0));
-  ImGui::EndDisabled();
+  if (verdict_) {
+    char label[48];
+    std::snprintf(label, sizeof label, "L'ordinateur joue… %d %%",
+                  static_cast<int>(verdict_->Progress() * 100));
+    ImGui::ProgressBar(static_cast<float>(verdict_->Progress()), ImVec2(-1, 0), label);
+    if (ImGui::Button("Arrêter", ImVec2(-1, 0))) verdict_->Cancel();
+  } else if (ImGui::Button("Avis de l'ordinateur", ImVec2(-1, 0))) {
+    StartVerdict();
+  }
+  if (verdictResult_ && verdictId_ == currentId_) {
+    const bool cleared = verdictResult_->outcome == Verdict::Outcome::Cleared;
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          cleared ? ImVec4(0.6f, 0.95f, 0.6f, 1) : ImVec4(1, 0.6f, 0.9f, 1));
+    ImGui::TextWrapped("%s%s", verdictResult_->Text().c_str(),
+                       verdictDoc_ == doc ? "" : " (avant les dernières modifications)");
+    ImGui::PopStyleColor();
+  }
 
   ImGui::Spacing();
   ImGui::TextDisabled("SÉLECTION");
@@ -286,6 +314,7 @@ void EditorApp::PropertiesPanel() {
 
 void EditorApp::ChecksPanel() {
   const LevelDocument& doc = Ed().doc();
+  const LevelReport& report = Report();
   ImGui::Spacing();
   ImGui::TextDisabled("VÉRIFICATION");
   const bool tooMany = doc.bricks.size() > kMaxLevelBrickCount;
@@ -294,40 +323,91 @@ void EditorApp::ChecksPanel() {
   ImGui::SameLine();
   ImGui::Text("— total %s points", Points(doc.Total()).c_str());
   ImGui::BeginChild("findings", ImVec2(0, 0), true);
-  for (const ReadFault& f : Current().readFaults) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.45f, 0.45f, 1));
-    ImGui::TextWrapped("Ligne %zu : %s", f.line, f.text.c_str());
+  if (!Current().readFaults.empty()) {
+    ImGui::TextColored(ImVec4(1, 0.6f, 0.4f, 1), "Le fichier lu :");
+    for (const ReadFault& f : Current().readFaults) {
+      ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.6f, 0.4f, 1));
+      ImGui::TextWrapped("ligne %zu : %s", f.line, f.text.c_str());
+      ImGui::PopStyleColor();
+    }
+    ImGui::Separator();
+  }
+  if (report.findings.empty()) ImGui::TextColored(ImVec4(0.6f, 0.9f, 0.6f, 1), "Aucun défaut.");
+  int n = 0;
+  for (const Finding& f : report.findings) {
+    ImGui::PushID(n++);
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          f.warning ? ImVec4(1, 0.85f, 0.4f, 1) : ImVec4(1, 0.45f, 0.45f, 1));
+    std::string text = (f.warning ? "Remarque : " : "Défaut : ") + f.text;
+    if (ImGui::Selectable(text.c_str(), highlighted_ == f.bricks && !f.bricks.empty(),
+                          ImGuiSelectableFlags_None)) {
+      highlighted_ = f.bricks;
+      if (!f.bricks.empty()) Ed().Select(f.bricks);
+    }
     ImGui::PopStyleColor();
+    ImGui::PopID();
   }
   ImGui::EndChild();
 }
 
 void EditorApp::LevelStrip() {
-  for (std::size_t i = 0; i < levelNumbers_.size(); ++i) {
-    const int n = levelNumbers_[i];
-    ImGui::PushID(n);
+  const std::size_t count = set_->LevelCount();
+  std::optional<std::pair<std::size_t, std::size_t>> move;
+  for (std::size_t i = 0; i < count; ++i) {
+    ImGui::PushID(static_cast<int>(i));
     if (i > 0) ImGui::SameLine();
-    ImGui::BeginGroup();
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    SDL_Texture* t = LevelThumb(n);
-    const bool chosen = n == current_;
-    if (ImGui::InvisibleButton("##t", ImVec2(kThumbW + 4, kThumbH + 4)) && !chosen) OpenLevel(n);
+    SDL_Texture* t = LevelThumb(i);
+    const bool chosen = i == current_;
+    if (ImGui::InvisibleButton("##t", ImVec2(kThumbW + 4, kThumbH + 4)) && !chosen) OpenLevel(i);
+    // Dragged onto another level, a level takes its place.
+    if (!start_.readOnly && ImGui::BeginDragDropSource()) {
+      ImGui::SetDragDropPayload("niveau", &i, sizeof i);
+      ImGui::Text("Niveau %zu", i + 1);
+      ImGui::EndDragDropSource();
+    }
+    if (ImGui::BeginDragDropTarget()) {
+      if (const ImGuiPayload* p = ImGui::AcceptDragDropPayload("niveau"))
+        move = {*static_cast<const std::size_t*>(p->Data), i};
+      ImGui::EndDragDropTarget();
+    }
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (t != nullptr)
       dl->AddImage(t, ImVec2(at.x + 2, at.y + 2), ImVec2(at.x + 2 + kThumbW, at.y + 2 + kThumbH));
     dl->AddRect(at, ImVec2(at.x + kThumbW + 4, at.y + kThumbH + 4),
                 chosen ? IM_COL32(255, 200, 60, 255) : IM_COL32(90, 100, 120, 255), 0, 0,
                 chosen ? 3.f : 1.f);
-    auto it = levels_.find(n);
-    const bool modified = it != levels_.end() && it->second->ed.Modified();
+    auto it = docs_.find(set_->LevelId(i));
+    const bool modified = it != docs_.end() && it->second->ed.Modified();
     char label[32];
-    std::snprintf(label, sizeof label, "%s%d", modified ? "* " : "", n);
-    dl->AddRectFilled(ImVec2(at.x + 4, at.y + 4), ImVec2(at.x + 34, at.y + 20),
-                      IM_COL32(0, 0, 0, 170));
-    dl->AddText(ImVec2(at.x + 7, at.y + 4), IM_COL32(255, 255, 255, 255), label);
-    ImGui::EndGroup();
+    std::snprintf(label, sizeof label, "%s%zu", modified ? "* " : "", i + 1);
+    const float w = ImGui::CalcTextSize(label).x;
+    dl->AddRectFilled(ImVec2(at.x + 3, at.y + 3), ImVec2(at.x + 10 + w, at.y + 20),
+                      IM_COL32(0, 0, 0, 190));
+    dl->AddText(ImVec2(at.x + 6, at.y + 3), IM_COL32(255, 255, 255, 255), label);
     ImGui::PopID();
   }
+  if (!start_.readOnly) {
+    ImGui::SameLine();
+    ImGui::BeginGroup();
+    if (ImGui::Button("+ Nouveau", ImVec2(96, 0))) AfterSetChange(set_->NewLevel(count));
+    if (ImGui::Button("Dupliquer", ImVec2(96, 0))) AfterSetChange(set_->DuplicateLevel(current_));
+    ImGui::BeginDisabled(count <= 1);
+    if (ImGui::Button("Supprimer", ImVec2(96, 0))) AfterSetChange(set_->DeleteLevel(current_));
+    ImGui::EndDisabled();
+    ImGui::BeginDisabled(current_ == 0);
+    if (ImGui::ArrowButton("##avant", ImGuiDir_Left))
+      AfterSetChange(set_->MoveLevel(current_, current_ - 1));
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(current_ + 1 >= count);
+    if (ImGui::ArrowButton("##apres", ImGuiDir_Right))
+      AfterSetChange(set_->MoveLevel(current_, current_ + 1));
+    ImGui::EndDisabled();
+    ImGui::EndGroup();
+  }
+  if (move && move->first != move->second)
+    AfterSetChange(set_->MoveLevel(move->first, move->second));
 }
 
 void EditorApp::StatusLine() {

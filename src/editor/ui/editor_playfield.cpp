@@ -15,6 +15,8 @@ namespace {
 constexpr ImU32 kGridColour = IM_COL32(255, 255, 255, 28);
 constexpr ImU32 kSelectColour = IM_COL32(255, 214, 64, 255);
 constexpr ImU32 kFaultColour = IM_COL32(255, 70, 70, 255);
+constexpr ImU32 kWarningColour = IM_COL32(255, 170, 40, 230);
+constexpr ImU32 kLeftColour = IM_COL32(255, 80, 230, 255);
 constexpr ImU32 kBandFill = IM_COL32(90, 150, 255, 50);
 constexpr ImU32 kBandLine = IM_COL32(120, 170, 255, 220);
 constexpr ImU32 kHoverColour = IM_COL32(255, 255, 255, 120);
@@ -112,8 +114,13 @@ void EditorApp::Playfield() {
     for (int y = ed.grid.originY % ed.grid.pitchY; y < 600; y += ed.grid.pitchY)
       dl->AddLine(toScreen(0, y), toScreen(800, y), kGridColour);
   }
-  for (std::size_t i : highlighted_)
-    if (i < doc.bricks.size()) brickBox(i, kFaultColour, 2);
+  // Every brick a finding names, then those the computer left standing.
+  for (const Finding& f : Report().findings)
+    for (std::size_t i : f.bricks)
+      if (i < doc.bricks.size()) brickBox(i, f.warning ? kWarningColour : kFaultColour, 2);
+  if (verdictResult_ && verdictId_ == currentId_ && verdictDoc_ == doc)
+    for (std::size_t i : verdictResult_->bricksLeft)
+      if (i < doc.bricks.size()) brickBox(i, kLeftColour, 2);
   for (std::size_t i : ed.selection()) brickBox(i, kSelectColour, 2);
   const bool hovered = ImGui::IsItemHovered();
   if (hovered && drag_ == Drag::None) {

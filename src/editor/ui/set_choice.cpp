@@ -6,25 +6,20 @@ namespace korvalin {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> MakePlayerSet(const std::string& name, std::string& error) {
+std::optional<fs::path> NewPlayerSetFolder(const std::string& name, std::string& error) {
   if (!IsValidSetName(name)) {
-    error = "\"" + name + "\" ne peut pas nommer un ensemble";
+    error = "\"" + name + "\" cannot name a set";
     return std::nullopt;
   }
   const fs::path sets = PlayerSetsFolder();
   if (sets.empty()) {
-    error = "pas de dossier personnel pour les ensembles (HOME et XDG_DATA_HOME manquent)";
+    error = "no folder for the player's sets (neither XDG_DATA_HOME nor HOME is set)";
     return std::nullopt;
   }
   const fs::path folder = sets / name;
   std::error_code ec;
   if (fs::exists(folder, ec)) {
-    error = "un ensemble nommé \"" + name + "\" existe déjà (" + folder.string() + ")";
-    return std::nullopt;
-  }
-  fs::create_directories(folder / "niveaux", ec);
-  if (ec) {
-    error = folder.string() + " : " + ec.message();
+    error = "a set named \"" + name + "\" already exists: " + folder.string();
     return std::nullopt;
   }
   return folder;
@@ -33,11 +28,12 @@ std::optional<fs::path> MakePlayerSet(const std::string& name, std::string& erro
 bool ChooseSet(const EditorCommandLine& cl, EditorStart& start, std::string& error) {
   std::error_code ec;
   if (cl.newSet) {
-    auto folder = MakePlayerSet(*cl.newSet, error);
+    auto folder = NewPlayerSetFolder(*cl.newSet, error);
     if (!folder) return false;
     start.setFolder = *folder;
     start.setName = *cl.newSet;
     start.readOnly = false;
+    start.newSet = true;
     return true;
   }
   if (cl.levels) {

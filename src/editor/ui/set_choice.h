@@ -12,9 +12,9 @@ namespace korvalin {
 // Fills the set of `start` from the command line; false with the reason in `error`.
 bool ChooseSet(const EditorCommandLine& cl, EditorStart& start, std::string& error);
 
-// Makes the folder of a new set of the player's called `name`; its path, or nothing with the
-// reason in `error` (a name the game cannot keep, a set of that name already there, a folder
-// that cannot be made).
-std::optional<std::filesystem::path> MakePlayerSet(const std::string& name, std::string& error);
+// The folder a new set of the player's called `name` goes to; nothing, with the reason in
+// `error`, for a name the game cannot keep or a set of that name already there.
+std::optional<std::filesystem::path> NewPlayerSetFolder(const std::string& name,
+                                                        std::string& error);
 
 }  // namespace korvalin
