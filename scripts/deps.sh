@@ -4,6 +4,7 @@ set -euo pipefail
 KORVALIN_PACKAGES=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
+  libimgui-dev  # playing: the level editor's panels (Dear ImGui)
   fonts-dejavu-core fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   lame vorbis-tools sox

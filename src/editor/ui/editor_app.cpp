@@ -221,10 +221,9 @@ void EditorApp::StartTestPlay() {
                            testFolder_);
   if (error.empty()) {
     const fs::path program = start_.editorFolder / "korvalin";
-    error = game_.Start(program,
-                        {program.string(), "--windowed", "--levels", testFolder_.string(),
-                         "--test-play"},
-                        testFolder_ / "erreurs.txt", PostChildEnded);
+    error = game_.Start(
+        program, {program.string(), "--windowed", "--levels", testFolder_.string(), "--test-play"},
+        testFolder_ / "erreurs.txt", PostChildEnded);
   }
   if (!error.empty()) {
     SetMessage("Test impossible : " + error, true);

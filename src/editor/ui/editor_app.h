@@ -97,7 +97,7 @@ class EditorApp {
   std::unique_ptr<PlayfieldPicture> picture_;
   std::optional<LevelSet> set_;
   std::map<std::uint64_t, std::unique_ptr<Level>> docs_;  // by level identity, those opened
-  std::size_t current_ = 0;                                 // 0-based level index
+  std::size_t current_ = 0;                               // 0-based level index
   std::uint64_t currentId_ = 0;
 
   // Live checking, redone when the document differs from the one checked

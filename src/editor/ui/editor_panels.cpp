@@ -289,8 +289,6 @@ void EditorApp::PropertiesPanel() {
     };
     ed.SetBackgroundColour(byte(rgb[0]) | byte(rgb[1]) << 8 | byte(rgb[2]) << 16);
   }
-  ImGui::SameLine();
-  ImGui::TextDisabled(colour ? "(couleur unie)" : "(image)");
 
   ImGui::Spacing();
   ImGui::TextDisabled("MUSIQUE");
@@ -321,7 +319,7 @@ void EditorApp::ChecksPanel() {
   ImGui::TextColored(tooMany ? ImVec4(1, 0.4f, 0.4f, 1) : ImVec4(0.8f, 0.9f, 1, 1),
                      "%zu / 300 briques", doc.bricks.size());
   ImGui::SameLine();
-  ImGui::Text("— total %s points", Points(doc.Total()).c_str());
+  ImGui::Text("· total %s", Points(doc.Total()).c_str());
   ImGui::BeginChild("findings", ImVec2(0, 0), true);
   if (!Current().readFaults.empty()) {
     ImGui::TextColored(ImVec4(1, 0.6f, 0.4f, 1), "Le fichier lu :");

@@ -29,7 +29,7 @@ void EditorApp::Playfield() {
   const LevelDocument& doc = ed.doc();
   PlayfieldScene scene;
   scene.background = doc.background;
-  scene.levelNumber = current_;
+  scene.levelNumber = static_cast<std::int32_t>(current_ + 1);
   scene.revealLetters = revealLetters_;
   scene.bricks.reserve(doc.bricks.size());
   for (const DocBrick& b : doc.bricks)
