@@ -34,16 +34,50 @@ EditorApp::EditorApp(UiWindow& window, EditorStart start)
     : window_(window), start_(std::move(start)) {
   if (gChildEnded == 0) gChildEnded = SDL_RegisterEvents(1);
   picture_ = std::make_unique<PlayfieldPicture>(window_.Renderer(), start_.gameFolder);
+  const std::string why = OpenSet(start_);
+  if (!why.empty()) throw GameError(why);
+}
+
+std::string EditorApp::OpenSet(const EditorStart& where) {
   std::string why;
-  if (start_.newSet) {
-    why = CreateEmptySet(start_.setFolder);
-    if (!why.empty()) throw GameError(why);
+  if (where.newSet) {
+    why = CreateEmptySet(where.setFolder);
+    if (!why.empty()) return why;
   }
-  set_ = LevelSet::Open(start_.setFolder, start_.readOnly, why);
-  if (!set_) throw GameError(why);
+  auto opened = LevelSet::Open(where.setFolder, where.readOnly, why);
+  if (!opened) return why;
+  verdict_.reset();
+  verdictResult_.reset();
+  set_ = std::move(opened);
+  docs_.clear();
+  for (auto& [id, t] : levelThumbs_)
+    if (t != nullptr) SDL_DestroyTexture(t);
+  levelThumbs_.clear();
+  const EditorStart keep = where;  // `where` may be start_ itself
+  start_.setFolder = keep.setFolder;
+  start_.setName = keep.setName;
+  start_.readOnly = keep.readOnly;
+  start_.newSet = false;
+  checkValid_ = false;
+  currentId_ = 0;
   const std::size_t count = set_->LevelCount();
-  OpenLevel(std::min<std::size_t>(static_cast<std::size_t>(std::max(start_.level, 1)) - 1,
+  OpenLevel(std::min<std::size_t>(static_cast<std::size_t>(std::max(keep.level, 1)) - 1,
                                   count == 0 ? 0 : count - 1));
+  return {};
+}
+
+void EditorApp::SwitchSet(EditorStart where) {
+  if (AnyModified()) {
+    SetMessage("Enregistrez ou annulez d'abord les modifications de cet ensemble.", true);
+    return;
+  }
+  where.gameFolder = start_.gameFolder;
+  where.editorFolder = start_.editorFolder;
+  const std::string why = OpenSet(where);
+  if (why.empty())
+    SetMessage("Ensemble ouvert : " + start_.setFolder.string());
+  else
+    SetMessage("Ouverture impossible : " + why, true);
 }
 
 EditorApp::~EditorApp() {

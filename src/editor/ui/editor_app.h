@@ -61,6 +61,10 @@ class EditorApp {
   ContentFolders Folders() const;
   void OpenLevel(std::size_t index);
   void UpdateTitle();
+  // Opens a set (made first when `where.newSet`): an error text, "" when it is open.
+  std::string OpenSet(const EditorStart& where);
+  // Another set, unless this one has unsaved changes.
+  void SwitchSet(EditorStart where);
   // The set changed its levels: the current level is followed to its new place.
   void AfterSetChange(const std::string& error);
   const LevelReport& Report();
@@ -73,6 +77,7 @@ class EditorApp {
   void LevelStrip();
   void Playfield();
   void Dialogs();
+  void SetDialogs();  // open a set, make a new one
   void StatusLine();
 
   // Actions
@@ -129,7 +134,7 @@ class EditorApp {
   std::vector<std::size_t> highlighted_;        // bricks of the finding the author clicked
 
   // Dialogs and messages
-  bool askClose_ = false, askCopy_ = false, closing_ = false;
+  bool askClose_ = false, askCopy_ = false, askOpen_ = false, askNew_ = false, closing_ = false;
   std::string copyName_;
   std::string message_, title_;
   bool messageIsError_ = false;

@@ -7,7 +7,9 @@
 #include "data/paths.h"
 #include "display/catalogue.h"
 #include "editor/brick_kinds.h"
+#include "data/level_sets.h"
 #include "editor_app.h"
+#include "set_choice.h"
 
 namespace korvalin {
 
@@ -97,6 +99,9 @@ void EditorApp::MenuBar() {
   if (!ImGui::BeginMenuBar()) return;
   LevelEditor& ed = Ed();
   if (ImGui::BeginMenu("Fichier")) {
+    if (ImGui::MenuItem("Ouvrir un ensemble…")) askOpen_ = true;
+    if (ImGui::MenuItem("Nouvel ensemble…")) askNew_ = true;
+    ImGui::Separator();
     if (ImGui::MenuItem("Enregistrer", "Ctrl+S")) SaveAll();
     if (ImGui::MenuItem("Enregistrer dans un nouvel ensemble…")) AskSaveCopy();
     ImGui::Separator();
@@ -423,7 +428,80 @@ void EditorApp::StatusLine() {
   }
 }
 
+void EditorApp::SetDialogs() {
+  if (askOpen_) {
+    ImGui::OpenPopup("Ouvrir un ensemble");
+    askOpen_ = false;
+  }
+  if (ImGui::BeginPopupModal("Ouvrir un ensemble", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    EditorStart where;
+    bool chosen = false;
+    if (ImGui::Selectable("Niveaux du jeu (lecture seule)")) {
+      where.setFolder = start_.gameFolder;
+      where.setName = "Niveaux du jeu";
+      where.readOnly = true;
+      chosen = true;
+    }
+    const auto sets = ListPlayerSets(PlayerSetsFolder());
+    for (const LevelSetInfo& info : sets) {
+      if (ImGui::Selectable(info.name.c_str())) {
+        where.setFolder = info.folder;
+        where.setName = info.name;
+        chosen = true;
+      }
+    }
+    if (sets.empty()) ImGui::TextDisabled("Aucun ensemble à vous pour l'instant.");
+    ImGui::TextDisabled("%s", PlayerSetsFolder().string().c_str());
+    if (chosen) {
+      SwitchSet(where);
+      ImGui::CloseCurrentPopup();
+    }
+    if (ImGui::Button("Annuler")) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+  if (askNew_) {
+    ImGui::OpenPopup("Nouvel ensemble de niveaux");
+    askNew_ = false;
+  }
+  if (ImGui::BeginPopupModal("Nouvel ensemble de niveaux", nullptr,
+                             ImGuiWindowFlags_AlwaysAutoResize)) {
+    static char name[65];
+    static int fromGame = 0;
+    if (ImGui::IsWindowAppearing()) name[0] = '\0';
+    ImGui::SetNextItemWidth(260);
+    ImGui::InputText("Nom", name, sizeof name);
+    ImGui::RadioButton("Vide (un niveau sans briques)", &fromGame, 0);
+    ImGui::RadioButton("Copie des niveaux du jeu", &fromGame, 1);
+    if (ImGui::Button("Créer")) {
+      EditorStart where;
+      where.setName = name;
+      where.newSet = fromGame == 0;
+      std::string error;
+      if (AnyModified()) {
+        error = "enregistrez ou annulez d'abord les modifications de cet ensemble";
+      } else if (auto folder = NewPlayerSetFolder(name, error)) {
+        where.setFolder = *folder;
+        if (fromGame == 1) {
+          std::error_code ec;
+          fs::create_directories(folder->parent_path(), ec);
+          error = CopySet(start_.gameFolder, *folder, false);
+        }
+      }
+      if (error.empty()) {
+        SwitchSet(where);
+        ImGui::CloseCurrentPopup();
+      } else {
+        SetMessage("Nouvel ensemble impossible : " + error, true);
+      }
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Annuler")) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+}
+
 void EditorApp::Dialogs() {
+  SetDialogs();
   if (askClose_) {
     ImGui::OpenPopup("Modifications non enregistrées");
     askClose_ = false;
