@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/level_sets.h"
 #include "data/paths.h"
 #include "display/catalogue.h"
 #include "editor/brick_kinds.h"
-#include "data/level_sets.h"
 #include "editor_app.h"
 #include "set_choice.h"
 

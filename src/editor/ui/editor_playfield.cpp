@@ -22,6 +22,15 @@ constexpr ImU32 kBandLine = IM_COL32(120, 170, 255, 220);
 constexpr ImU32 kHoverColour = IM_COL32(255, 255, 255, 120);
 constexpr float kDragThreshold = 3;
 
+// A rectangle's outline as four filled bands: drawn by plain copies, where a stroked path
+// costs the software renderer dozens of triangles.
+void Outline(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 colour, float thick) {
+  dl->AddRectFilled(a, ImVec2(b.x, a.y + thick), colour);
+  dl->AddRectFilled(ImVec2(a.x, b.y - thick), b, colour);
+  dl->AddRectFilled(ImVec2(a.x, a.y + thick), ImVec2(a.x + thick, b.y - thick), colour);
+  dl->AddRectFilled(ImVec2(b.x - thick, a.y + thick), ImVec2(b.x, b.y - thick), colour);
+}
+
 }  // namespace
 
 void EditorApp::Playfield() {
@@ -59,9 +68,9 @@ void EditorApp::Playfield() {
   };
   auto brickBox = [&](std::size_t i, ImU32 colour, float thick) {
     const DocBrick& b = doc.bricks[i];
-    dl->AddRect(toScreen(b.DrawnX() - 1, b.DrawnY() - 1),
-                toScreen(b.DrawnX() + kBrickWidth + 1, b.DrawnY() + kBrickHeight + 1), colour, 0, 0,
-                thick);
+    Outline(dl, toScreen(b.DrawnX() - thick, b.DrawnY() - thick),
+            toScreen(b.DrawnX() + kBrickWidth + thick, b.DrawnY() + kBrickHeight + thick), colour,
+            thick * s);
   };
 
   // ---- The mouse
@@ -110,9 +119,9 @@ void EditorApp::Playfield() {
   dl->PushClipRect(origin, ImVec2(origin.x + size.x, origin.y + size.y), true);
   if (ed.grid.on && showGrid_) {
     for (int x = ed.grid.originX % ed.grid.pitchX; x < 800; x += ed.grid.pitchX)
-      dl->AddLine(toScreen(x, 0), toScreen(x, 600), kGridColour);
+      dl->AddRectFilled(toScreen(x, 0), toScreen(x + 1.0 / s, 600), kGridColour);
     for (int y = ed.grid.originY % ed.grid.pitchY; y < 600; y += ed.grid.pitchY)
-      dl->AddLine(toScreen(0, y), toScreen(800, y), kGridColour);
+      dl->AddRectFilled(toScreen(0, y), toScreen(800, y + 1.0 / s), kGridColour);
   }
   // Every brick a finding names, then those the computer left standing.
   for (const Finding& f : Report().findings)
@@ -143,7 +152,7 @@ void EditorApp::Playfield() {
     const ImVec2 a = toScreen(std::min(pressX_, fx), std::min(pressY_, fy));
     const ImVec2 b = toScreen(std::max(pressX_, fx), std::max(pressY_, fy));
     dl->AddRectFilled(a, b, kBandFill);
-    dl->AddRect(a, b, kBandLine);
+    Outline(dl, a, b, kBandLine, 1);
   }
   dl->PopClipRect();
   if (hovered && fx >= 0 && fy >= 0 && fx < 800 && fy < 600)

@@ -26,12 +26,12 @@ fs::path ExecutableFolder(const char* argv0) {
   return exe.parent_path();
 }
 
-// The resident memory of this process in kB, from /proc.
-long ResidentKb() {
+// A figure of /proc/self/status in kB (VmRSS: resident memory, VmHWM: its peak).
+long StatusKb(const std::string& key) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
   return -1;
 }
 
@@ -87,20 +87,32 @@ int main(int argc, char** argv) {
     UiWindow window("Éditeur Korvalin", 1280, 800);
     EditorApp app(window, start);
     if (cl.measureFrames > 0) {
-      // Every frame redraws the playfield as an edit would, then presents the window.
+      // Frames as an edit makes them (the playfield redrawn from the level), then frames of
+      // the panels alone (the pointer moving over them).
       using Clock = std::chrono::steady_clock;
       for (int i = 0; i < 5; ++i) app.Frame();
-      const auto t0 = Clock::now();
-      for (int i = 0; i < cl.measureFrames; ++i) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e) != 0) ImGui::GetIO();  // keep the window answering
-        app.ForcePlayfieldRedraw();
-        app.Frame();
-      }
-      const double ms =
-          std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / cl.measureFrames;
-      std::cout << "frames " << cl.measureFrames << ", playfield redraws " << app.PlayfieldDraws()
-                << ", " << ms << " ms per frame, resident " << ResidentKb() / 1024 << " MB\n";
+      auto measure = [&](bool redraw) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < cl.measureFrames; ++i) {
+          SDL_Event e;
+          while (SDL_PollEvent(&e) != 0) {
+          }
+          if (redraw) app.ForcePlayfieldRedraw();
+          app.Frame();
+        }
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() /
+               cl.measureFrames;
+      };
+      const std::uint64_t draws0 = app.PlayfieldDraws();
+      const double edit = measure(true);
+      const std::uint64_t draws = app.PlayfieldDraws() - draws0;
+      const double still = measure(false);
+      std::cout << "frames " << cl.measureFrames << " each way, playfield redrawn " << draws
+                << " times\n"
+                << "frame with the playfield redrawn: " << edit << " ms\n"
+                << "frame of the panels alone: " << still << " ms\n"
+                << "resident memory: " << StatusKb("VmRSS:") / 1024 << " MB (peak "
+                << StatusKb("VmHWM:") / 1024 << " MB)\n";
     } else {
       // Sleeps on the event queue; a few frames after each event let ImGui settle.
       int settle = 3;

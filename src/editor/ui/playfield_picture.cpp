@@ -31,10 +31,13 @@ bool PlayfieldScene::operator==(const PlayfieldScene& o) const {
 
 PlayfieldPicture::PlayfieldPicture(SDL_Renderer* renderer, const fs::path& gameFolder)
     : renderer_(renderer), picture_(gameFolder) {
-  texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+  // Kept in the window's own pixel format: the 16-bit frame is converted once per redraw, not
+  // on every copy to the window.
+  texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                kScreenW, kScreenH);
   if (texture_ == nullptr)
     throw GameError(std::string("cannot make the playfield texture: ") + SDL_GetError());
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);  // opaque: copied, not blended
 }
 
 PlayfieldPicture::~PlayfieldPicture() {
@@ -76,7 +79,13 @@ const std::string& PlayfieldPicture::Show(const PlayfieldScene& scene,
   if (shownValid_ && scene == shown_ && folders.set == backgroundFolder_) return backgroundError_;
   Compose(scene, folders);
   SDL_Surface* frame = picture_.BackBuffer();
-  SDL_UpdateTexture(texture_, nullptr, frame->pixels, frame->pitch);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    SDL_ConvertPixels(kScreenW, kScreenH, SDL_PIXELFORMAT_RGB565, frame->pixels, frame->pitch,
+                      SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
+    SDL_UnlockTexture(texture_);
+  }
   shown_ = scene;
   shownValid_ = true;
   return backgroundError_;

@@ -19,10 +19,17 @@ const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x0152, 0x0153, 0x2013, 0x2014,
 void Style() {
   ImGui::StyleColorsDark();
   ImGuiStyle& s = ImGui::GetStyle();
+  // Square corners and no smoothed edges: everything is then rectangles and text, which SDL's
+  // software renderer copies fast (rounded and smoothed shapes are many small triangles).
   s.WindowRounding = 0;
-  s.FrameRounding = 3;
-  s.GrabRounding = 3;
-  s.ScrollbarRounding = 3;
+  s.ChildRounding = 0;
+  s.FrameRounding = 0;
+  s.GrabRounding = 0;
+  s.ScrollbarRounding = 0;
+  s.PopupRounding = 0;
+  s.TabRounding = 0;
+  s.AntiAliasedLines = false;
+  s.AntiAliasedFill = false;
   s.WindowBorderSize = 0;
   s.WindowPadding = ImVec2(8, 6);
   s.FramePadding = ImVec2(6, 3);
