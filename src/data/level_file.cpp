@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "data/level_parse.h"
+#include "data/level_sets.h"
 #include "data/paths.h"
 #include "data/text_file.h"
 #include "display/catalogue.h"
@@ -13,14 +14,6 @@ namespace korvalin {
 namespace {
 
 constexpr const char* kTitle = "Korvalin v1.0 Préview";
-
-// The level number with at least five digits, the sign in front: 7 → "00007", -3 → "-00003".
-std::string FiveDigits(std::int32_t n) {
-  char buf[16];
-  const long long v = n;
-  std::snprintf(buf, sizeof buf, "%05lld", v < 0 ? -v : v);
-  return (v < 0 ? "-" : "") + std::string(buf);
-}
 
 std::vector<std::string> ReadLinesOrThrow(const std::filesystem::path& file) {
   auto lines = ReadTextLines(file);
@@ -40,14 +33,14 @@ void Game::LoadLevel() {
 
   // Levels and their messages come from the level set alone, never from the game's own.
   const std::filesystem::path& levels = LevelFolder();
-  std::string levelName = "\\niveaux\\niv" + FiveDigits(LevelNumber) + ".bri";
+  std::string levelName = LevelFileName(LevelNumber);
   if (!ResolveGamePath(levels, levelName)) {
     LevelNumber = 1;
-    levelName = "\\niveaux\\niv" + FiveDigits(LevelNumber) + ".bri";
+    levelName = LevelFileName(LevelNumber);
   }
   std::optional<std::vector<std::string>> message;
   std::string messageFile;
-  if (auto found = ResolveGamePath(levels, "\\niveaux\\mes" + FiveDigits(LevelNumber) + ".niv")) {
+  if (auto found = ResolveGamePath(levels, MessageFileName(LevelNumber))) {
     messageFile = found->string();
     message = ReadLinesOrThrow(*found);
   }

@@ -1,6 +1,7 @@
 #include "data/level_sets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -32,8 +33,25 @@ bool IsValidSetName(const std::string& name) {
   });
 }
 
+namespace {
+std::string FiveDigits(std::int32_t n) {
+  char buf[16];
+  const long long v = n;
+  std::snprintf(buf, sizeof buf, "%05lld", v < 0 ? -v : v);
+  return (v < 0 ? "-" : "") + std::string(buf);
+}
+}  // namespace
+
+std::string LevelFileName(std::int32_t n) {
+  return "\\niveaux\\niv" + FiveDigits(n) + ".bri";
+}
+
+std::string MessageFileName(std::int32_t n) {
+  return "\\niveaux\\mes" + FiveDigits(n) + ".niv";
+}
+
 bool HoldsLevelSet(const fs::path& folder) {
-  return ResolveGamePath(folder, "\\niveaux\\niv00001.bri").has_value();
+  return ResolveGamePath(folder, LevelFileName(1)).has_value();
 }
 
 std::vector<LevelSetInfo> ListPlayerSets(const fs::path& setsFolder) {

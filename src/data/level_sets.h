@@ -3,6 +3,7 @@
 // live in $XDG_DATA_HOME/korvalin/sets/<name>/.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ std::vector<LevelSetInfo> ListPlayerSets(const std::filesystem::path& setsFolder
 // nor a hidden folder), no blank at either end (the settings file would not keep it).
 inline constexpr std::size_t kMaxSetNameBytes = 64;
 bool IsValidSetName(const std::string& name);
+
+// The game names of level n's files: "\\niveaux\\niv00007.bri" and "\\niveaux\\mes00007.niv"
+// (at least five digits, the sign in front of a negative number).
+std::string LevelFileName(std::int32_t n);
+std::string MessageFileName(std::int32_t n);
 
 // True when `folder` holds a playable set: niveaux/niv00001.bri, any letter case.
 bool HoldsLevelSet(const std::filesystem::path& folder);

@@ -1,12 +1,12 @@
 #include "editor/file_ops.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,7 +48,7 @@ std::string WriteNew(const fs::path& file, const std::string& bytes) {
   return {};
 }
 
-int failRename = -1;
+std::atomic<int> failRename{-1};  // a save and a verdict may write at once
 
 int Rename(const fs::path& from, const fs::path& to, int& count, int failAt) {
   if (count++ == failAt) {
@@ -110,7 +110,7 @@ std::string ApplyFileChanges(const std::vector<FileChange>& changes) {
   // Then the renames; a failure puts back what was already changed.
   std::string error;
   int renames = 0;
-  const int failAt = std::exchange(failRename, -1);
+  const int failAt = failRename.exchange(-1);
   for (std::size_t i = 0; i < changes.size() && error.empty(); ++i) {
     Step& s = steps[i];
     const fs::path& file = changes[i].file;

@@ -1,4 +1,5 @@
 // Game start, lost balls, cleared levels.
+#include "data/paths.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -78,7 +79,13 @@ void Game::NextLevelCheck() {
     while (n == PrevLevel && LevelCount >= 2) n = rng.Pick(LevelCount, 1);
     LevelNumber = n;
   }
-  if (LevelNumber > kLastLevel) LevelNumber = 1;
+  if (LevelSetPath.empty()) {
+    if (LevelNumber > kLastLevel) LevelNumber = 1;
+  } else if (!ResolveGamePath(LevelSetPath, LevelFileName(LevelNumber))) {
+    // A level set has as many levels as it has files, fewer or more than the game's 27: after
+    // its last one comes level 1 again, and the loading screen already says so.
+    LevelNumber = 1;
+  }
   PrevLevel = LevelNumber;
   BankedPoints = Score;
   NewGameSetup();

@@ -62,6 +62,23 @@ TEST(IsValidSetName, AcceptsOneFolderNameAndNothingElse) {
   }
 }
 
+TEST(LevelFileName, FiveDigitsAtLeastTheSignInFront) {
+  struct Case {
+    std::int32_t n;
+    const char *level, *message;
+  } cases[] = {
+      {1, "\\niveaux\\niv00001.bri", "\\niveaux\\mes00001.niv"},
+      {27, "\\niveaux\\niv00027.bri", "\\niveaux\\mes00027.niv"},
+      {123456, "\\niveaux\\niv123456.bri", "\\niveaux\\mes123456.niv"},
+      {-3, "\\niveaux\\niv-00003.bri", "\\niveaux\\mes-00003.niv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(LevelFileName(c.n), c.level);
+    EXPECT_EQ(MessageFileName(c.n), c.message);
+  }
+}
+
 // A sets folder with a few sets, good and bad.
 struct SetsFixture {
   TempDir dir;

@@ -86,5 +86,23 @@ TEST(Verdict, RunsInTheBackgroundAndStopsWhenCancelled) {
   EXPECT_EQ(job.Progress(), 1);
 }
 
+TEST(PlayFolders, TestPlayGetsTheLevelAsItStandsAndTheSetsOwnContent) {
+  std::string why;
+  const auto set = MakeTempFolder("set-test", why);
+  const auto play = MakeTempFolder("play-test", why);
+  ASSERT_TRUE(set && play) << why;
+  fs::create_directories(*set / "Fonds");
+  LevelDocument doc = Shipped(2);
+  doc.bricks[0].letter = "K";  // an edit not saved anywhere
+  ASSERT_EQ(WriteTestPlaySet(doc, *set, *play), "");
+  EXPECT_EQ(ReadLevelDocument(*play / "niveaux" / "niv00001.bri").doc, doc);
+  EXPECT_TRUE(fs::exists(*play / "niveaux" / "mes00001.niv"));
+  EXPECT_TRUE(fs::is_symlink(*play / "fonds"));  // the set's own pictures
+  EXPECT_FALSE(fs::exists(*play / "musiques"));  // it has no music of its own
+  RemoveTempFolder(*play);
+  EXPECT_TRUE(fs::exists(*set / "Fonds"));  // links removed, never followed
+  RemoveTempFolder(*set);
+}
+
 }  // namespace
 }  // namespace korvalin

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "play/play_fixture.h"
+#include "support/temp_dir.h"
 
 namespace korvalin {
 namespace {
@@ -136,6 +137,24 @@ TEST_F(GameFlowTest, AClearedLevelBanksTheScoreAndMovesOn) {
     ExpectSounds({"suivant.wav"});
     EXPECT_EQ(g.BallHeld, c.demo ? kFalse : kTrue);
     EXPECT_EQ(g.Ball.X, 331);  // placed on the paddle
+  }
+}
+
+TEST_F(GameFlowTest, ALevelSetCyclesThroughTheLevelsItHolds) {
+  // Levels 1, 2 and 28 to 30: fewer than the game's 27 at the start, more at the end.
+  ::korvalin::testing::TempDir set;
+  for (int n : {1, 2, 28, 29, 30}) set.Write("niveaux/" + LevelFileName(n).substr(9), "x");
+  g.LevelSetPath = set.path();
+  struct Case {
+    std::int32_t level, want;
+  } cases[] = {{1, 2}, {2, 1}, {27, 28}, {29, 30}, {30, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    g.LevelNumber = c.level;
+    g.LevelTotal = g.LevelPoints = 0;
+    g.NextLevelCheck();
+    EXPECT_EQ(g.LevelNumber, c.want);
+    EXPECT_EQ(g.PrevLevel, c.want);
   }
 }
 

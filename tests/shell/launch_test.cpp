@@ -57,7 +57,9 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     EXPECT_NE(cl.error.find(c.error), std::string::npos) << cl.error;
     if (cl.action == Action::Play) {
       EXPECT_EQ(cl.levels.has_value(), c.levels != nullptr);
-      if (c.levels) EXPECT_EQ(*cl.levels, c.levels);
+      if (c.levels) {
+        EXPECT_EQ(*cl.levels, c.levels);
+      }
       EXPECT_EQ(cl.testPlay, c.testPlay);
     }
   }
