@@ -120,4 +120,11 @@ if xdotool search --onlyvisible --name '^Visual Korvalin$' >/dev/null; then
 fi
 quit_game
 [ ! -e "$work/pack/config.txt" ] || fail "test-play wrote config.txt"
+
+# 6. The simulator takes --levels the same way.
+printf 'start\nframes 3\ndump\n' |
+  "$KORVALIN_TOOLS_DIR/korvalin-sim" --data "$work/pack" --levels Printemps >"$work/dump.json" ||
+  fail "korvalin-sim --levels Printemps failed"
+grep -qF "\"LevelSetPath\":\"$sets/Printemps\"" "$work/dump.json" ||
+  fail "the simulator does not play the set: $(head -c 300 "$work/dump.json")"
 echo "ok"

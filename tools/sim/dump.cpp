@@ -114,6 +114,7 @@ std::string DumpJson(Game& g, std::uint64_t frames) {
   j.Field("ScreenWidth", g.ScreenWidth);
   j.Field("ScreenHeight", g.ScreenHeight);
   j.Field("AppPath", g.AppPath.string());
+  j.Field("LevelSetPath", g.LevelSetPath.string());
   j.Field("EnteredName", g.EnteredName);
   j.Field("PlayerName", g.PlayerName);
   j.Field("ControlMode", g.ControlMode);

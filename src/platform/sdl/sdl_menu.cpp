@@ -788,7 +788,7 @@ void SdlMenu::DrawSetChoice() {
       line(kBlack, x, cy - i, x, cy + i);
     }
   };
-  const std::string label = game_.MenuSetLabel();
+  std::string label = game_.MenuSetLabel();
   const int lineH = TTF_FontHeight(fonts_[kBoxFont]);
   const int textY = kSetBand.y + (kSetBand.h - lineH) / 2;
   int from = kSetBand.x, to = kSetBand.x + kSetBand.w;
@@ -798,12 +798,13 @@ void SdlMenu::DrawSetChoice() {
     from = kSetPrev.x + kSetPrev.w + 4;
     to = kSetNext.x - 4;
   }
-  // A long set name is cut at the arrows.
-  const SDL_Rect clip{from, kSetBand.y, to - from, kSetBand.h};
-  SDL_RenderSetClipRect(renderer_, &clip);
-  const int w = TextWidth(kBoxFont, label);
-  DrawText(kBoxFont, kDarkBlue, label, w > clip.w ? from : from + (clip.w - w) / 2, textY);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  // A long set name is shortened to what fits between the arrows, and says so.
+  if (TextWidth(kBoxFont, label) > to - from) {
+    std::u32string text = Decode(label);
+    while (!text.empty() && TextWidth(kBoxFont, Encode(text) + "…") > to - from) text.pop_back();
+    label = Encode(text) + "…";
+  }
+  DrawCentred(kBoxFont, kDarkBlue, label, from, textY, to - from);
 }
 
 }  // namespace korvalin
