@@ -409,11 +409,11 @@ bool EditorApp::Frame() {
                    ImGuiWindowFlags_NoScrollWithMouse);
   MenuBar();
   // The playfield keeps its full size; the palette and the properties share what is left.
-  const float sideW = 212, stripH = 128, statusH = 22;
+  const float sideW = 226, stripH = 128, statusH = 22;
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float bodyH = std::max(200.f, avail.y - stripH - statusH);
-  const float fieldW = std::clamp(avail.x - sideW - 230 - 2 * spacing, 200.f, 800.f * zoom_);
+  const float fieldW = std::clamp(avail.x - sideW - 220 - 2 * spacing, 200.f, 800.f * zoom_);
 
   ImGui::BeginChild("palette", ImVec2(sideW, bodyH), true);
   PalettePanel();

@@ -241,7 +241,8 @@ void EditorApp::PropertiesPanel() {
     if (ImGui::Button("Devant", ImVec2(w3, 0))) ed.SendSelectionToFront();
     ImGui::SameLine();
     if (ImGui::Button("Derrière", ImVec2(w3, 0))) ed.SendSelectionToBack();
-    if (ImGui::Button("Type de la palette", ImVec2(-1, 0))) ed.SetSelectionCode(kind_);
+    const std::string change = "Changer en " + BrickKindName(kind_);
+    if (ImGui::Button(change.c_str(), ImVec2(-1, 0))) ed.SetSelectionCode(kind_);
     // The letter: one character, shown where the game shows it once the brick is broken.
     char letter[8] = {};
     std::strncpy(letter, first.LetterShown().c_str(), sizeof letter - 1);
@@ -341,12 +342,20 @@ void EditorApp::ChecksPanel() {
     ImGui::PushID(n++);
     ImGui::PushStyleColor(ImGuiCol_Text,
                           f.warning ? ImVec4(1, 0.85f, 0.4f, 1) : ImVec4(1, 0.45f, 0.45f, 1));
-    std::string text = (f.warning ? "Remarque : " : "Défaut : ") + f.text;
-    if (ImGui::Selectable(text.c_str(), highlighted_ == f.bricks && !f.bricks.empty(),
-                          ImGuiSelectableFlags_None)) {
+    const std::string text = (f.warning ? "Remarque : " : "Défaut : ") + f.text;
+    // A finding takes the lines it needs; the whole of it answers a click.
+    const float w = ImGui::GetContentRegionAvail().x;
+    const ImVec2 textSize = ImGui::CalcTextSize(text.c_str(), nullptr, false, w);
+    const ImVec2 at = ImGui::GetCursorPos();
+    if (ImGui::Selectable("##finding", highlighted_ == f.bricks && !f.bricks.empty(), 0,
+                          ImVec2(w, textSize.y))) {
       highlighted_ = f.bricks;
       if (!f.bricks.empty()) Ed().Select(f.bricks);
     }
+    ImGui::SetCursorPos(at);
+    ImGui::PushTextWrapPos(at.x + w);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     ImGui::PopID();
   }
