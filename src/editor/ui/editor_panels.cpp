@@ -543,8 +543,10 @@ void EditorApp::Dialogs() {
     static char name[65];
     if (ImGui::IsWindowAppearing()) std::snprintf(name, sizeof name, "%s", copyName_.c_str());
     ImGui::SetNextItemWidth(260);
-    ImGui::InputText("Nom", name, sizeof name);
-    if (ImGui::Button("Enregistrer")) {
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    const bool entered =
+        ImGui::InputText("Nom", name, sizeof name, ImGuiInputTextFlags_EnterReturnsTrue);
+    if (ImGui::Button("Enregistrer") || entered) {
       if (SaveIntoCopy(name)) ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();

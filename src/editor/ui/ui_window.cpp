@@ -97,19 +97,26 @@ void UiWindow::SetTitle(const std::string& utf8) {
 }
 
 void UiWindow::Pump(int timeoutMs, const std::function<void(const SDL_Event&)>& onEvent) {
+  if (timeoutMs < 0)
+    SDL_WaitEvent(nullptr);
+  else if (timeoutMs > 0)
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
+  SDL_PumpEvents();
+  // A press and its release go to different frames: ImGui sees a key or a button only as it
+  // is at the start of a frame, and a quick tap would otherwise be lost.
+  bool pressed = false;
   SDL_Event e;
-  const int got = timeoutMs < 0    ? SDL_WaitEvent(&e)
-                  : timeoutMs == 0 ? SDL_PollEvent(&e)
-                                   : SDL_WaitEventTimeout(&e, timeoutMs);
-  if (got == 0) return;
-  do {
+  while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    if (pressed && (e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONUP)) break;
+    SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN) pressed = true;
     if (e.type == SDL_MOUSEMOTION) {
       mouseX_ = e.motion.x;
       mouseY_ = e.motion.y;
     }
     ImGui_ImplSDL2_ProcessEvent(&e);
     onEvent(e);
-  } while (SDL_PollEvent(&e) != 0);
+  }
 }
 
 void UiWindow::BeginFrame() {

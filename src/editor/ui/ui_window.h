@@ -24,7 +24,8 @@ class UiWindow {
   void SetTitle(const std::string& utf8);
 
   // Waits up to `timeoutMs` (negative: until something happens) for the first event, then
-  // takes every queued one; each goes to ImGui, then to `onEvent`.
+  // takes the queued ones up to the release of a key or button pressed among them (that
+  // release waits for the next frame); each goes to ImGui, then to `onEvent`.
   void Pump(int timeoutMs, const std::function<void(const SDL_Event&)>& onEvent);
   void BeginFrame();
   void EndFrame();
