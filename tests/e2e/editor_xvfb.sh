@@ -3,7 +3,7 @@
 # two bricks placed by clicks, one dragged, one nudged with the arrows, Ctrl+S; the saved level
 # is exactly what was made and korvalin-levels passes it; F9 opens the game on it, Escape
 # there comes back to the editor, which still knows its level; closing with unsaved changes
-# asks first.
+# asks first. Then the game's own levels: saving them goes into a new set of the player's.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.bash"
 
@@ -108,4 +108,31 @@ wait_exit "$ed" 10
 ed=""
 [ "$EXIT_STATUS" = 0 ] || fail "the editor ended with status $EXIT_STATUS: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "the editor wrote on standard error: $(cat "$work/err")"
+
+# The game's own levels are read-only: Ctrl+S asks for a name and saves into a copy.
+game_level="$KORVALIN_PROGRAM_DIR/niveaux/niv00001.bri"
+cp "$game_level" "$work/game_level"
+"$editor" >"$work/out" 2>"$work/err" &
+ed=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --classname '^korvalin-editor$' | head -n1) ||
+  fail "the editor did not open on the game's levels: $(cat "$work/err")"
+sleep 1
+click 400 450   # an empty place of level 1 → 372, 440
+xdotool key ctrl+s
+sleep 0.5
+xdotool type --delay 50 "Copie"
+xdotool key Return
+sleep 1
+copy="$XDG_DATA_HOME/korvalin/sets/Copie/niveaux"
+[ "$(ls "$copy"/niv*.bri | wc -l)" = "$(ls "$KORVALIN_PROGRAM_DIR"/niveaux/niv*.bri | wc -l)" ] ||
+  fail "the copy does not hold the game's levels: $(ls "$copy")"
+cmp -s "$work/game_level" "$game_level" || fail "the game's own level 1 was changed"
+{ cat "$game_level"; printf '372\r\n440\r\n12\r\n'; } | cmp -s - "$copy/niv00001.bri" ||
+  fail "the copy's level 1: $(tail -c 40 "$copy/niv00001.bri" | od -c)"
+title=$(xdotool getwindowname "$win")
+[ "$title" = "Niveau 1 — Copie — Éditeur Korvalin" ] || fail "title after saving a copy: $title"
+xdotool key ctrl+q
+wait_exit "$ed" 10
+ed=""
+[ "$EXIT_STATUS" = 0 ] || fail "the editor ended with status $EXIT_STATUS: $(cat "$work/err")"
 echo "ok"
