@@ -287,7 +287,8 @@ void EditorApp::RequestClose() {
 }
 
 bool EditorApp::Busy() const {
-  return game_.Running() || verdict_ != nullptr;
+  // The game's end wakes the window by an event of its own; the verdict's progress does not.
+  return verdict_ != nullptr;
 }
 
 void EditorApp::OnEvent(const SDL_Event& e) {

@@ -40,8 +40,8 @@ class EditorApp {
   // One frame of the window; false once the editor is to close.
   bool Frame();
   void OnEvent(const SDL_Event& e);
-  // True while something moves on its own (a verdict running, the game running): the loop
-  // then wakes up regularly instead of sleeping until an event.
+  // True while something moves on its own (the computer's verdict): the loop then wakes up
+  // regularly instead of sleeping until an event.
   bool Busy() const;
   // For measurements: redraw the playfield in the next frame even though nothing changed.
   void ForcePlayfieldRedraw() { picture_->ForceRedraw(); }
