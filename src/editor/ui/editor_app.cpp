@@ -122,6 +122,7 @@ void EditorApp::OpenLevel(std::size_t index) {
     ForgetThumb(currentId_);
   current_ = index;
   currentId_ = set_->LevelId(index);
+  scrollStrip_ = true;
   drag_ = Drag::None;
   highlighted_.clear();
   Current();
@@ -132,6 +133,7 @@ void EditorApp::AfterSetChange(const std::string& error) {
   if (!error.empty()) SetMessage("Opération impossible : " + error, true);
   if (auto index = set_->IndexOf(currentId_)) {
     current_ = *index;
+    scrollStrip_ = true;
   } else {
     currentId_ = 0;
     OpenLevel(std::min(current_, set_->LevelCount() - 1));
@@ -432,6 +434,10 @@ bool EditorApp::Frame() {
   ChecksPanel();
   ImGui::EndChild();
 
+  ImGui::BeginChild("strip buttons", ImVec2(sideW, stripH), true);
+  StripButtons();
+  ImGui::EndChild();
+  ImGui::SameLine();
   ImGui::BeginChild("strip", ImVec2(0, stripH), true, ImGuiWindowFlags_HorizontalScrollbar);
   LevelStrip();
   ImGui::EndChild();

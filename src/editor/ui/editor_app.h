@@ -75,6 +75,7 @@ class EditorApp {
   void PropertiesPanel();
   void ChecksPanel();
   void LevelStrip();
+  void StripButtons();  // new, duplicate, delete, move
   void Playfield();
   void Dialogs();
   void SetDialogs();  // open a set, make a new one
@@ -103,6 +104,7 @@ class EditorApp {
   std::optional<LevelSet> set_;
   std::map<std::uint64_t, std::unique_ptr<Level>> docs_;  // by level identity, those opened
   std::size_t current_ = 0;                               // 0-based level index
+  bool scrollStrip_ = true;  // bring the current level into the strip's view
   std::uint64_t currentId_ = 0;
 
   // Live checking, redone when the document differs from the one checked

@@ -129,10 +129,15 @@ void EditorApp::MenuBar() {
   }
   if (ImGui::BeginMenu("Niveaux")) {
     const bool rw = !start_.readOnly;
-    if (ImGui::MenuItem("Nouveau niveau", nullptr, false, rw))
+    const std::size_t count = set_->LevelCount();
+    if (ImGui::MenuItem("Nouveau niveau", nullptr, false, rw)) {
       AfterSetChange(set_->NewLevel(current_ + 1));
-    if (ImGui::MenuItem("Dupliquer le niveau", nullptr, false, rw))
+      if (set_->LevelCount() > count) OpenLevel(current_ + 1);
+    }
+    if (ImGui::MenuItem("Dupliquer le niveau", nullptr, false, rw)) {
       AfterSetChange(set_->DuplicateLevel(current_));
+      if (set_->LevelCount() > count) OpenLevel(current_ + 1);
+    }
     if (ImGui::MenuItem("Supprimer le niveau", nullptr, false, rw && set_->LevelCount() > 1))
       AfterSetChange(set_->DeleteLevel(current_));
     if (ImGui::MenuItem("Avancer (numéro plus petit)", nullptr, false, rw && current_ > 0))
@@ -362,6 +367,45 @@ void EditorApp::ChecksPanel() {
   ImGui::EndChild();
 }
 
+void EditorApp::StripButtons() {
+  const std::size_t count = set_->LevelCount();
+  ImGui::TextDisabled("NIVEAU %zu SUR %zu", current_ + 1, count);
+  const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+  ImGui::BeginDisabled(start_.readOnly);
+  if (ImGui::Button("+ Nouveau", ImVec2(half, 0))) {
+    AfterSetChange(set_->NewLevel(count));
+    if (set_->LevelCount() > count) OpenLevel(count);  // the new level, to fill
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Dupliquer", ImVec2(half, 0))) {
+    AfterSetChange(set_->DuplicateLevel(current_));
+    if (set_->LevelCount() > count) OpenLevel(current_ + 1);  // the copy
+  }
+  ImGui::BeginDisabled(count <= 1);
+  if (ImGui::Button("Supprimer", ImVec2(half, 0))) AfterSetChange(set_->DeleteLevel(current_));
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  ImGui::BeginDisabled(current_ == 0);
+  if (ImGui::ArrowButton("##avant", ImGuiDir_Left))
+    AfterSetChange(set_->MoveLevel(current_, current_ - 1));
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Avancer le niveau (numéro plus petit)");
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  ImGui::BeginDisabled(current_ + 1 >= count);
+  if (ImGui::ArrowButton("##apres", ImGuiDir_Right))
+    AfterSetChange(set_->MoveLevel(current_, current_ + 1));
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Reculer le niveau (numéro plus grand)");
+  ImGui::EndDisabled();
+  ImGui::BeginDisabled(!set_->CanUndo());
+  if (ImGui::Button("Annuler", ImVec2(half, 0))) AfterSetChange(set_->Undo());
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  ImGui::BeginDisabled(!set_->CanRedo());
+  if (ImGui::Button("Rétablir", ImVec2(half, 0))) AfterSetChange(set_->Redo());
+  ImGui::EndDisabled();
+  ImGui::EndDisabled();
+}
+
 void EditorApp::LevelStrip() {
   const std::size_t count = set_->LevelCount();
   std::optional<std::pair<std::size_t, std::size_t>> move;
@@ -369,6 +413,10 @@ void EditorApp::LevelStrip() {
     ImGui::PushID(static_cast<int>(i));
     if (i > 0) ImGui::SameLine();
     const ImVec2 at = ImGui::GetCursorScreenPos();
+    if (i == current_ && scrollStrip_) {
+      ImGui::SetScrollHereX(0.5f);
+      scrollStrip_ = false;
+    }
     SDL_Texture* t = LevelThumb(i);
     const bool chosen = i == current_;
     if (ImGui::InvisibleButton("##t", ImVec2(kThumbW + 4, kThumbH + 4)) && !chosen) OpenLevel(i);
@@ -398,25 +446,6 @@ void EditorApp::LevelStrip() {
                       IM_COL32(0, 0, 0, 190));
     dl->AddText(ImVec2(at.x + 6, at.y + 3), IM_COL32(255, 255, 255, 255), label);
     ImGui::PopID();
-  }
-  if (!start_.readOnly) {
-    ImGui::SameLine();
-    ImGui::BeginGroup();
-    if (ImGui::Button("+ Nouveau", ImVec2(96, 0))) AfterSetChange(set_->NewLevel(count));
-    if (ImGui::Button("Dupliquer", ImVec2(96, 0))) AfterSetChange(set_->DuplicateLevel(current_));
-    ImGui::BeginDisabled(count <= 1);
-    if (ImGui::Button("Supprimer", ImVec2(96, 0))) AfterSetChange(set_->DeleteLevel(current_));
-    ImGui::EndDisabled();
-    ImGui::BeginDisabled(current_ == 0);
-    if (ImGui::ArrowButton("##avant", ImGuiDir_Left))
-      AfterSetChange(set_->MoveLevel(current_, current_ - 1));
-    ImGui::EndDisabled();
-    ImGui::SameLine();
-    ImGui::BeginDisabled(current_ + 1 >= count);
-    if (ImGui::ArrowButton("##apres", ImGuiDir_Right))
-      AfterSetChange(set_->MoveLevel(current_, current_ + 1));
-    ImGui::EndDisabled();
-    ImGui::EndGroup();
   }
   if (move && move->first != move->second)
     AfterSetChange(set_->MoveLevel(move->first, move->second));
