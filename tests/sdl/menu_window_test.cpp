@@ -313,5 +313,32 @@ TEST(MenuWindow, ShowsTheMenuPictureOrLeavesItsPlaceBlank) {
   EXPECT_EQ(w.Pixel(646, 237), blank);
 }
 
+TEST(MenuWindow, TheChoiceOfSetAppearsOnlyWithSetsAndTheArrowsAndKeysMoveThroughIt) {
+  Folder f;
+  f.Write("config.txt", "Zo\xe9\r\n");
+  f.Write("sets/Printemps/niveaux/niv00001.bri", "&H0\r\n\r\n100\r\n40\r\n7\r\n");
+  constexpr int kPrevX = 338, kNextX = 630, kArrowY = 134;
+  Window w(f.dir());
+  const Uint32 face = w.Pixel(646, 237);
+  // No set of the player's own: the band stays empty and a click there does nothing.
+  for (int x : {328, kPrevX, 480, 620, kNextX}) EXPECT_EQ(w.Pixel(x, 124), face) << x;
+  w.Click(kNextX, kArrowY);
+  w.Key(SDLK_DOWN);
+  EXPECT_EQ(w.game.menuSetChoice, 0u);
+
+  w.game.MenuLoadSets(ListPlayerSets(f.dir() / "sets"));
+  EXPECT_EQ(w.Pixel(620, 124), 0xFFFFFFu);  // the lit edge of the right arrow
+  w.Click(kNextX, kArrowY);
+  EXPECT_EQ(w.game.MenuSetLabel(), "Niveaux : Printemps");
+  w.Click(kPrevX, kArrowY);
+  EXPECT_EQ(w.game.MenuSetLabel(), "Niveaux : Korvalin");
+  w.Key(SDLK_UP);
+  EXPECT_EQ(w.game.MenuSetLabel(), "Niveaux : Printemps");
+  EXPECT_EQ(w.menu->box().Text(), "Zoé");  // the name is not touched
+  w.Key(SDLK_RETURN);
+  EXPECT_FALSE(w.menu->Visible());
+  EXPECT_EQ(w.game.LevelSetPath, f.dir() / "sets" / "Printemps");
+}
+
 }  // namespace
 }  // namespace korvalin
