@@ -60,6 +60,11 @@ std::string EditorApp::OpenSet(const EditorStart& where) {
   start_.newSet = false;
   checkValid_ = false;
   currentId_ = 0;
+  // A set without a level yet gets its first one, so there is always a level to edit.
+  if (set_->LevelCount() == 0 && !start_.readOnly) {
+    why = set_->NewLevel(0);
+    if (!why.empty()) SetMessage("Premier niveau impossible : " + why, true);
+  }
   const std::size_t count = set_->LevelCount();
   OpenLevel(std::min<std::size_t>(static_cast<std::size_t>(std::max(keep.level, 1)) - 1,
                                   count == 0 ? 0 : count - 1));
