@@ -122,6 +122,7 @@ class EditorApp {
   // Placing and selecting
   int kind_ = 12;  // the brick code placed by a click
   bool revealLetters_ = true;
+  std::optional<std::uint32_t> pendingColour_;  // the background colour being picked
   bool showGrid_ = true;
   int zoom_ = 1;
   enum class Drag { None, Press, Move, Band };

@@ -197,16 +197,23 @@ void EditorApp::PropertiesPanel() {
     ImGui::EndCombo();
   }
   float rgb[3] = {0, 0, 0};
-  if (colour) {
-    rgb[0] = static_cast<float>(*colour & 0xFF) / 255;
-    rgb[1] = static_cast<float>((*colour >> 8) & 0xFF) / 255;
-    rgb[2] = static_cast<float>((*colour >> 16) & 0xFF) / 255;
+  // While the picker is dragged the playfield follows; the level changes, as one step of the
+  // history, when the button is let go.
+  const auto shownColour = pendingColour_ ? pendingColour_ : colour;
+  if (shownColour) {
+    rgb[0] = static_cast<float>(*shownColour & 0xFF) / 255;
+    rgb[1] = static_cast<float>((*shownColour >> 8) & 0xFF) / 255;
+    rgb[2] = static_cast<float>((*shownColour >> 16) & 0xFF) / 255;
   }
   if (ImGui::ColorEdit3("Couleur", rgb, ImGuiColorEditFlags_NoInputs)) {
     auto byte = [](float f) {
       return static_cast<std::uint32_t>(std::clamp(f, 0.f, 1.f) * 255 + 0.5f);
     };
-    ed.SetBackgroundColour(byte(rgb[0]) | byte(rgb[1]) << 8 | byte(rgb[2]) << 16);
+    pendingColour_ = byte(rgb[0]) | byte(rgb[1]) << 8 | byte(rgb[2]) << 16;
+  }
+  if (pendingColour_ && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+    ed.SetBackgroundColour(*pendingColour_);
+    pendingColour_.reset();
   }
 
   ImGui::Spacing();

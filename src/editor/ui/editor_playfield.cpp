@@ -37,7 +37,7 @@ void EditorApp::Playfield() {
   LevelEditor& ed = Ed();
   const LevelDocument& doc = ed.doc();
   PlayfieldScene scene;
-  scene.background = doc.background;
+  scene.background = pendingColour_ ? ColourLine(*pendingColour_) : doc.background;
   scene.levelNumber = static_cast<std::int32_t>(current_ + 1);
   scene.revealLetters = revealLetters_;
   scene.bricks.reserve(doc.bricks.size());
