@@ -174,6 +174,7 @@ const LevelReport& EditorApp::Report() {
     options.contentFolders = {start_.setFolder, start_.gameFolder};
     options.checkName = false;
     report_ = CheckDocument(doc, set_->LevelFile(current_), options);
+    if (checkValid_ && checkedId_ == currentId_) thumbStaleSince_ = SDL_GetTicks64();
     checked_ = doc;
     checkedId_ = currentId_;
     checkValid_ = true;
@@ -294,8 +295,9 @@ void EditorApp::RequestClose() {
 }
 
 bool EditorApp::Busy() const {
-  // The game's end wakes the window by an event of its own; the verdict's progress does not.
-  return verdict_ != nullptr;
+  // The game's end wakes the window by an event of its own; the verdict's progress and the
+  // strip catching up do not.
+  return verdict_ != nullptr || thumbStaleSince_ != 0;
 }
 
 void EditorApp::OnEvent(const SDL_Event& e) {
@@ -406,6 +408,11 @@ bool EditorApp::Frame() {
     verdict_.reset();
     SetMessage("Avis de l'ordinateur : " + verdictResult_->Text(),
                verdictResult_->outcome == Verdict::Outcome::Failed);
+  }
+  // The strip catches up with the level a moment after the last change.
+  if (thumbStaleSince_ != 0 && SDL_GetTicks64() - thumbStaleSince_ > 500 && drag_ == Drag::None) {
+    ForgetThumb(currentId_);
+    thumbStaleSince_ = 0;
   }
   window_.BeginFrame();
   const ImGuiViewport* vp = ImGui::GetMainViewport();

@@ -40,8 +40,8 @@ class EditorApp {
   // One frame of the window; false once the editor is to close.
   bool Frame();
   void OnEvent(const SDL_Event& e);
-  // True while something moves on its own (the computer's verdict): the loop then wakes up
-  // regularly instead of sleeping until an event.
+  // True while something moves on its own (the computer's verdict, the strip's picture of
+  // the level just changed): the loop then wakes up regularly instead of sleeping.
   bool Busy() const;
   // For measurements: redraw the playfield in the next frame even though nothing changed.
   void ForcePlayfieldRedraw() { picture_->ForceRedraw(); }
@@ -112,6 +112,8 @@ class EditorApp {
   std::uint64_t checkedId_ = 0;
   bool checkValid_ = false;
   LevelReport report_;
+  Uint64 thumbStaleSince_ =
+      0;  // when the current level last changed, 0: its thumbnail is up to date
 
   // The computer's verdict on the current level
   std::unique_ptr<VerdictJob> verdict_;
