@@ -167,8 +167,9 @@ void EditorApp::PropertiesPanel() {
                    static_cast<int>(first.letterY.value())};
       ImGui::SetNextItemWidth(110);
       if (ImGui::InputInt2("Position", at)) ed.SetLetterPosition(sel.front(), at[0], at[1]);
+      ImGui::TextDisabled("Ctrl+clic : placer la lettre");
       if (first.code.value() != 20)
-        ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "Seule une brique Lettre la montre.");
+        ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "Seule la brique Lettre la montre.");
     }
   }
 

@@ -74,7 +74,13 @@ void EditorApp::Playfield() {
   };
 
   // ---- The mouse
-  if (ImGui::IsItemActivated()) {
+  const auto& sel = ed.selection();
+  if (ImGui::IsItemActivated() && io.KeyCtrl && sel.size() == 1 &&
+      doc.bricks[sel.front()].HasLetter()) {
+    // Ctrl+click: the selected brick's letter goes where the author clicked.
+    ed.SetLetterPosition(sel.front(), std::floor(fx), std::floor(fy));
+    drag_ = Drag::None;
+  } else if (ImGui::IsItemActivated()) {
     pressX_ = fx;
     pressY_ = fy;
     dragMoved_ = false;
