@@ -17,7 +17,9 @@ bricks that hide letters, and bricks that drop bonus capsules when struck
 from below. A falling mine costs a ball, a visitor crossing the screen is
 worth 15000 points, and the ten best games are kept in a top-10 table.
 .
-Levels are plain text files; korvalin-levels checks them and draws them.
+Levels are plain text files, grouped in level sets of your own:
+korvalin-editor makes them with the mouse and plays them at once, and
+korvalin-levels checks them and draws them.
 All texts of the game are in French.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KORVALIN_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

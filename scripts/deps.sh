@@ -7,6 +7,7 @@ set -euo pipefail
 KORVALIN_PLAY_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
+  libimgui-dev  # playing: the level editor's panels (Dear ImGui)
   fonts-dejavu-core fonts-liberation2
   lame vorbis-tools   # the build makes the game's music with them
   libimgui-dev        # the level editor's panels

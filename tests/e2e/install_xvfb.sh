@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix: the binary, its content, the menu entry, the icons and
-# the software-centre description land where the desktop looks for them. The installed game,
+# the software-centre description land where the desktop looks for them, the level editor's
+# beside the game's. The installed game,
 # started by its menu entry with a fresh home, keeps the player's name in the player's data
 # folder, writes nothing in its own folders, and Alt+Enter switches it to a window and back.
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,15 +17,22 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 
 [ -x "$prefix/bin/korvalin" ] || fail "no bin/korvalin"
 [ -x "$prefix/bin/korvalin-levels" ] || fail "no bin/korvalin-levels"
+[ -x "$prefix/bin/korvalin-editor" ] || fail "no bin/korvalin-editor"
+[ ! -e "$prefix/share/korvalin/korvalin-editor" ] || fail "the editor was copied with the content"
 [ -f "$prefix/share/korvalin/niveaux/niv00001.bri" ] || fail "no content in share/korvalin"
 [ ! -e "$prefix/share/korvalin/korvalin" ] || fail "the binary was copied with the content"
 leftovers=$(find "$prefix/share/korvalin" -iname config.txt -o -iname hscore.kvx -o -iname temp.bmp)
 [ -z "$leftovers" ] || fail "files of a player installed: $leftovers"
 for size in 16 32 48 64 128 256; do
-  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/korvalin.png"
-  [ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG ${size}x${size}" ] ||
-    fail "icon $icon is not a ${size}x${size} PNG"
+  for name in korvalin korvalin-editor; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$name.png"
+    [ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG ${size}x${size}" ] ||
+      fail "icon $icon is not a ${size}x${size} PNG"
+  done
 done
+cmp -s "$prefix/share/icons/hicolor/64x64/apps/korvalin.png" \
+  "$prefix/share/icons/hicolor/64x64/apps/korvalin-editor.png" &&
+  fail "the editor has the game's icon"
 desktop="$prefix/share/applications/$id.desktop"
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 [ -f "$desktop" ] && [ -f "$metainfo" ] || fail "no menu entry or metainfo"
@@ -36,6 +44,21 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
     fail "the metainfo does not validate: $(cat "$work/appstream.log")"
 fi
+
+desktop_ed="$prefix/share/applications/$id.Editor.desktop"
+metainfo_ed="$prefix/share/metainfo/$id.Editor.metainfo.xml"
+[ -f "$desktop_ed" ] && [ -f "$metainfo_ed" ] || fail "no menu entry or metainfo for the editor"
+grep -qx "Icon=korvalin-editor" "$desktop_ed" || fail "the editor's entry names another icon"
+grep -qx "Exec=$prefix/bin/korvalin-editor" "$desktop_ed" ||
+  fail "the editor's entry runs $(grep Exec= "$desktop_ed")"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop_ed" || fail "the editor's menu entry does not validate"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$metainfo_ed" >"$work/appstream.log" 2>&1 ||
+    fail "the editor's metainfo does not validate: $(cat "$work/appstream.log")"
+fi
+[ "$("$prefix/bin/korvalin-editor" --version)" = "korvalin-editor 1.0" ] || fail "editor --version"
 
 [ "$("$prefix/bin/korvalin" --version)" = "korvalin 1.0" ] || fail "--version"
 status=0

@@ -50,6 +50,7 @@ Image digit(int d);
 Image letter(char c);
 Image menu_picture();
 Image app_icon(int size);
+Image editor_icon(int size);  // the level editor's
 
 // Painting helpers shared by screens and backgrounds.
 void space(Image& img, std::uint32_t seed, Rgb top, Rgb bottom);

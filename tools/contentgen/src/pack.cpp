@@ -142,7 +142,9 @@ int write_pack(const PackOptions& o) {
     const fs::path path = out / ("icons/korvalin-" + std::to_string(size) + ".png");
     fs::create_directories(path.parent_path());
     save_png(app_icon(size), path.string(), false);
-    ++files;
+    save_png(editor_icon(size),
+             (out / ("icons/korvalin-editor-" + std::to_string(size) + ".png")).string(), false);
+    files += 2;
   }
   const auto t1 = clock::now();
   if (o.music) files += music.get();

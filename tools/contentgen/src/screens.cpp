@@ -323,4 +323,36 @@ Image app_icon(int size) {
   return big.resized(size, size);
 }
 
+Image editor_icon(int size) {
+  // The game's tile in green-blue, a placing grid, two bricks and a pencil laying a third.
+  Image big(256, 256);
+  const Sdf tile = box(128, 128, 120, 120, 40);
+  paint(big, tile, [&](float x, float y) {
+    Rgb c = mix(hex(0x1f6a78), hex(0x082028), y / 256);
+    return Rgba{lit(c, bevel(tile, x, y, 10, 1.2f) * 0.6f), 1};
+  });
+  for (int i = 1; i < 6; ++i) {
+    const float at = 28 + static_cast<float>(i) * 33.3f;
+    paint(big, intersect(tile, box(at, 128, 1.2f, 100)), hex(0x9fe8f0), 0.25f);
+    paint(big, intersect(tile, box(128, at, 100, 1.2f)), hex(0x9fe8f0), 0.25f);
+  }
+  const Rgb cols[2] = {hex(0xfbd92d), hex(0xe53935)};
+  for (int i = 0; i < 2; ++i) {
+    const Sdf b = box(95 + static_cast<float>(i) * 66, 78, 30, 13, 5);
+    paint(big, b, [&](float px, float py) { return Rgba{lit(cols[i], bevel(b, px, py, 6)), 1}; });
+  }
+  const Sdf ghost = box(95, 145, 30, 13, 5);
+  paint(big, subtract(ghost, offset(ghost, -4)), hex(0xffffff), 0.8f);
+  const Sdf body = segment(200, 96, 122, 174, 13);
+  paint(big, body, [&](float px, float py) {
+    return Rgba{lit(hex(0xf2a33a), bevel(body, px, py, 5)), 1};
+  });
+  paint(big, segment(213, 83, 200, 96, 13), hex(0xf06a8a));
+  const Sdf tip = polygon({{113, 165}, {131, 183}, {104, 192}});
+  paint(big, tip, hex(0xf3d9b0));
+  paint(big, circle(107, 189, 4), hex(0x202020));
+  if (size == 256) return big;
+  return big.resized(size, size);
+}
+
 }  // namespace kc

@@ -1,0 +1,109 @@
+#include "display/level_picture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+#include "data/paths.h"
+#include "display/catalogue.h"
+#include "platform/headless/headless.h"
+#include "shell/game.h"
+
+namespace korvalin {
+
+namespace fs = std::filesystem;
+
+LevelPicture::LevelPicture(const fs::path& programFolder) : programFolder_(programFolder) {
+  display_.RecordDraws(false);
+  display_.SetUpDevice();
+  for (const CatalogueEntry& e : Catalogue()) {
+    const auto file = ResolveGamePath(programFolder, e.file);
+    if (!file) {
+      std::string name = e.file.substr(1);
+      for (char& c : name)
+        if (c == '\\') c = '/';
+      throw GameError("missing picture " + (programFolder / name).string());
+    }
+    display_.LoadBitmapSurface(e.sprite, *file);
+    display_.SetSourceColorKey(e.sprite);
+  }
+  SetBackgroundColour(0);
+}
+
+void LevelPicture::SetBackgroundPicture(const fs::path& bmp) {
+  display_.LoadBitmapSurface({Sheet::SurfBackground}, bmp);
+  display_.SetSourceColorKey({Sheet::SurfBackground});
+}
+
+void LevelPicture::SetBackgroundColour(std::uint32_t bgr) {
+  // The game paints the colour into a bitmap file and loads that: the same here, so the colour
+  // goes through the same reduction to the display's pixels.
+  static std::atomic<unsigned> serial{0};
+  const fs::path file =
+      fs::temp_directory_path() /
+      ("korvalin-colour-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".bmp");
+  const std::string error = WriteFileAtomically(file, SolidBmp(kScreenW, kScreenH, bgr));
+  if (!error.empty()) throw GameError(error);
+  try {
+    SetBackgroundPicture(file);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    throw;
+  }
+  std::error_code ec;
+  fs::remove(file, ec);
+}
+
+void LevelPicture::Draw(const std::vector<LevelBrick>& bricks, std::int32_t levelNumber,
+                        bool revealLetters) {
+  SilentSound sound;
+  SilentMedia media;
+  VirtualClock clock;
+  ScriptInput input;
+  auto g = std::make_unique<Game>(Services{display_, sound, media, clock, input}, 1);
+  g->AppPath = programFolder_;
+
+  // The start values of a game at this level.
+  g->ScreenWidth = kScreenW;
+  g->ScreenHeight = kScreenH;
+  g->Lives = 5;
+  g->LevelNumber = levelNumber;
+  g->ControlMode = "Souris";
+  g->HazardMinLives = 2;
+  g->NewGameSetup();
+  for (const LevelBrick& b : bricks) {
+    if (g->BrickCount >= kMaxBricks) break;
+    const std::int32_t i = ++g->BrickCount;
+    g->BrickX[i] = b.x;
+    g->BrickY[i] = b.y;
+    g->BrickCode[i] = b.code;
+    g->Bricks[i - 1].Alive = kTrue;
+    g->LevelTotal += PointsOverLife(b.code);
+  }
+  g->LevelLoaded = true;
+  g->EnsureGameWindow();  // the gear bricks' first frame
+  input.cursorX = 400 - g->Paddle.Width / 2;
+
+  // One frame, drawn in the order of a frame pass.
+  display_.ClearBackBuffer();
+  display_.SetTextColor(0x00FFFFFF);
+  display_.SetTextFont("Verdana");
+  display_.DrawSprite(0, 0, {Sheet::SurfBackground}, {});
+  g->StepPaddle();
+  g->StepBall();
+  g->DrawBricks();
+  if (revealLetters) {
+    for (const LevelBrick& b : bricks) {
+      if (b.code != 20 || b.letter.empty()) continue;
+      const char c = b.letter[0];
+      if (c < 'A' || c > 'Z') continue;
+      display_.DrawSprite(RoundHalfEven(b.letterX), RoundHalfEven(b.letterY),
+                          {Sheet::SurfLetter, c - 64}, {});
+    }
+  }
+  display_.DrawSprite(0, 0, {Sheet::SurfFrame}, {});
+  g->DrawHud();
+}
+
+}  // namespace korvalin

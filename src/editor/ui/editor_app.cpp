@@ -1,0 +1,464 @@
+#include "editor_app.h"
+
+#include <imgui.h>
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "data/level_sets.h"
+#include "data/paths.h"
+#include "data/text_file.h"
+#include "display/catalogue.h"
+#include "editor/brick_kinds.h"
+#include "editor/document_check.h"
+#include "editor/play_folder.h"
+#include "shell/types.h"
+
+namespace korvalin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Uint32 gChildEnded = 0;  // the SDL event type the test-play waiter posts
+
+void PostChildEnded() {
+  SDL_Event e{};
+  e.type = gChildEnded;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+EditorApp::EditorApp(UiWindow& window, EditorStart start)
+    : window_(window), start_(std::move(start)) {
+  if (gChildEnded == 0) gChildEnded = SDL_RegisterEvents(1);
+  picture_ = std::make_unique<PlayfieldPicture>(window_.Renderer(), start_.gameFolder);
+  const std::string why = OpenSet(start_);
+  if (!why.empty()) throw GameError(why);
+}
+
+std::string EditorApp::OpenSet(const EditorStart& where) {
+  std::string why;
+  if (where.newSet) {
+    why = CreateEmptySet(where.setFolder);
+    if (!why.empty()) return why;
+  }
+  auto opened = LevelSet::Open(where.setFolder, where.readOnly, why);
+  if (!opened) return why;
+  verdict_.reset();
+  verdictResult_.reset();
+  set_ = std::move(opened);
+  docs_.clear();
+  for (auto& [id, t] : levelThumbs_)
+    if (t != nullptr) SDL_DestroyTexture(t);
+  levelThumbs_.clear();
+  const EditorStart keep = where;  // `where` may be start_ itself
+  start_.setFolder = keep.setFolder;
+  start_.setName = keep.setName;
+  start_.readOnly = keep.readOnly;
+  start_.newSet = false;
+  checkValid_ = false;
+  currentId_ = 0;
+  // A set without a level yet gets its first one, so there is always a level to edit.
+  if (set_->LevelCount() == 0 && !start_.readOnly) {
+    why = set_->NewLevel(0);
+    if (!why.empty()) SetMessage("Premier niveau impossible : " + why, true);
+  }
+  const std::size_t count = set_->LevelCount();
+  OpenLevel(std::min<std::size_t>(static_cast<std::size_t>(std::max(keep.level, 1)) - 1,
+                                  count == 0 ? 0 : count - 1));
+  return {};
+}
+
+void EditorApp::SwitchSet(EditorStart where) {
+  if (AnyModified()) {
+    SetMessage("Enregistrez ou annulez d'abord les modifications de cet ensemble.", true);
+    return;
+  }
+  where.gameFolder = start_.gameFolder;
+  where.editorFolder = start_.editorFolder;
+  const std::string why = OpenSet(where);
+  if (why.empty())
+    SetMessage("Ensemble ouvert : " + start_.setFolder.string());
+  else
+    SetMessage("Ouverture impossible : " + why, true);
+}
+
+EditorApp::~EditorApp() {
+  verdict_.reset();  // stops the computer's game before anything it reads goes
+  for (auto& [code, t] : kindPictures_)
+    if (t != nullptr) SDL_DestroyTexture(t);
+  for (auto& [name, t] : backgroundThumbs_)
+    if (t != nullptr) SDL_DestroyTexture(t);
+  for (auto& [n, t] : levelThumbs_)
+    if (t != nullptr) SDL_DestroyTexture(t);
+}
+
+EditorApp::Level& EditorApp::Doc(std::uint64_t id) {
+  auto it = docs_.find(id);
+  if (it != docs_.end()) return *it->second;
+  auto level = std::make_unique<Level>();
+  if (auto index = set_->IndexOf(id)) {
+    ReadResult read = set_->ReadLevel(*index);
+    level->ed = LevelEditor(std::move(read.doc));
+    level->readFaults = std::move(read.faults);
+  }
+  return *(docs_[id] = std::move(level));
+}
+
+EditorApp::Level& EditorApp::Current() {
+  return Doc(currentId_);
+}
+
+LevelEditor& EditorApp::Ed() {
+  return Current().ed;
+}
+
+ContentFolders EditorApp::Folders() const {
+  return {start_.setFolder, start_.gameFolder};
+}
+
+void EditorApp::OpenLevel(std::size_t index) {
+  if (set_->LevelCount() == 0) return;
+  index = std::min(index, set_->LevelCount() - 1);
+  // The strip shows what the level has become when the author leaves it.
+  if (currentId_ != 0 && docs_.count(currentId_) && docs_[currentId_]->ed.Modified())
+    ForgetThumb(currentId_);
+  current_ = index;
+  currentId_ = set_->LevelId(index);
+  scrollStrip_ = true;
+  drag_ = Drag::None;
+  highlighted_.clear();
+  Current();
+  UpdateTitle();
+}
+
+void EditorApp::AfterSetChange(const std::string& error) {
+  if (!error.empty()) SetMessage("Opération impossible : " + error, true);
+  if (auto index = set_->IndexOf(currentId_)) {
+    current_ = *index;
+    scrollStrip_ = true;
+  } else {
+    currentId_ = 0;
+    OpenLevel(std::min(current_, set_->LevelCount() - 1));
+  }
+  UpdateTitle();
+}
+
+bool EditorApp::AnyModified() const {
+  for (const auto& [id, level] : docs_)
+    if (level->ed.Modified() && set_->IndexOf(id)) return true;
+  return false;
+}
+
+void EditorApp::UpdateTitle() {
+  std::string title = (Ed().Modified() ? "* " : "") + std::string("Niveau ") +
+                      std::to_string(current_ + 1) + " — " + start_.setName;
+  if (start_.readOnly) title += " (lecture seule)";
+  title += " — Éditeur Korvalin";
+  if (title == title_) return;
+  title_ = title;
+  window_.SetTitle(title);
+}
+
+void EditorApp::SetMessage(std::string text, bool error) {
+  message_ = std::move(text);
+  messageIsError_ = error;
+}
+
+const LevelReport& EditorApp::Report() {
+  const LevelDocument& doc = Ed().doc();
+  if (!checkValid_ || checkedId_ != currentId_ || !(checked_ == doc)) {
+    CheckOptions options;
+    options.contentFolders = {start_.setFolder, start_.gameFolder};
+    options.checkName = false;
+    report_ = CheckDocument(doc, set_->LevelFile(current_), options);
+    if (checkValid_ && checkedId_ == currentId_) thumbStaleSince_ = SDL_GetTicks64();
+    checked_ = doc;
+    checkedId_ = currentId_;
+    checkValid_ = true;
+  }
+  return report_;
+}
+
+bool EditorApp::SaveAll() {
+  if (start_.readOnly) {
+    AskSaveCopy();
+    return false;
+  }
+  for (auto& [id, level] : docs_) {
+    const auto index = set_->IndexOf(id);
+    if (!index || !level->ed.Modified()) continue;
+    const std::string error = set_->SaveLevel(*index, level->ed.doc());
+    if (!error.empty()) {
+      SetMessage("Enregistrement impossible : " + error, true);
+      return false;
+    }
+    level->ed.MarkSaved();
+    level->readFaults.clear();
+    ForgetThumb(id);
+  }
+  SetMessage("Enregistré dans " + start_.setFolder.string());
+  return true;
+}
+
+void EditorApp::AskSaveCopy() {
+  askCopy_ = true;
+  copyName_.clear();
+}
+
+bool EditorApp::SaveIntoCopy(const std::string& name) {
+  if (!IsValidSetName(name)) {
+    SetMessage("\"" + name + "\" ne peut pas nommer un ensemble", true);
+    return false;
+  }
+  const fs::path to = PlayerSetsFolder() / name;
+  std::error_code ec;
+  if (fs::exists(to, ec)) {
+    SetMessage("Un ensemble nommé \"" + name + "\" existe déjà : " + to.string(), true);
+    return false;
+  }
+  fs::create_directories(to.parent_path(), ec);
+  std::string error = CopySet(start_.setFolder, to, start_.setFolder != start_.gameFolder);
+  std::optional<LevelSet> copy;
+  if (error.empty()) copy = LevelSet::Open(to, false, error);
+  if (!copy) {
+    SetMessage("Copie impossible vers " + to.string() + " : " + error, true);
+    return false;
+  }
+  // The documents open here follow their levels into the copy, histories and all.
+  std::map<std::uint64_t, std::unique_ptr<Level>> docs;
+  for (auto& [id, level] : docs_)
+    if (auto index = set_->IndexOf(id); index && *index < copy->LevelCount())
+      docs[copy->LevelId(*index)] = std::move(level);
+  const std::size_t index = current_;
+  set_ = std::move(copy);
+  docs_ = std::move(docs);
+  for (auto& [id, t] : levelThumbs_)
+    if (t != nullptr) SDL_DestroyTexture(t);
+  levelThumbs_.clear();
+  start_.setFolder = to;
+  start_.setName = name;
+  start_.readOnly = false;
+  checkValid_ = false;
+  currentId_ = 0;
+  OpenLevel(index);
+  return SaveAll();
+}
+
+void EditorApp::StartTestPlay() {
+  if (game_.Running()) return;
+  // A set of one level in a temporary folder: the level as it stands, unsaved edits included.
+  std::string error;
+  const auto folder = MakeTempFolder("essai", error);
+  if (!folder) {
+    SetMessage("Test impossible : " + error, true);
+    return;
+  }
+  testFolder_ = *folder;
+  const bool ownContent = start_.setFolder != start_.gameFolder;
+  error = WriteTestPlaySet(Ed().doc(),
+                           ownContent ? std::optional<fs::path>(start_.setFolder) : std::nullopt,
+                           testFolder_);
+  if (error.empty()) {
+    const fs::path program = start_.editorFolder / "korvalin";
+    error = game_.Start(
+        program, {program.string(), "--windowed", "--levels", testFolder_.string(), "--test-play"},
+        testFolder_ / "erreurs.txt", PostChildEnded);
+  }
+  if (!error.empty()) {
+    SetMessage("Test impossible : " + error, true);
+    RemoveTempFolder(testFolder_);
+  } else {
+    SetMessage("Partie de test en cours : Échap dans le jeu revient ici.");
+  }
+}
+
+void EditorApp::StartVerdict() {
+  const bool ownContent = start_.setFolder != start_.gameFolder;
+  verdictDoc_ = Ed().doc();
+  verdictId_ = currentId_;
+  verdictResult_.reset();
+  verdict_ = std::make_unique<VerdictJob>(
+      verdictDoc_, start_.gameFolder,
+      ownContent ? std::optional<fs::path>(start_.setFolder) : std::nullopt);
+}
+
+void EditorApp::RequestClose() {
+  if (game_.Running()) return;
+  if (AnyModified()) {
+    askClose_ = true;
+  } else {
+    closing_ = true;
+  }
+}
+
+bool EditorApp::Busy() const {
+  // The game's end wakes the window by an event of its own; the verdict's progress and the
+  // strip catching up do not.
+  return verdict_ != nullptr || thumbStaleSince_ != 0;
+}
+
+void EditorApp::OnEvent(const SDL_Event& e) {
+  if (e.type == gChildEnded) {
+    game_.Reap();
+    std::string err;
+    if (auto lines = ReadTextLines(testFolder_ / "erreurs.txt"))
+      for (const std::string& l : *lines) err += (err.empty() ? "" : " ") + l;
+    if (game_.Status() != 0)
+      SetMessage("Le jeu s'est arrêté (statut " + std::to_string(game_.Status()) + ")" +
+                     (err.empty() ? "" : " : " + err),
+                 true);
+    else
+      SetMessage("Fin de la partie de test.");
+    RemoveTempFolder(testFolder_);
+    SDL_RaiseWindow(window_.Window());
+    return;
+  }
+  if (e.type == SDL_QUIT ||
+      (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+    RequestClose();
+    return;
+  }
+  if (game_.Running()) return;
+  if (e.type == SDL_KEYDOWN && !ImGui::GetIO().WantTextInput) Shortcut(e.key);
+}
+
+void EditorApp::Shortcut(const SDL_KeyboardEvent& key) {
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+  const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+  const SDL_Keycode k = key.keysym.sym;
+  LevelEditor& ed = Ed();
+  if (ctrl && (key.keysym.mod & KMOD_ALT) != 0) {
+    // The set's own history: new, duplicated, deleted and moved levels.
+    if (k == SDLK_z) AfterSetChange(shift ? set_->Redo() : set_->Undo());
+    if (k == SDLK_y) AfterSetChange(set_->Redo());
+    return;
+  }
+  if (ctrl) {
+    switch (k) {
+      case SDLK_z:
+        shift ? ed.Redo() : ed.Undo();
+        break;
+      case SDLK_y:
+        ed.Redo();
+        break;
+      case SDLK_s:
+        SaveAll();
+        break;
+      case SDLK_c:
+        ed.Copy();
+        break;
+      case SDLK_x:
+        ed.Copy();
+        ed.DeleteSelection();
+        break;
+      case SDLK_v:
+        ed.Paste(ed.grid.on ? ed.grid.pitchX : 10, 0);
+        break;
+      case SDLK_d:
+        ed.Duplicate();
+        break;
+      case SDLK_a:
+        ed.SelectAll();
+        break;
+      case SDLK_q:
+        RequestClose();
+        break;
+      default:
+        break;
+    }
+    UpdateTitle();
+    return;
+  }
+  const int step = shift ? 10 : 1;
+  switch (k) {
+    case SDLK_LEFT:
+      ed.Nudge(-step, 0);
+      break;
+    case SDLK_RIGHT:
+      ed.Nudge(step, 0);
+      break;
+    case SDLK_UP:
+      ed.Nudge(0, -step);
+      break;
+    case SDLK_DOWN:
+      ed.Nudge(0, step);
+      break;
+    case SDLK_DELETE:
+    case SDLK_BACKSPACE:
+      ed.DeleteSelection();
+      break;
+    case SDLK_ESCAPE:
+      ed.ClearSelection();
+      break;
+    case SDLK_F9:
+      StartTestPlay();
+      break;
+    default:
+      break;
+  }
+  UpdateTitle();
+}
+
+bool EditorApp::Frame() {
+  if (verdict_ && verdict_->Done()) {
+    verdictResult_ = verdict_->Result();
+    verdict_.reset();
+    SetMessage("Avis de l'ordinateur : " + verdictResult_->Text(),
+               verdictResult_->outcome == Verdict::Outcome::Failed);
+  }
+  // The strip catches up with the level a moment after the last change.
+  if (thumbStaleSince_ != 0 && SDL_GetTicks64() - thumbStaleSince_ > 500 && drag_ == Drag::None) {
+    ForgetThumb(currentId_);
+    thumbStaleSince_ = 0;
+  }
+  window_.BeginFrame();
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(vp->WorkPos);
+  ImGui::SetNextWindowSize(vp->WorkSize);
+  ImGui::Begin("##editor", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_MenuBar |
+                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollbar |
+                   ImGuiWindowFlags_NoScrollWithMouse);
+  MenuBar();
+  // The playfield keeps its full size; the palette and the properties share what is left.
+  const float sideW = 226, stripH = 128, statusH = 22;
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float bodyH = std::max(200.f, avail.y - stripH - statusH);
+  const float fieldW = std::clamp(avail.x - sideW - 220 - 2 * spacing, 200.f, 800.f * zoom_);
+
+  ImGui::BeginChild("palette", ImVec2(sideW, bodyH), true);
+  PalettePanel();
+  ImGui::EndChild();
+  ImGui::SameLine();
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::BeginChild("field", ImVec2(fieldW, bodyH), false,
+                    ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  Playfield();
+  ImGui::EndChild();
+  ImGui::PopStyleVar();
+  ImGui::SameLine();
+  ImGui::BeginChild("right", ImVec2(0, bodyH), true);
+  PropertiesPanel();
+  ChecksPanel();
+  ImGui::EndChild();
+
+  ImGui::BeginChild("strip buttons", ImVec2(sideW, stripH), true);
+  StripButtons();
+  ImGui::EndChild();
+  ImGui::SameLine();
+  ImGui::BeginChild("strip", ImVec2(0, stripH), true, ImGuiWindowFlags_HorizontalScrollbar);
+  LevelStrip();
+  ImGui::EndChild();
+  StatusLine();
+  Dialogs();
+  ImGui::End();
+  window_.EndFrame();
+  UpdateTitle();
+  return !closing_;
+}
+
+}  // namespace korvalin

@@ -1,0 +1,332 @@
+// The level strip and the set's commands, the menus, the status line and the dialogs.
+#include <imgui.h>
+
+#include <cstring>
+
+#include "data/level_sets.h"
+#include "editor_app.h"
+#include "set_choice.h"
+
+namespace korvalin {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kThumbW = 128, kThumbH = 96;
+}  // namespace
+
+SDL_Texture* EditorApp::LevelThumb(std::size_t index) {
+  const std::uint64_t id = set_->LevelId(index);
+  if (auto it = levelThumbs_.find(id); it != levelThumbs_.end()) return it->second;
+  PlayfieldScene scene;
+  scene.levelNumber = static_cast<std::int32_t>(index + 1);
+  scene.revealLetters = false;
+  const LevelDocument& doc = Doc(id).ed.doc();
+  scene.background = doc.background;
+  for (const DocBrick& b : doc.bricks)
+    scene.bricks.push_back({b.x.value(), b.y.value(), b.code.value(), 0, 0, {}});
+  SDL_Texture* t = picture_->Thumbnail(scene, Folders(), kThumbW, kThumbH);
+  levelThumbs_[id] = t;
+  return t;
+}
+
+void EditorApp::ForgetThumb(std::uint64_t id) {
+  if (auto it = levelThumbs_.find(id); it != levelThumbs_.end()) {
+    if (it->second != nullptr) SDL_DestroyTexture(it->second);
+    levelThumbs_.erase(it);
+  }
+}
+
+void EditorApp::MenuBar() {
+  if (!ImGui::BeginMenuBar()) return;
+  LevelEditor& ed = Ed();
+  if (ImGui::BeginMenu("Fichier")) {
+    if (ImGui::MenuItem("Ouvrir un ensemble…")) askOpen_ = true;
+    if (ImGui::MenuItem("Nouvel ensemble…")) askNew_ = true;
+    ImGui::Separator();
+    if (ImGui::MenuItem("Enregistrer", "Ctrl+S")) SaveAll();
+    if (ImGui::MenuItem("Enregistrer dans un nouvel ensemble…")) AskSaveCopy();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Tester", "F9")) StartTestPlay();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Quitter", "Ctrl+Q")) RequestClose();
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Édition")) {
+    if (ImGui::MenuItem("Annuler", "Ctrl+Z", false, ed.CanUndo())) ed.Undo();
+    if (ImGui::MenuItem("Rétablir", "Ctrl+Y", false, ed.CanRedo())) ed.Redo();
+    ImGui::Separator();
+    const bool sel = !ed.selection().empty();
+    if (ImGui::MenuItem("Copier", "Ctrl+C", false, sel)) ed.Copy();
+    if (ImGui::MenuItem("Coller", "Ctrl+V", false, ed.HasClipboard()))
+      ed.Paste(ed.grid.on ? ed.grid.pitchX : 10, 0);
+    if (ImGui::MenuItem("Dupliquer", "Ctrl+D", false, sel)) ed.Duplicate();
+    if (ImGui::MenuItem("Supprimer", "Suppr", false, sel)) ed.DeleteSelection();
+    if (ImGui::MenuItem("Tout sélectionner", "Ctrl+A")) ed.SelectAll();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Miroir gauche-droite", nullptr, false, sel)) ed.MirrorSelection();
+    if (ImGui::MenuItem("Premier plan", nullptr, false, sel)) ed.SendSelectionToFront();
+    if (ImGui::MenuItem("Arrière-plan", nullptr, false, sel)) ed.SendSelectionToBack();
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Niveaux")) {
+    const bool rw = !start_.readOnly;
+    const std::size_t count = set_->LevelCount();
+    if (ImGui::MenuItem("Nouveau niveau", nullptr, false, rw)) {
+      AfterSetChange(set_->NewLevel(current_ + 1));
+      if (set_->LevelCount() > count) OpenLevel(current_ + 1);
+    }
+    if (ImGui::MenuItem("Dupliquer le niveau", nullptr, false, rw)) {
+      AfterSetChange(set_->DuplicateLevel(current_));
+      if (set_->LevelCount() > count) OpenLevel(current_ + 1);
+    }
+    if (ImGui::MenuItem("Supprimer le niveau", nullptr, false, rw && set_->LevelCount() > 1))
+      AfterSetChange(set_->DeleteLevel(current_));
+    if (ImGui::MenuItem("Avancer (numéro plus petit)", nullptr, false, rw && current_ > 0))
+      AfterSetChange(set_->MoveLevel(current_, current_ - 1));
+    if (ImGui::MenuItem("Reculer (numéro plus grand)", nullptr, false,
+                        rw && current_ + 1 < set_->LevelCount()))
+      AfterSetChange(set_->MoveLevel(current_, current_ + 1));
+    ImGui::Separator();
+    if (ImGui::MenuItem("Annuler sur les niveaux", "Ctrl+Alt+Z", false, set_->CanUndo()))
+      AfterSetChange(set_->Undo());
+    if (ImGui::MenuItem("Rétablir sur les niveaux", "Ctrl+Alt+Y", false, set_->CanRedo()))
+      AfterSetChange(set_->Redo());
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Affichage")) {
+    ImGui::MenuItem("Grille", nullptr, &ed.grid.on);
+    ImGui::MenuItem("Lettres visibles", nullptr, &revealLetters_);
+    if (ImGui::MenuItem("Taille réelle", nullptr, zoom_ == 1)) zoom_ = 1;
+    if (ImGui::MenuItem("Taille double", nullptr, zoom_ == 2)) zoom_ = 2;
+    ImGui::EndMenu();
+  }
+  ImGui::EndMenuBar();
+}
+
+void EditorApp::StripButtons() {
+  const std::size_t count = set_->LevelCount();
+  ImGui::TextDisabled("NIVEAU %zu SUR %zu", current_ + 1, count);
+  const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+  ImGui::BeginDisabled(start_.readOnly);
+  if (ImGui::Button("+ Nouveau", ImVec2(half, 0))) {
+    AfterSetChange(set_->NewLevel(count));
+    if (set_->LevelCount() > count) OpenLevel(count);  // the new level, to fill
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Dupliquer", ImVec2(half, 0))) {
+    AfterSetChange(set_->DuplicateLevel(current_));
+    if (set_->LevelCount() > count) OpenLevel(current_ + 1);  // the copy
+  }
+  ImGui::BeginDisabled(count <= 1);
+  if (ImGui::Button("Supprimer", ImVec2(half, 0))) AfterSetChange(set_->DeleteLevel(current_));
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  ImGui::BeginDisabled(current_ == 0);
+  if (ImGui::ArrowButton("##avant", ImGuiDir_Left))
+    AfterSetChange(set_->MoveLevel(current_, current_ - 1));
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Avancer le niveau (numéro plus petit)");
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  ImGui::BeginDisabled(current_ + 1 >= count);
+  if (ImGui::ArrowButton("##apres", ImGuiDir_Right))
+    AfterSetChange(set_->MoveLevel(current_, current_ + 1));
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Reculer le niveau (numéro plus grand)");
+  ImGui::EndDisabled();
+  ImGui::BeginDisabled(!set_->CanUndo());
+  if (ImGui::Button("Annuler", ImVec2(half, 0))) AfterSetChange(set_->Undo());
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  ImGui::BeginDisabled(!set_->CanRedo());
+  if (ImGui::Button("Rétablir", ImVec2(half, 0))) AfterSetChange(set_->Redo());
+  ImGui::EndDisabled();
+  ImGui::EndDisabled();
+}
+
+void EditorApp::LevelStrip() {
+  const std::size_t count = set_->LevelCount();
+  std::optional<std::pair<std::size_t, std::size_t>> move;
+  for (std::size_t i = 0; i < count; ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    if (i > 0) ImGui::SameLine();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    if (i == current_ && scrollStrip_) {
+      ImGui::SetScrollHereX(0.5f);
+      scrollStrip_ = false;
+    }
+    SDL_Texture* t = LevelThumb(i);
+    const bool chosen = i == current_;
+    if (ImGui::InvisibleButton("##t", ImVec2(kThumbW + 4, kThumbH + 4)) && !chosen) OpenLevel(i);
+    // Dragged onto another level, a level takes its place.
+    if (!start_.readOnly && ImGui::BeginDragDropSource()) {
+      ImGui::SetDragDropPayload("niveau", &i, sizeof i);
+      ImGui::Text("Niveau %zu", i + 1);
+      ImGui::EndDragDropSource();
+    }
+    if (ImGui::BeginDragDropTarget()) {
+      if (const ImGuiPayload* p = ImGui::AcceptDragDropPayload("niveau"))
+        move = {*static_cast<const std::size_t*>(p->Data), i};
+      ImGui::EndDragDropTarget();
+    }
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (t != nullptr)
+      dl->AddImage(t, ImVec2(at.x + 2, at.y + 2), ImVec2(at.x + 2 + kThumbW, at.y + 2 + kThumbH));
+    dl->AddRect(at, ImVec2(at.x + kThumbW + 4, at.y + kThumbH + 4),
+                chosen ? IM_COL32(255, 200, 60, 255) : IM_COL32(90, 100, 120, 255), 0, 0,
+                chosen ? 3.f : 1.f);
+    auto it = docs_.find(set_->LevelId(i));
+    const bool modified = it != docs_.end() && it->second->ed.Modified();
+    char label[32];
+    std::snprintf(label, sizeof label, "%s%zu", modified ? "* " : "", i + 1);
+    const float w = ImGui::CalcTextSize(label).x;
+    dl->AddRectFilled(ImVec2(at.x + 3, at.y + 3), ImVec2(at.x + 10 + w, at.y + 20),
+                      IM_COL32(0, 0, 0, 190));
+    dl->AddText(ImVec2(at.x + 6, at.y + 3), IM_COL32(255, 255, 255, 255), label);
+    ImGui::PopID();
+  }
+  if (move && move->first != move->second)
+    AfterSetChange(set_->MoveLevel(move->first, move->second));
+}
+
+void EditorApp::StatusLine() {
+  if (pointer_) {
+    ImGui::Text("x %3d  y %3d", pointer_->first, pointer_->second);
+    ImGui::SameLine(110);
+  }
+  if (message_.empty()) {
+    ImGui::TextDisabled(
+        "Clic : poser · Glisser : déplacer · Maj : ajouter à la sélection · "
+        "Alt : sans grille · Flèches : 1 px (Maj : 10) · F9 : tester");
+  } else {
+    ImGui::TextColored(messageIsError_ ? ImVec4(1, 0.45f, 0.4f, 1) : ImVec4(0.6f, 0.9f, 0.6f, 1),
+                       "%s", message_.c_str());
+  }
+}
+
+void EditorApp::SetDialogs() {
+  if (askOpen_) {
+    ImGui::OpenPopup("Ouvrir un ensemble");
+    askOpen_ = false;
+  }
+  if (ImGui::BeginPopupModal("Ouvrir un ensemble", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    EditorStart where;
+    bool chosen = false;
+    if (ImGui::Selectable("Niveaux du jeu (lecture seule)")) {
+      where.setFolder = start_.gameFolder;
+      where.setName = "Niveaux du jeu";
+      where.readOnly = true;
+      chosen = true;
+    }
+    const auto sets = ListPlayerSets(PlayerSetsFolder());
+    for (const LevelSetInfo& info : sets) {
+      if (ImGui::Selectable(info.name.c_str())) {
+        where.setFolder = info.folder;
+        where.setName = info.name;
+        chosen = true;
+      }
+    }
+    if (sets.empty()) ImGui::TextDisabled("Aucun ensemble à vous pour l'instant.");
+    ImGui::TextDisabled("%s", PlayerSetsFolder().string().c_str());
+    if (chosen) {
+      SwitchSet(where);
+      ImGui::CloseCurrentPopup();
+    }
+    if (ImGui::Button("Annuler")) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+  if (askNew_) {
+    ImGui::OpenPopup("Nouvel ensemble de niveaux");
+    askNew_ = false;
+  }
+  if (ImGui::BeginPopupModal("Nouvel ensemble de niveaux", nullptr,
+                             ImGuiWindowFlags_AlwaysAutoResize)) {
+    static char name[65];
+    static int fromGame = 0;
+    if (ImGui::IsWindowAppearing()) name[0] = '\0';
+    ImGui::SetNextItemWidth(260);
+    ImGui::InputText("Nom", name, sizeof name);
+    ImGui::RadioButton("Vide (un niveau sans briques)", &fromGame, 0);
+    ImGui::RadioButton("Copie des niveaux du jeu", &fromGame, 1);
+    if (ImGui::Button("Créer")) {
+      EditorStart where;
+      where.setName = name;
+      where.newSet = fromGame == 0;
+      std::string error;
+      if (AnyModified()) {
+        error = "enregistrez ou annulez d'abord les modifications de cet ensemble";
+      } else if (auto folder = NewPlayerSetFolder(name, error)) {
+        where.setFolder = *folder;
+        if (fromGame == 1) {
+          std::error_code ec;
+          fs::create_directories(folder->parent_path(), ec);
+          error = CopySet(start_.gameFolder, *folder, false);
+        }
+      }
+      if (error.empty()) {
+        SwitchSet(where);
+        ImGui::CloseCurrentPopup();
+      } else {
+        SetMessage("Nouvel ensemble impossible : " + error, true);
+      }
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Annuler")) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+}
+
+void EditorApp::Dialogs() {
+  SetDialogs();
+  if (askClose_) {
+    ImGui::OpenPopup("Modifications non enregistrées");
+    askClose_ = false;
+  }
+  if (ImGui::BeginPopupModal("Modifications non enregistrées", nullptr,
+                             ImGuiWindowFlags_AlwaysAutoResize)) {
+    ImGui::Text("Des niveaux ont des modifications non enregistrées.");
+    if (ImGui::Button("Enregistrer")) {
+      if (SaveAll()) closing_ = true;
+      ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Ne pas enregistrer")) {
+      closing_ = true;
+      ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Annuler")) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+  if (askCopy_) {
+    ImGui::OpenPopup("Nouvel ensemble");
+    askCopy_ = false;
+  }
+  if (ImGui::BeginPopupModal("Nouvel ensemble", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (start_.readOnly)
+      ImGui::TextWrapped(
+          "Les niveaux du jeu ne se modifient pas :\nenregistrez dans un "
+          "ensemble à vous.");
+    static char name[65];
+    if (ImGui::IsWindowAppearing()) std::snprintf(name, sizeof name, "%s", copyName_.c_str());
+    ImGui::SetNextItemWidth(260);
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    const bool entered =
+        ImGui::InputText("Nom", name, sizeof name, ImGuiInputTextFlags_EnterReturnsTrue);
+    if (ImGui::Button("Enregistrer") || entered) {
+      if (SaveIntoCopy(name)) ImGui::CloseCurrentPopup();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Annuler")) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+  if (game_.Running()) {
+    ImGui::OpenPopup("Partie de test");
+  }
+  if (ImGui::BeginPopupModal("Partie de test", nullptr,
+                             ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove)) {
+    ImGui::Text("La partie de test est en cours.\nÉchap dans le jeu revient à l'éditeur.");
+    if (!game_.Running()) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+}
+}  // namespace korvalin

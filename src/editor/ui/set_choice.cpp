@@ -1,0 +1,54 @@
+#include "set_choice.h"
+
+#include "data/level_sets.h"
+
+namespace korvalin {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> NewPlayerSetFolder(const std::string& name, std::string& error) {
+  if (!IsValidSetName(name)) {
+    error = "\"" + name + "\" cannot name a set";
+    return std::nullopt;
+  }
+  const fs::path sets = PlayerSetsFolder();
+  if (sets.empty()) {
+    error = "no folder for the player's sets (neither XDG_DATA_HOME nor HOME is set)";
+    return std::nullopt;
+  }
+  const fs::path folder = sets / name;
+  std::error_code ec;
+  if (fs::exists(folder, ec)) {
+    error = "a set named \"" + name + "\" already exists: " + folder.string();
+    return std::nullopt;
+  }
+  return folder;
+}
+
+bool ChooseSet(const EditorCommandLine& cl, EditorStart& start, std::string& error) {
+  std::error_code ec;
+  if (cl.newSet) {
+    auto folder = NewPlayerSetFolder(*cl.newSet, error);
+    if (!folder) return false;
+    start.setFolder = *folder;
+    start.setName = *cl.newSet;
+    start.readOnly = false;
+    start.newSet = true;
+    return true;
+  }
+  if (cl.levels) {
+    auto folder = ResolveLevelSet(*cl.levels, PlayerSetsFolder(), error);
+    if (!folder) return false;
+    start.setFolder = *folder;
+    start.setName = folder->filename().string();
+    start.readOnly = fs::equivalent(*folder, start.gameFolder, ec);
+    if (start.readOnly) start.setName = "Niveaux du jeu";
+    return true;
+  }
+  start.setFolder = start.gameFolder;
+  start.setName = "Niveaux du jeu";
+  start.readOnly = true;
+  return true;
+}
+
+}  // namespace korvalin

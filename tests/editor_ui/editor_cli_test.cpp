@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "child_game.h"
+#include "editor_cli.h"
+#include "set_choice.h"
+
+namespace korvalin {
+namespace {
+
+namespace fs = std::filesystem;
+using Action = EditorCommandLine::Action;
+
+TEST(EditorCommandLine, ReadsTheSetTheLevelAndTheHooks) {
+  struct Case {
+    std::vector<const char*> args;
+    Action action;
+    const char* levels;  // null: none
+    int level;
+    const char* errorHas;
+  };
+  const Case cases[] = {
+      {{}, Action::Edit, nullptr, 1, ""},
+      {{"7"}, Action::Edit, nullptr, 7, ""},
+      {{"--levels", "Mes niveaux", "3"}, Action::Edit, "Mes niveaux", 3, ""},
+      {{"--levels=/tmp/set"}, Action::Edit, "/tmp/set", 1, ""},
+      {{"--version", "--help"}, Action::Version, nullptr, 1, ""},
+      {{"--help", "--bogus"}, Action::Error, nullptr, 1, "unknown option --bogus"},
+      {{"--levels"}, Action::Error, nullptr, 1, "--levels needs"},
+      {{"0"}, Action::Error, nullptr, 1, "not a level number: 0"},
+      {{"100000"}, Action::Error, nullptr, 1, "not a level number"},
+      {{"-3"}, Action::Error, nullptr, 1, "unknown option -3"},
+      {{"2x"}, Action::Error, nullptr, 1, "not a level number: 2x"},
+      {{"2", "3"}, Action::Error, nullptr, 2, "one level at a time"},
+      {{"--new-set", "A", "--levels", "B"}, Action::Error, "B", 1, "cannot go together"},
+      {{"--measure", "0"}, Action::Error, nullptr, 1, "--measure needs"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"korvalin-editor"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(c.args.begin(), c.args.end())));
+    const EditorCommandLine cl = ParseEditorCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(cl.action, c.action);
+    EXPECT_NE(cl.error.find(c.errorHas), std::string::npos) << cl.error;
+    if (c.action == Action::Error) continue;
+    EXPECT_EQ(cl.level, c.level);
+    EXPECT_EQ(cl.levels.has_value(), c.levels != nullptr);
+    if (c.levels != nullptr && cl.levels) {
+      EXPECT_EQ(*cl.levels, c.levels);
+    }
+  }
+}
+
+TEST(NewPlayerSet, RefusesANameTheGameCannotKeepOrOneAlreadyTaken) {
+  const fs::path home = fs::temp_directory_path() / "korvalin-editor-ui-sets";
+  fs::remove_all(home);
+  fs::create_directories(home / "korvalin" / "sets" / "Pris" / "niveaux");
+  ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+  std::string error;
+  auto folder = NewPlayerSetFolder("Libre", error);
+  ASSERT_TRUE(folder) << error;
+  EXPECT_EQ(*folder, home / "korvalin" / "sets" / "Libre");
+  EXPECT_FALSE(fs::exists(*folder));  // made only when the editor opens it
+  for (const char* bad : {"", "../ailleurs", ".cache", " blanc"}) {
+    error.clear();
+    EXPECT_FALSE(NewPlayerSetFolder(bad, error)) << bad;
+    EXPECT_NE(error.find("cannot name a set"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(NewPlayerSetFolder("Pris", error));
+  EXPECT_NE(error.find("already exists"), std::string::npos) << error;
+  fs::remove_all(home);
+}
+
+std::atomic<int> gEnded{0};
+void CountEnd() {
+  ++gEnded;
+}
+
+TEST(ChildGame, ReportsHowTheGameEndedAndWhatItSaid) {
+  const fs::path err = fs::temp_directory_path() / "korvalin-editor-ui-child.txt";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* said;
+  };
+  // No shell: the arguments reach the program as they are, blanks and quotes included.
+  const Case cases[] = {
+      {{"/bin/sh", "-c", "echo \"$0\" >&2; exit 3", "un 'nom' à blancs"}, 3, "un 'nom' à blancs\n"},
+      {{"/bin/sh", "-c", "kill -9 $$"}, 128 + 9, ""},
+      {{"/bin/true"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ChildGame child;
+    gEnded = 0;
+    ASSERT_EQ(child.Start(c.args[0], c.args, err, CountEnd), "");
+    EXPECT_NE(child.Start(c.args[0], c.args, err, CountEnd), "");  // one game at a time
+    child.Reap();
+    EXPECT_FALSE(child.Running());
+    EXPECT_EQ(gEnded, 1);
+    EXPECT_EQ(child.Status(), c.status);
+    std::ifstream in(err);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, c.said);
+  }
+  ChildGame missing;
+  EXPECT_NE(missing.Start("/nonexistent/korvalin", {"korvalin"}, err, CountEnd)
+                .find("/nonexistent/korvalin"),
+            std::string::npos);
+  EXPECT_FALSE(missing.Running());
+  fs::remove(err);
+}
+
+}  // namespace
+}  // namespace korvalin
