@@ -46,6 +46,7 @@ mkdir -p "$work/set/niveaux"
 printf 'nebuleuse.bmp\r\nmusiques\\piste1.ogg\r\n100\r\n40\r\n7\r\n' >"$work/set/niveaux/niv00001.bri"
 "$levels" check "$work/set/niveaux/niv00001.bri" >"$work/set.txt" ||
   fail "a set's level using the game's picture and music: $(cat "$work/set.txt")"
+"$levels" render "$work/set/niveaux/niv00001.bri" "$work/set.png" || fail "render of a set's level"
 printf 'absente.bmp\r\n\r\n100\r\n40\r\n7\r\n' >"$work/set/niveaux/niv00001.bri"
 status=0
 "$levels" check "$work/set/niveaux/niv00001.bri" >"$work/set.txt" || status=$?

@@ -4,8 +4,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "data/level_parse.h"
 #include "check/level_check.h"
+#include "data/level_parse.h"
 #include "level_render.h"
 #include "support/temp_dir.h"
 
@@ -204,7 +204,7 @@ TEST(LevelRender, DrawsTheLevelAsTheGameShowsIt) {
   testing::TempDir out;
   const fs::path program = KORVALIN_PROGRAM_DIR;
   const fs::path png = out.path() / "niv.png";
-  ASSERT_EQ(RenderLevel(program / "niveaux" / "niv00001.bri", program, png), "");
+  ASSERT_EQ(RenderLevel(program / "niveaux" / "niv00001.bri", {program}, png), "");
   SDL_Surface* picture = IMG_Load(png.c_str());
   ASSERT_NE(picture, nullptr) << IMG_GetError();
   EXPECT_EQ(picture->w, 800);
@@ -214,7 +214,7 @@ TEST(LevelRender, DrawsTheLevelAsTheGameShowsIt) {
   // Without the game's pictures there is nothing to draw with.
   LevelFolder bare;
   const std::string error =
-      RenderLevel(bare.Level(Level({"100", "40", "1"})), bare.dir.path(), png);
+      RenderLevel(bare.Level(Level({"100", "40", "1"})), {bare.dir.path()}, png);
   EXPECT_NE(error.find("missing picture"), std::string::npos) << error;
 }
 

@@ -29,8 +29,10 @@ std::int32_t LevelNumberOf(const fs::path& file) {
 
 }  // namespace
 
-std::string RenderLevel(const fs::path& levelFile, const fs::path& programFolder,
+std::string RenderLevel(const fs::path& levelFile, const std::vector<fs::path>& contentFolders,
                         const fs::path& png) {
+  if (contentFolders.empty()) return "no program folder to draw the level with";
+  const fs::path& programFolder = contentFolders.back();
   try {
     const auto lines = ReadTextLines(levelFile);
     if (!lines) return levelFile.string() + ": cannot read the file";
@@ -47,7 +49,8 @@ std::string RenderLevel(const fs::path& levelFile, const fs::path& programFolder
     if (IsBitmapName(level.background)) {
       std::optional<fs::path> found;
       if (IsSafeGameName(level.background))
-        found = ResolveGamePath(programFolder, "\\fonds\\" + level.background);
+        for (const fs::path& folder : contentFolders)
+          if ((found = ResolveGamePath(folder, "\\fonds\\" + level.background))) break;
       if (!found) return levelFile.string() + ":1: background picture not found";
       picture->SetBackgroundPicture(*found);
     } else {

@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     if (files.size() != 2) return Usage("render needs a level file and a PNG file");
     const fs::path level = files[0];
     const std::string error =
-        korvalin::RenderLevel(level, data ? *data : korvalin::ProgramFolderOf(level), files[1]);
+        korvalin::RenderLevel(level, ContentFolders(level, data, GameContentFolder()), files[1]);
     if (!error.empty()) {
       std::cerr << "korvalin-levels: " << error << '\n';
       status = 1;
