@@ -3,6 +3,12 @@ set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# A home of the test's own: the settings, level sets and scores of whoever runs the tests never
+# change what a test sees, and a test never leaves any there. A test may set its own.
+E2E_HOME=$(mktemp -d "${TMPDIR:-/tmp}/korvalin-e2e-home.XXXXXX")
+export HOME="$E2E_HOME" XDG_CONFIG_HOME="$E2E_HOME/.config" XDG_DATA_HOME="$E2E_HOME/.local/share"
+export XDG_CACHE_HOME="$E2E_HOME/.cache"
+
 # Starts Xvfb on a free display number and exports DISPLAY; stops it when the script ends.
 start_x() {
   local fdfile
