@@ -1,14 +1,12 @@
 #include "data/settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "data/level_parse.h"
 
 namespace korvalin {
 
@@ -115,33 +113,7 @@ std::string Settings::Save() const {
   if (ec) return file_.parent_path().string() + ": " + ec.message();
   std::string bytes = "# Korvalin's settings, rewritten by the game when one changes.\n";
   for (const auto& [k, v] : values_) bytes += k + "=" + v + "\n";
-  std::filesystem::path tmp = file_;
-  tmp += ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return tmp.string() + ": " + std::strerror(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string why = std::strerror(n < 0 ? errno : ENOSPC);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return tmp.string() + ": " + why;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return tmp.string() + ": " + why;
-  }
-  if (std::rename(tmp.c_str(), file_.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return file_.string() + ": " + why;
-  }
-  return {};
+  return WriteFileAtomically(file_, bytes);
 }
 
 }  // namespace korvalin
