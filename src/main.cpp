@@ -30,13 +30,6 @@ using namespace korvalin;
 // The longest the menu or the pause screen sleeps without a look at the game's timers.
 constexpr std::int32_t kLongestWaitMs = 1000;
 
-std::filesystem::path ExecutableFolder(const char* argv0) {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = std::filesystem::absolute(argv0, ec);
-  return exe.parent_path();
-}
-
 // For tests: KORVALIN_FRAME_DIGEST names a file that receives a digest of the last frame of
 // each recorded game, and of a replay when it ends.
 class FrameDigest {

@@ -86,6 +86,13 @@ std::string UsageText() {
          "table and its replays in its folder.\n";
 }
 
+std::filesystem::path ExecutableFolder(const char* argv0) {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(argv0, ec);
+  return exe.parent_path();
+}
+
 bool HoldsGameContent(const std::filesystem::path& folder) {
   return ResolveGamePath(folder, "\\niveaux\\niv00001.bri").has_value();
 }

@@ -29,6 +29,9 @@ std::string UsageText();
 // True when `folder` holds game content: the first level, which every game starts from.
 bool HoldsGameContent(const std::filesystem::path& folder);
 
+// The folder of the running program (through /proc/self/exe, else `argv0`).
+std::filesystem::path ExecutableFolder(const char* argv0);
+
 struct ProgramFolder {
   std::filesystem::path path;
   bool installed = false;  // the shared folder of an installed game, not the player's own

@@ -49,12 +49,10 @@ korvalin::PictureInfo SdlPicture(const fs::path& file) {
 
 // The game's own content, for levels of a set that borrow its pictures and music: the program
 // folder of a build tree (beside the tools folder) or of an installed game.
-std::optional<fs::path> GameContentFolder() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::nullopt;
+std::optional<fs::path> GameContentFolder(const char* argv0) {
+  const fs::path exeFolder = korvalin::ExecutableFolder(argv0);
   for (const char* relative : {KORVALIN_BUILD_PROGRAM_RELATIVE, KORVALIN_DATA_RELATIVE}) {
-    const fs::path folder = (exe.parent_path() / relative).lexically_normal();
+    const fs::path folder = (exeFolder / relative).lexically_normal();
     if (korvalin::HoldsGameContent(folder)) return folder;
   }
   return std::nullopt;
@@ -71,8 +69,8 @@ std::vector<fs::path> ContentFolders(const fs::path& level, const std::optional<
   return folders;
 }
 
-int Check(const std::vector<std::string>& files, const std::optional<fs::path>& data) {
-  const std::optional<fs::path> game = GameContentFolder();
+int Check(const std::vector<std::string>& files, const std::optional<fs::path>& data,
+          const std::optional<fs::path>& game) {
   bool clean = true;
   std::set<fs::path> seen;
   for (const std::string& name : files) {
@@ -135,12 +133,12 @@ int main(int argc, char** argv) {
   int status = 0;
   if (command == "check") {
     if (files.empty()) return Usage("check needs at least one file");
-    status = Check(files, data);
+    status = Check(files, data, GameContentFolder(argv[0]));
   } else if (command == "render") {
     if (files.size() != 2) return Usage("render needs a level file and a PNG file");
     const fs::path level = files[0];
-    const std::string error =
-        korvalin::RenderLevel(level, ContentFolders(level, data, GameContentFolder()), files[1]);
+    const std::string error = korvalin::RenderLevel(
+        level, ContentFolders(level, data, GameContentFolder(argv[0])), files[1]);
     if (!error.empty()) {
       std::cerr << "korvalin-levels: " << error << '\n';
       status = 1;

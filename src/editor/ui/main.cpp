@@ -19,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ExecutableFolder(const char* argv0) {
-  std::error_code ec;
-  auto exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = fs::absolute(argv0, ec);
-  return exe.parent_path();
-}
-
 // A figure of /proc/self/status in kB (VmRSS: resident memory, VmHWM: its peak).
 long StatusKb(const std::string& key) {
   std::ifstream status("/proc/self/status");
