@@ -81,17 +81,28 @@ class StrikeBench {
   std::map<double, std::int64_t> cache_;
 };
 
+// A finding's text in English, for korvalin-levels, and in French, for the editor; every
+// finding is written in both at the one place it is found.
+struct Said {
+  std::string en, fr;
+};
+
+const char* const kStops = ": the game would stop here";
+const char* const kStopsFr = " : le jeu s'arrêterait ici";
+
 class Checker {
  public:
   Checker(LevelReport& report, const CheckOptions& options) : r_(report), options_(options) {}
 
-  void Fault(const fs::path& file, std::size_t line, std::string text,
+  void Fault(const fs::path& file, std::size_t line, Said text,
              std::vector<std::size_t> bricks = {}) {
-    r_.findings.push_back({file.string(), line, std::move(text), false, std::move(bricks)});
+    r_.findings.push_back(
+        {file.string(), line, std::move(text.en), std::move(text.fr), false, std::move(bricks)});
   }
-  void Warn(const fs::path& file, std::size_t line, std::string text,
+  void Warn(const fs::path& file, std::size_t line, Said text,
             std::vector<std::size_t> bricks = {}) {
-    r_.findings.push_back({file.string(), line, std::move(text), true, std::move(bricks)});
+    r_.findings.push_back(
+        {file.string(), line, std::move(text.en), std::move(text.fr), true, std::move(bricks)});
   }
   // A loader failure, "<file>:<line>: <reason>", split back into its parts.
   void LoaderFault(const std::string& what, const fs::path& level, const fs::path& message) {
@@ -106,10 +117,11 @@ class Checker {
       const std::size_t first = f == level ? 3 : 1;
       std::vector<std::size_t> bricks;
       if (line >= first) bricks.push_back((line - first) / 3);
-      return Fault(f, line, rest.substr(colon + 2) + ": the game would stop here",
+      const std::string reason = rest.substr(colon + 2);
+      return Fault(f, line, {reason + kStops, FrenchLoaderReason(reason) + kStopsFr},
                    std::move(bricks));
     }
-    Fault(level, 0, what);
+    Fault(level, 0, {what, what});
   }
 
   void Run(const fs::path& level);
@@ -127,12 +139,13 @@ class Checker {
     return std::nullopt;
   }
   // The folders, as a finding names them.
-  std::string Where() const {
+  std::string Where(const char* orWord = " or ") const {
     std::string out;
     for (const fs::path& folder : options_.contentFolders)
-      out += (out.empty() ? "" : " or ") + folder.string();
+      out += (out.empty() ? "" : orWord) + folder.string();
     return out;
   }
+  std::string WhereFr() const { return Where(" ou "); }
   void CheckBackground(const fs::path& level, const std::string& line);
   void CheckMusic(const fs::path& level, const std::string& line);
   void CheckBricks(const fs::path& level, const fs::path& message, const ParsedLevel& parsed,
@@ -152,10 +165,14 @@ void Checker::CheckName(const fs::path& level, std::string& digits) {
   const bool padded = digits.size() == 5 || (digits.size() > 5 && digits[0] != '0');
   if (!padded)
     Warn(level, 0,
-         "the game loads only levels named niv + the level number with five digits + .bri "
-         "(niv00001.bri)");
+         {"the game loads only levels named niv + the level number with five digits + .bri "
+          "(niv00001.bri)",
+          "le jeu ne charge que les niveaux nommés niv + le numéro du niveau sur cinq chiffres "
+          "+ .bri (niv00001.bri)"});
   if (!SameIgnoringCase(level.parent_path().filename().string(), "niveaux"))
-    Warn(level, 0, "not in a niveaux folder: the game looks for its levels there");
+    Warn(level, 0,
+         {"not in a niveaux folder: the game looks for its levels there",
+          "hors d'un dossier niveaux : c'est là que le jeu cherche ses niveaux"});
 }
 
 void Checker::CheckBackground(const fs::path& level, const std::string& line) {
@@ -165,35 +182,49 @@ void Checker::CheckBackground(const fs::path& level, const std::string& line) {
     if (IsSafeGameName(line)) found = Find(name);
     if (!found)
       return Fault(level, 1,
-                   "background picture fonds/" + line + " not found in " + Where() +
-                       ": the game would stop here");
+                   {"background picture fonds/" + line + " not found in " + Where() + kStops,
+                    "image de fond fonds/" + line + " introuvable dans " + WhereFr() + kStopsFr});
     const PictureInfo picture = options_.probe ? options_.probe(*found) : ProbeBmpHeader(*found);
     if (!picture.error.empty())
       return Fault(level, 1,
-                   "background picture " + found->string() + " cannot be loaded (" + picture.error +
-                       "): the game would stop here");
+                   {"background picture " + found->string() + " cannot be loaded (" +
+                        picture.error + ")" + kStops,
+                    "l'image de fond " + found->string() + " ne peut pas être chargée (" +
+                        FrenchPictureError(picture.error) + ")" + kStopsFr});
+    const std::string size = std::to_string(picture.w) + " × " + std::to_string(picture.h);
     if (picture.w > 800 || picture.h > 600)
       Warn(level, 1,
-           "background picture " + line + " is " + std::to_string(picture.w) + " × " +
-               std::to_string(picture.h) + ": only pictures up to 800 × 600 are drawn");
+           {"background picture " + line + " is " + size +
+                ": only pictures up to 800 × 600 are drawn",
+            "l'image de fond " + line + " mesure " + size +
+                " : seules les images jusqu'à 800 × 600 s'affichent"});
     return;
   }
   if (!ColourOf(line))
-    return Fault(level, 1, "colour number too large for 32 bits: the game would stop here");
+    return Fault(level, 1,
+                 {std::string("colour number too large for 32 bits") + kStops,
+                  std::string("numéro de couleur trop grand pour 32 bits") + kStopsFr});
   // A colour is a number; letters here are most likely a picture name the game cannot see.
   const bool numeric = std::all_of(line.begin(), line.end(), [](char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) || std::strchr(" \t+-.&HhOoDd", c);
   });
-  if (!numeric)
+  if (!numeric) {
+    const std::string colour = Number(static_cast<double>(*ColourOf(line)));
     Warn(level, 1,
-         "\"" + line + "\" is not a .bmp name: it is read as the colour " +
-             Number(static_cast<double>(*ColourOf(line))) + " (0 is black)");
+         {"\"" + line + "\" is not a .bmp name: it is read as the colour " + colour +
+              " (0 is black)",
+          "« " + line + " » n'est pas un nom de .bmp : il se lit comme la couleur " + colour +
+              " (0 est le noir)"});
+  }
 }
 
 void Checker::CheckMusic(const fs::path& level, const std::string& line) {
   std::string name = line;
   const auto b = name.find_first_not_of(" \t");
-  if (b == std::string::npos) return Warn(level, 2, "no music: the level plays in silence");
+  if (b == std::string::npos)
+    return Warn(
+        level, 2,
+        {"no music: the level plays in silence", "pas de musique : le niveau se joue en silence"});
   name = name.substr(b, name.find_last_not_of(" \t") - b + 1);
   for (const fs::path& folder : options_.contentFolders)
     if (auto below = GameNameBelow(folder, name)) {
@@ -202,9 +233,14 @@ void Checker::CheckMusic(const fs::path& level, const std::string& line) {
     }
   if (!IsSafeGameName(name))
     return Fault(level, 2,
-                 "music " + name + " is outside the program folder: the level plays in silence");
+                 {"music " + name + " is outside the program folder: the level plays in silence",
+                  "la musique " + name +
+                      " est hors du dossier du programme : le niveau se joue en silence"});
   if (!Find(name))
-    Fault(level, 2, "music " + name + " not found in " + Where() + ": the level plays in silence");
+    Fault(
+        level, 2,
+        {"music " + name + " not found in " + Where() + ": the level plays in silence",
+         "musique " + name + " introuvable dans " + WhereFr() + " : le niveau se joue en silence"});
 }
 
 void Checker::CheckBricks(const fs::path& level, const fs::path& message, const ParsedLevel& parsed,
@@ -234,15 +270,20 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
       earned = bench.Earned(b.code);
     } catch (const std::exception&) {
       Fault(level, codeLine,
-            "code " + Number(b.code) + " is too large: its strike would stop the game", {k - 1});
+            {"code " + Number(b.code) + " is too large: its strike would stop the game",
+             "code " + Number(b.code) + " trop grand : frapper la brique arrêterait le jeu"},
+            {k - 1});
       overflow = true;
       continue;
     }
     if (static_cast<double>(earned) != counted)
       Fault(level, codeLine,
-            "brick " + std::to_string(k) + ": code " + Number(b.code) + " counts " +
-                Number(counted) + " towards the level's total but its strikes earn " +
-                std::to_string(earned) + ": the level can never be cleared",
+            {"brick " + std::to_string(k) + ": code " + Number(b.code) + " counts " +
+                 Number(counted) + " towards the level's total but its strikes earn " +
+                 std::to_string(earned) + ": the level can never be cleared",
+             "brique " + std::to_string(k) + " : le code " + Number(b.code) + " compte " +
+                 Number(counted) + " dans le total du niveau mais ses coups rapportent " +
+                 std::to_string(earned) + " : le niveau ne pourra jamais être effacé"},
             {k - 1});
     if (earned > 0) most += earned;
     if (earned < 0) least += earned;
@@ -250,16 +291,23 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
     const bool outside = box.x < kWallLeft || box.x + kBrickW > kWallRight || box.y < kWallTop ||
                          box.y + kBrickH > kScreenBottom;
     if (outside) {
-      std::string text = "brick " + std::to_string(k) + " at (" + std::to_string(box.x) + ", " +
-                         std::to_string(box.y) +
-                         ") is outside the walls (x from 20, x + 44 up to 780, y from 20, "
-                         "y + 20 up to 600)";
+      const std::string at = "(" + std::to_string(box.x) + ", " + std::to_string(box.y) + ")";
+      Said text{"brick " + std::to_string(k) + " at " + at +
+                    " is outside the walls (x from 20, x + 44 up to 780, y from 20, "
+                    "y + 20 up to 600)",
+                "la brique " + std::to_string(k) + " en " + at +
+                    " sort des murs (x à partir de 20, x + 44 jusqu'à 780, y à partir de 20, "
+                    "y + 20 jusqu'à 600)"};
       // Wholly off the screen, not even a fast ball gets there.
       const bool unreachable =
           box.x + kBrickW <= -20 || box.x >= 820 || box.y + kBrickH <= 0 || box.y >= 620;
-      if (unreachable && earned != 0)
-        text += ": its " + std::to_string(earned) +
-                " points can never be earned, so the level can never be cleared";
+      if (unreachable && earned != 0) {
+        text.en += ": its " + std::to_string(earned) +
+                   " points can never be earned, so the level can never be cleared";
+        text.fr += " : ce qu'elle rapporte (" + std::to_string(earned) +
+                   ") ne pourra jamais être gagné, le niveau ne pourra donc jamais être "
+                   "effacé";
+      }
       Fault(level, xLine, text, {k - 1});
     }
     for (std::size_t j = 1; j < k; ++j) {
@@ -267,43 +315,55 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
       if (box.x < o.x + kBrickW && o.x < box.x + kBrickW && box.y < o.y + kBrickH &&
           o.y < box.y + kBrickH)
         Fault(level, xLine,
-              "brick " + std::to_string(k) + " overlaps brick " + std::to_string(j) + " (line " +
-                  std::to_string(BrickLine(j, 0)) + ")",
+              {"brick " + std::to_string(k) + " overlaps brick " + std::to_string(j) + " (line " +
+                   std::to_string(BrickLine(j, 0)) + ")",
+               "la brique " + std::to_string(k) + " chevauche la brique " + std::to_string(j) +
+                   " (ligne " + std::to_string(BrickLine(j, 0)) + ")"},
               {j - 1, k - 1});
     }
     if (b.code != 13 && b.code != 26 && BrickPictureFor(b.code) == 0)
       Warn(level, codeLine,
-           "code " + Number(b.code) + " has no picture: brick " + std::to_string(k) +
-               " is invisible",
+           {"code " + Number(b.code) + " has no picture: brick " + std::to_string(k) +
+                " is invisible",
+            "le code " + Number(b.code) + " n'a pas d'image : la brique " + std::to_string(k) +
+                " est invisible"},
            {k - 1});
     if (hasMessage && !b.letter.empty()) {
       // The letter line of a message file's group falls on the same line as the brick's x.
       const std::size_t letterLine = BrickLine(k, 0);
+      const std::string en = "letter " + b.letter + " of brick " + std::to_string(k),
+                        fr = "la lettre " + b.letter + " de la brique " + std::to_string(k);
       if (b.code != 20)
         Warn(message, letterLine,
-             "letter " + b.letter + " of brick " + std::to_string(k) +
-                 " never shows: only letter bricks (code 20) show theirs",
+             {en + " never shows: only letter bricks (code 20) show theirs",
+              fr + " ne s'affiche jamais : seules les briques à lettre (code 20) montrent la "
+                   "leur"},
              {k - 1});
       else if (b.letter[0] < 'A' || b.letter[0] > 'Z')
         Warn(message, letterLine,
-             "letter " + b.letter + " of brick " + std::to_string(k) +
-                 " never shows: only A to Z have a picture",
+             {en + " never shows: only A to Z have a picture",
+              fr + " ne s'affiche jamais : seules les lettres de A à Z ont une image"},
              {k - 1});
     }
   }
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
   if (!overflow && (most > kMax || least < -kMax - 1))
     Fault(level, 0,
-          "the bricks' points can pass the score's limit of 2147483647: the game would stop");
+          {"the bricks' points can pass the score's limit of 2147483647: the game would stop",
+           "les points des briques peuvent dépasser la limite du score, 2147483647 : le jeu "
+           "s'arrêterait"});
   if (scoring && r_.total == 0)
-    Warn(level, 0, "the level's total is 0: it is cleared as soon as it starts");
+    Warn(level, 0,
+         {"the level's total is 0: it is cleared as soon as it starts",
+          "le total du niveau est 0 : il est effacé dès qu'il commence"});
 }
 
 void Checker::Run(const fs::path& level) {
   std::string digits;
   CheckName(level, digits);
   const auto lines = ReadTextLines(level);
-  if (!lines) return Fault(level, 0, "cannot read the file");
+  const Said unreadable{"cannot read the file", "impossible de lire le fichier"};
+  if (!lines) return Fault(level, 0, unreadable);
 
   fs::path messagePath;
   std::optional<std::vector<std::string>> message;
@@ -311,7 +371,7 @@ void Checker::Run(const fs::path& level) {
     if (auto found = ResolveGamePath(level.parent_path(), "mes" + digits + ".niv")) {
       messagePath = *found;
       message = ReadTextLines(*found);
-      if (!message) return Fault(messagePath, 0, "cannot read the file");
+      if (!message) return Fault(messagePath, 0, unreadable);
     }
   }
 
@@ -423,6 +483,43 @@ PictureInfo ProbeBmpHeader(const fs::path& file) {
   info.w = static_cast<int>(w);
   info.h = static_cast<int>(h64);
   return info;
+}
+
+std::string FrenchLoaderReason(const std::string& reason) {
+  static const std::regex kMissingBrickLine(
+      "missing (x|y|code|letter x|letter y|letter) line of "
+      "brick ([0-9]+)");
+  static const std::regex kTooMany("more than ([0-9]+) bricks");
+  static const std::map<std::string, std::string> kFixed = {
+      {"number out of range", "nombre hors limites"},
+      {"position out of range", "position hors limites"},
+      {"missing background line", "il manque la ligne du fond"},
+      {"missing music line", "il manque la ligne de la musique"},
+  };
+  static const std::map<std::string, std::string> kLines = {
+      {"x", "du x"},
+      {"y", "du y"},
+      {"code", "du code"},
+      {"letter x", "du x de la lettre"},
+      {"letter y", "du y de la lettre"},
+      {"letter", "de la lettre"},
+  };
+  if (auto it = kFixed.find(reason); it != kFixed.end()) return it->second;
+  std::smatch m;
+  if (std::regex_match(reason, m, kMissingBrickLine))
+    return "il manque la ligne " + kLines.at(m[1].str()) + " de la brique " + m[2].str();
+  if (std::regex_match(reason, m, kTooMany)) return "plus de " + m[1].str() + " briques";
+  return reason;
+}
+
+std::string FrenchPictureError(const std::string& error) {
+  static const std::map<std::string, std::string> kErrors = {
+      {"not a BMP picture", "ce n'est pas une image BMP"},
+      {"unknown BMP header", "en-tête BMP inconnu"},
+      {"bad BMP header", "en-tête BMP invalide"},
+  };
+  const auto it = kErrors.find(error);
+  return it == kErrors.end() ? error : it->second;
 }
 
 std::string FormatFinding(const Finding& f) {

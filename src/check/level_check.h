@@ -14,8 +14,9 @@ namespace korvalin {
 
 struct Finding {
   std::string file;
-  std::size_t line = 0;  // 0: about the whole file
-  std::string text;
+  std::size_t line = 0;             // 0: about the whole file
+  std::string text;                 // as `korvalin-levels check` writes it
+  std::string textFr;               // the same in the game's French, as the editor shows it
   bool warning = false;             // worth a look, but the level plays as its author may mean it
   std::vector<std::size_t> bricks;  // the bricks concerned, 0-based in file order
 };
@@ -68,6 +69,12 @@ LevelReport CheckLevelLines(const std::filesystem::path& levelFile,
                             const std::vector<std::string>& level,
                             const std::filesystem::path& messageFile,
                             const std::vector<std::string>* message, const CheckOptions& options);
+
+// The loader's reason for stopping ("missing x line of brick 3", "position out of range"...)
+// in French; a reason it does not know comes back as it is.
+std::string FrenchLoaderReason(const std::string& reason);
+// A picture probe's reason ("not a BMP picture"...) in French, or as it is.
+std::string FrenchPictureError(const std::string& error);
 
 // "file:line: text", "file:line: warning: text" or, for the whole file, "file: text".
 std::string FormatFinding(const Finding& f);

@@ -26,7 +26,7 @@ fs::path TempBeside(const fs::path& file, const char* kind, std::size_t n) {
 
 std::string WriteNew(const fs::path& file, const std::string& bytes) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return file.parent_path().string() + ": " + std::strerror(errno);
+  if (fd < 0) return Impossible("d'écrire dans", file.parent_path(), std::strerror(errno));
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -35,7 +35,7 @@ std::string WriteNew(const fs::path& file, const std::string& bytes) {
       const std::string why = std::strerror(n < 0 ? errno : ENOSPC);
       ::close(fd);
       ::unlink(file.c_str());
-      return file.parent_path().string() + ": " + why;
+      return Impossible("d'écrire dans", file.parent_path(), why);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -43,7 +43,7 @@ std::string WriteNew(const fs::path& file, const std::string& bytes) {
   const int err = errno;
   if (::close(fd) != 0 || !synced) {
     ::unlink(file.c_str());
-    return file.parent_path().string() + ": " + std::strerror(synced ? errno : err);
+    return Impossible("d'écrire dans", file.parent_path(), std::strerror(synced ? errno : err));
   }
   return {};
 }
@@ -59,6 +59,12 @@ int Rename(const fs::path& from, const fs::path& to, int& count, int failAt) {
 }
 
 }  // namespace
+
+std::string Impossible(const std::string& what, const fs::path& file, const std::string& reason) {
+  std::string out = "impossible " + what + " " + file.string();
+  if (!reason.empty()) out += " (" + reason + ")";
+  return out;
+}
 
 void FailRenameForTesting(int number) {
   failRename = number;
@@ -95,7 +101,7 @@ std::string ApplyFileChanges(const std::vector<FileChange>& changes) {
       steps[i].old = ReadFileBytes(changes[i].file);
       if (!steps[i].old) {
         cleanUp();
-        return changes[i].file.string() + ": cannot read the file";
+        return Impossible("de lire", changes[i].file);
       }
     }
     if (!changes[i].bytes) continue;
@@ -116,13 +122,13 @@ std::string ApplyFileChanges(const std::vector<FileChange>& changes) {
     const fs::path& file = changes[i].file;
     if (changes[i].bytes) {
       if (Rename(s.temp, file, renames, failAt) != 0)
-        error = file.string() + ": " + std::strerror(errno);
+        error = Impossible("de remplacer", file, std::strerror(errno));
       else
         s.temp.clear(), s.done = true;
     } else if (s.old) {
       s.backup = TempBeside(file, "old", i);
       if (Rename(file, s.backup, renames, failAt) != 0) {
-        error = file.string() + ": " + std::strerror(errno);
+        error = Impossible("de retirer", file, std::strerror(errno));
         s.backup.clear();
       } else {
         s.done = true;

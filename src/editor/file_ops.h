@@ -28,3 +28,13 @@ void FailRenameForTesting(int number);
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 
 }  // namespace korvalin
+
+namespace korvalin {
+
+// The editor's French sentence for a failed file operation: "impossible <what> <file>", with
+// the system's own reason in brackets when there is one ("impossible d'écrire dans", a folder,
+// "Permission denied").
+std::string Impossible(const std::string& what, const std::filesystem::path& file,
+                       const std::string& reason = "");
+
+}  // namespace korvalin

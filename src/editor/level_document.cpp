@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "check/level_check.h"
 #include "data/level_parse.h"
 #include "data/paths.h"
 #include "data/text_file.h"
@@ -133,12 +134,12 @@ ReadResult ReadLevelLines(const std::vector<std::string>& level,
   ReadResult r;
   r.readable = true;
   auto fault = [&](const std::string& file, std::size_t line, std::string text) {
-    r.faults.push_back({file, line, std::move(text) + ": the game would stop here"});
+    r.faults.push_back({file, line, std::move(text) + " : le jeu s'arrêterait ici"});
   };
   if (level.empty())
-    fault(levelName, 1, "missing background line");
+    fault(levelName, 1, FrenchLoaderReason("missing background line"));
   else if (level.size() < 2)
-    fault(levelName, 2, "missing music line");
+    fault(levelName, 2, FrenchLoaderReason("missing music line"));
   if (!level.empty()) r.doc.background = level[0];
   r.doc.music = level.size() > 1 ? level[1] : std::string();
 
@@ -169,7 +170,7 @@ ReadResult ReadLevelLines(const std::vector<std::string>& level,
         const std::string rest = what.substr(prefix.size());
         const auto colon = rest.find(": ");
         if (colon == std::string::npos) continue;
-        fault(f, std::stoul(rest.substr(0, colon)), rest.substr(colon + 2));
+        fault(f, std::stoul(rest.substr(0, colon)), FrenchLoaderReason(rest.substr(colon + 2)));
         placed = true;
         break;
       }
@@ -183,7 +184,7 @@ ReadResult ReadLevelDocument(const fs::path& levelFile) {
   const auto lines = ReadTextLines(levelFile);
   if (!lines) {
     ReadResult r;
-    r.faults.push_back({levelFile.string(), 0, "cannot read the file"});
+    r.faults.push_back({levelFile.string(), 0, "impossible de lire le fichier"});
     return r;
   }
   const fs::path messagePath = MessageFileFor(levelFile);
@@ -192,7 +193,7 @@ ReadResult ReadLevelDocument(const fs::path& levelFile) {
   std::vector<ReadFault> extra;
   if (!messagePath.empty() && fs::exists(messagePath, ec)) {
     message = ReadTextLines(messagePath);
-    if (!message) extra.push_back({messagePath.string(), 0, "cannot read the file"});
+    if (!message) extra.push_back({messagePath.string(), 0, "impossible de lire le fichier"});
   }
   ReadResult r = ReadLevelLines(*lines, message ? &*message : nullptr, levelFile.string(),
                                 messagePath.string());

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "data/paths.h"
+#include "editor/file_ops.h"
 
 namespace korvalin {
 
@@ -36,7 +37,7 @@ std::optional<fs::path> MakeTempFolder(const std::string& name, std::string& why
   std::error_code ec;
   const fs::path base = fs::temp_directory_path(ec);
   if (ec) {
-    why = "no temporary folder: " + ec.message();
+    why = "pas de dossier temporaire (" + ec.message() + ")";
     return std::nullopt;
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -44,11 +45,11 @@ std::optional<fs::path> MakeTempFolder(const std::string& name, std::string& why
                                     std::to_string(counter++));
     if (fs::create_directory(folder, ec)) return folder;
     if (ec) {
-      why = folder.string() + ": " + ec.message();
+      why = Impossible("de créer le dossier", folder, ec.message());
       return std::nullopt;
     }
   }
-  why = base.string() + ": no free name for a temporary folder";
+  why = "plus de nom libre pour un dossier temporaire dans " + base.string();
   return std::nullopt;
 }
 
@@ -56,7 +57,7 @@ std::string WriteTestPlaySet(const LevelDocument& doc, const std::optional<fs::p
                              const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder / "niveaux", ec);
-  if (ec) return (folder / "niveaux").string() + ": " + ec.message();
+  if (ec) return Impossible("de créer le dossier", folder / "niveaux", ec.message());
   if (std::string error = WriteLevelDocument(doc, folder / "niveaux" / "niv00001.bri");
       !error.empty())
     return error;
@@ -65,7 +66,7 @@ std::string WriteTestPlaySet(const LevelDocument& doc, const std::optional<fs::p
       const auto found = ResolveGamePath(*setFolder, own);
       if (!found || !fs::is_directory(*found, ec) || fs::exists(folder / own, ec)) continue;
       fs::create_directory_symlink(fs::absolute(*found), folder / own, ec);
-      if (ec) return (folder / own).string() + ": " + ec.message();
+      if (ec) return Impossible("de créer le lien", folder / own, ec.message());
     }
   }
   return {};
@@ -78,7 +79,7 @@ std::string WritePlayProgramFolder(const LevelDocument& doc, const fs::path& gam
   const fs::path fonds = folder / "fonds", musiques = folder / "musiques";
   fs::create_directories(fonds, ec);
   fs::create_directories(musiques, ec);
-  if (ec) return folder.string() + ": " + ec.message();
+  if (ec) return Impossible("de créer le dossier", folder, ec.message());
   // The set's own pictures and music first: they stand in for the game's of the same name.
   for (const fs::path& source : {setFolder.value_or(fs::path()), gameFolder}) {
     if (source.empty()) continue;
@@ -86,7 +87,7 @@ std::string WritePlayProgramFolder(const LevelDocument& doc, const fs::path& gam
       const auto found = ResolveGamePath(source, own);
       if (!found || !fs::is_directory(*found, ec)) continue;
       LinkFilesInto(*found, into, ec);
-      if (ec) return into.string() + ": " + ec.message();
+      if (ec) return Impossible("de créer les liens dans", into, ec.message());
     }
   }
   for (const auto& entry : fs::directory_iterator(gameFolder, ec)) {
@@ -94,11 +95,11 @@ std::string WritePlayProgramFolder(const LevelDocument& doc, const fs::path& gam
     const std::string name = Lower(entry.path().filename().string());
     if (name == "niveaux" || name == "fonds" || name == "musiques") continue;
     fs::create_directory_symlink(fs::absolute(entry.path()), folder / entry.path().filename(), ec);
-    if (ec) return (folder / entry.path().filename()).string() + ": " + ec.message();
+    if (ec) return Impossible("de créer le lien", folder / entry.path().filename(), ec.message());
   }
-  if (ec) return gameFolder.string() + ": " + ec.message();
+  if (ec) return Impossible("de lire le dossier", gameFolder, ec.message());
   fs::create_directories(folder / "niveaux", ec);
-  if (ec) return (folder / "niveaux").string() + ": " + ec.message();
+  if (ec) return Impossible("de créer le dossier", folder / "niveaux", ec.message());
   return WriteLevelDocument(doc, folder / "niveaux" / "niv00001.bri");
 }
 

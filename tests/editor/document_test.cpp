@@ -66,16 +66,16 @@ TEST(LevelDocument, ReadsBrokenFilesAsFarAsTheyGo) {
   } cases[] = {
       {"a clean level, plain line ends", "a.bmp\nm\n100\n40\n1\n", "", 1, "", 0, ""},
       {"an incomplete last group", "a.bmp\r\nm\r\n100\r\n40\r\n1\r\n200\r\n40\r\n", "", 1, "level",
-       8, "missing code line of brick 2: the game would stop here"},
-      {"an empty file", "", "", 0, "level", 1, "missing background line"},
-      {"no bricks", "a.bmp\r\nm\r\n", "", 0, "level", 3, "missing x line of brick 1"},
+       8, "il manque la ligne du code de la brique 2 : le jeu s'arrêterait ici"},
+      {"an empty file", "", "", 0, "level", 1, "il manque la ligne du fond"},
+      {"no bricks", "a.bmp\r\nm\r\n", "", 0, "level", 3, "il manque la ligne du x de la brique 1"},
       {"a 301st brick", "a.bmp\r\nm\r\n" + Bricks(301), "", 301, "level", 903,
-       "more than 300 bricks"},
+       "plus de 300 briques"},
       {"a position out of range", "a.bmp\r\nm\r\n1e10\r\n40\r\n1\r\n", "", 1, "level", 3,
-       "position out of range"},
+       "position hors limites"},
       {"a message file shorter than the level",
        "a.bmp\r\nm\r\n100\r\n40\r\n20\r\n200\r\n40\r\n20\r\n", "110\r\n50\r\nA\r\n", 2, "message",
-       4, "missing letter x line of brick 2"},
+       4, "il manque la ligne du x de la lettre de la brique 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,7 +110,7 @@ TEST(LevelDocument, ReadsBrokenFilesAsFarAsTheyGo) {
 
   const ReadResult none = ReadLevelDocument(dir.path() / "niveaux");
   EXPECT_FALSE(none.readable);
-  EXPECT_NE(none.faults.at(0).text.find("cannot read"), std::string::npos);
+  EXPECT_NE(none.faults.at(0).text.find("impossible de lire"), std::string::npos);
 }
 
 TEST(LevelDocument, AFileThatCannotBeWrittenLosesNothing) {

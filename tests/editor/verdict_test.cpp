@@ -66,7 +66,8 @@ TEST(Verdict, OutcomesAndTheirTexts) {
   // A level the game refuses is not played.
   const Verdict refused = JudgeLevel(LevelDocument{}, kGame, std::nullopt);
   EXPECT_EQ(refused.outcome, Verdict::Outcome::Failed);
-  EXPECT_NE(refused.Text().find("missing x line of brick 1"), std::string::npos) << refused.Text();
+  EXPECT_NE(refused.Text().find("il manque la ligne du x de la brique 1"), std::string::npos)
+      << refused.Text();
 
   Verdict v;
   v.outcome = Verdict::Outcome::Cleared;

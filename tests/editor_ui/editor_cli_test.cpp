@@ -72,10 +72,10 @@ TEST(NewPlayerSet, RefusesANameTheGameCannotKeepOrOneAlreadyTaken) {
   for (const char* bad : {"", "../ailleurs", ".cache", " blanc"}) {
     error.clear();
     EXPECT_FALSE(NewPlayerSetFolder(bad, error)) << bad;
-    EXPECT_NE(error.find("cannot name a set"), std::string::npos) << error;
+    EXPECT_NE(error.find("ne peut pas servir de nom d'ensemble"), std::string::npos) << error;
   }
   EXPECT_FALSE(NewPlayerSetFolder("Pris", error));
-  EXPECT_NE(error.find("already exists"), std::string::npos) << error;
+  EXPECT_NE(error.find("existe déjà"), std::string::npos) << error;
   fs::remove_all(home);
 }
 

@@ -263,7 +263,7 @@ void EditorApp::ChecksPanel() {
     ImGui::PushID(n++);
     ImGui::PushStyleColor(ImGuiCol_Text,
                           f.warning ? ImVec4(1, 0.85f, 0.4f, 1) : ImVec4(1, 0.45f, 0.45f, 1));
-    const std::string text = (f.warning ? "Remarque : " : "Défaut : ") + f.text;
+    const std::string text = (f.warning ? "Remarque : " : "Défaut : ") + f.textFr;
     // A finding takes the lines it needs; the whole of it answers a click.
     const float w = ImGui::GetContentRegionAvail().x;
     const ImVec2 textSize = ImGui::CalcTextSize(text.c_str(), nullptr, false, w);

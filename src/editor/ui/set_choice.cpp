@@ -8,18 +8,20 @@ namespace fs = std::filesystem;
 
 std::optional<fs::path> NewPlayerSetFolder(const std::string& name, std::string& error) {
   if (!IsValidSetName(name)) {
-    error = "\"" + name + "\" cannot name a set";
+    error = "« " + name + " » ne peut pas servir de nom d'ensemble";
     return std::nullopt;
   }
   const fs::path sets = PlayerSetsFolder();
   if (sets.empty()) {
-    error = "no folder for the player's sets (neither XDG_DATA_HOME nor HOME is set)";
+    error =
+        "pas de dossier pour les ensembles du joueur (ni XDG_DATA_HOME ni HOME ne sont "
+        "définis)";
     return std::nullopt;
   }
   const fs::path folder = sets / name;
   std::error_code ec;
   if (fs::exists(folder, ec)) {
-    error = "a set named \"" + name + "\" already exists: " + folder.string();
+    error = "un ensemble nommé « " + name + " » existe déjà : " + folder.string();
     return std::nullopt;
   }
   return folder;
