@@ -99,7 +99,7 @@ ReadResult LevelSet::ReadLevel(std::size_t index) const {
 }
 
 std::string LevelSet::RefuseReadOnly() const {
-  return "les niveaux du jeu ne se modifient pas : enregistrez-les dans un jeu de niveaux à vous";
+  return "les niveaux du jeu ne se modifient pas : enregistrez-les dans un ensemble de niveaux à vous";
 }
 
 std::string LevelSet::Arrange(const std::vector<std::uint64_t>& order) {
