@@ -8,6 +8,8 @@ KORVALIN_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   lame vorbis-tools sox
   xvfb xauth xdotool imagemagick desktop-file-utils appstream valgrind
+  emscripten libstb-dev  # the browser version (./web.sh): its compiler, BMP and font reading
+  chromium  # tests only: the browser version's tests run in headless Chromium
 )
 missing=()
 for p in "${KORVALIN_PACKAGES[@]}"; do

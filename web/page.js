@@ -1,0 +1,309 @@
+// The page around the game: unpacks the content, keeps the player's files in IndexedDB, shows
+// the menu form and the canvas, and passes keys, the pointer and sound between them.
+'use strict';
+
+const kHome = '/home/web_user';
+// Virtual-key numbers of the keys a browser names differently or not at all by keyCode.
+const kInput = { KeyDown: 0, KeyPress: 1, KeyUp: 2, Click: 3 };
+
+function startKorvalin() {
+  const status = document.getElementById('status');
+  const menu = document.getElementById('menu');
+  const nameBox = document.getElementById('name');
+  const jouer = document.getElementById('jouer');
+  const canvas = document.getElementById('game');
+  const ctx2d = canvas.getContext('2d', { alpha: false });
+  const frame = ctx2d.createImageData(800, 600);
+  const started = performance.now();
+  let playing = false;
+
+  const M = {
+    korvalinEvents: [],
+    korvalinCursorX: 400,
+    korvalinMenu: { name: '', action: 0 },
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  };
+  window.korvalin = M;  // for the tests
+
+  // ---- The content pack: one gzip'd file of [path length, path, size, bytes] records.
+  async function unpack(FS) {
+    const response = await fetch('korvalin.pack.gz');
+    if (!response.ok) throw new Error('korvalin.pack.gz: ' + response.status);
+    const stream = response.body.pipeThrough(new DecompressionStream('gzip'));
+    const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+    const view = new DataView(bytes.buffer);
+    const text = new TextDecoder();
+    for (let at = 0; at < bytes.length;) {
+      const pathLength = view.getUint32(at, true);
+      const path = text.decode(bytes.subarray(at + 4, at + 4 + pathLength));
+      at += 4 + pathLength;
+      const size = view.getUint32(at, true);
+      at += 4;
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, bytes.subarray(at, at + size));
+      at += size;
+    }
+  }
+
+  // ---- The player's files: read from IndexedDB before the game starts, written back after
+  // every file there is closed after writing, renamed or removed.
+  let syncing = false, again = false, tracking = false;
+  function syncFiles() {
+    if (!tracking) return;
+    if (syncing) { again = true; return; }
+    syncing = true;
+    M.FS.syncfs(false, (err) => {
+      if (err) console.error('korvalin: cannot keep the player\'s files: ' + err);
+      syncing = false;
+      if (again) { again = false; syncFiles(); }
+      else if (M.korvalinSynced) M.korvalinSynced();
+    });
+  }
+  M.korvalinSyncPending = () => syncing || again;
+  function trackWrites(FS) {
+    const inHome = (p) => typeof p === 'string' && p.startsWith(kHome);
+    const close = FS.close;
+    FS.close = function(stream) {
+      const wrote = stream && (stream.flags & 3) !== 0 && inHome(stream.path);
+      const r = close.apply(this, arguments);
+      if (wrote) syncFiles();
+      return r;
+    };
+    for (const name of ['rename', 'unlink', 'rmdir']) {
+      const f = FS[name];
+      FS[name] = function(path) {
+        const r = f.apply(this, arguments);
+        if (inHome(path)) syncFiles();
+        return r;
+      };
+    }
+  }
+
+  M.preRun = [() => {
+    const FS = M.FS;
+    FS.mkdirTree(kHome);
+    FS.mount(FS.filesystems.IDBFS, {}, kHome);
+    M.addRunDependency('korvalin-files');
+    FS.syncfs(true, (err) => {
+      if (err) console.error('korvalin: the player\'s files cannot be read: ' + err);
+      tracking = true;
+      M.removeRunDependency('korvalin-files');
+    });
+    trackWrites(FS);
+    M.addRunDependency('korvalin-pack');
+    unpack(FS).then(() => {
+      showMenuPictures(FS);
+      M.removeRunDependency('korvalin-pack');
+    }, (err) => {
+      status.textContent = String(err);
+      console.error('korvalin: ' + err);
+    });
+  }];
+
+  // ---- The menu form; its rules are the game's.
+  function showMenuPictures(FS) {
+    const holder = document.getElementById('pictures');
+    for (const name of ['image.bmp', 'fenetre.bmp']) {
+      const path = '/korvalin/menu/' + name;
+      if (!FS.analyzePath(path).exists) continue;
+      const img = document.createElement('img');
+      img.src = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'image/bmp' }));
+      holder.appendChild(img);
+    }
+  }
+  M.korvalinMenuShow = (name, prompt, playEnabled) => {
+    if (menu.hidden) {
+      menu.hidden = false;
+      status.textContent = '';
+      M.korvalinMenu.name = name;
+      nameBox.value = name;
+      nameBox.focus();
+      nameBox.select();
+      M.korvalinFirstFrameMs = performance.now() - started;
+    }
+    if (nameBox.value !== name && M.korvalinMenu.name === nameBox.value) nameBox.value = name;
+    document.getElementById('prompt').textContent = prompt;
+    jouer.disabled = !playEnabled;
+  };
+  nameBox.addEventListener('input', () => { M.korvalinMenu.name = nameBox.value; });
+  menu.addEventListener('submit', (e) => {
+    e.preventDefault();
+    wakeAudio();
+    if (!jouer.disabled) M.korvalinMenu.action = 1;
+  });
+  document.getElementById('quitter').addEventListener('click', () => { M.korvalinMenu.action = 2; });
+
+  // ---- The canvas, scaled to the window with its aspect kept.
+  function layout() {
+    const scale = Math.min(window.innerWidth / 800, window.innerHeight / 600);
+    // Whole multiples where the window has room for them: every pixel the same size.
+    const s = scale >= 1 ? Math.floor(scale * 100) / 100 : scale;
+    canvas.style.width = Math.floor(800 * s) + 'px';
+    canvas.style.height = Math.floor(600 * s) + 'px';
+  }
+  window.addEventListener('resize', layout);
+  layout();
+  M.korvalinShowGame = () => {
+    menu.hidden = true;
+    canvas.hidden = false;
+    playing = true;
+    layout();
+  };
+  M.korvalinShowFrame = (rgba, w, h) => {
+    frame.data.set(rgba);
+    ctx2d.putImageData(frame, 0, 0);
+    if (M.korvalinFirstGameFrameMs === undefined)
+      M.korvalinFirstGameFrameMs = performance.now() - started;
+    M.korvalinFrames = (M.korvalinFrames || 0) + 1;
+  };
+  M.korvalinRelease = () => {
+    playing = false;
+    if (document.pointerLockElement) document.exitPointerLock();
+  };
+  M.korvalinEnded = (code) => {
+    playing = false;
+    M.korvalinExitStatus = code;
+    // The game is over: back to the menu once the player's files are kept.
+    const reload = () => location.reload();
+    if (M.korvalinSyncPending()) M.korvalinSynced = reload;
+    else setTimeout(reload, 100);
+  };
+
+  // ---- Pointer: locked to the canvas while playing; Escape gives it back, as browsers do.
+  canvas.addEventListener('mousedown', (e) => {
+    if (!playing) return;
+    wakeAudio();
+    if (document.pointerLockElement !== canvas && canvas.requestPointerLock) {
+      const r = canvas.requestPointerLock();
+      if (r && r.catch) r.catch(() => {});
+    }
+    if (e.button === 0) M.korvalinEvents.push([kInput.Click, 0]);
+  });
+  document.addEventListener('mousemove', (e) => {
+    const rect = canvas.getBoundingClientRect();
+    if (rect.width === 0) return;
+    const x = document.pointerLockElement === canvas
+      ? M.korvalinCursorX + e.movementX * 800 / rect.width
+      : (e.clientX - rect.left) * 800 / rect.width;
+    M.korvalinCursorX = Math.max(0, Math.min(799, Math.round(x)));
+  });
+
+  // ---- Keys: keyCode is the virtual-key number the game knows.
+  function pressCode(e) {
+    if (e.key === 'Enter') return 13;
+    if (e.key === 'Escape') return 27;
+    if (e.key === 'Backspace') return 8;
+    if ([...e.key].length === 1) return e.key.codePointAt(0);
+    return 0;
+  }
+  window.addEventListener('keydown', (e) => {
+    if (!playing) return;
+    wakeAudio();
+    e.preventDefault();
+    M.korvalinEvents.push([kInput.KeyDown, e.keyCode]);
+    const c = pressCode(e);
+    if (c > 0 && c < 0x10000 && !e.ctrlKey) M.korvalinEvents.push([kInput.KeyPress, c]);
+  });
+  window.addEventListener('keyup', (e) => {
+    if (!playing) return;
+    e.preventDefault();
+    M.korvalinEvents.push([kInput.KeyUp, e.keyCode]);
+  });
+
+  // ---- Sound: two effect channels and the music, through Web Audio. Browsers let it sound
+  // only after a click or a key.
+  const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  const audioCtx = AudioContextClass ? new AudioContextClass() : null;
+  function wakeAudio() {
+    if (audioCtx && audioCtx.state === 'suspended') audioCtx.resume().catch(() => {});
+  }
+  const decoded = new Map();
+  function decode(path) {
+    if (!decoded.has(path)) {
+      const bytes = M.FS.readFile(path);
+      decoded.set(path, audioCtx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
+                                                                    bytes.byteOffset + bytes.length)));
+    }
+    return decoded.get(path);
+  }
+  const exists = (path) => M.FS.analyzePath(path).exists;
+  const channels = [{ source: null, turn: 0 }, { source: null, turn: 0 }];
+  function playOn(channel, path) {
+    const ch = channels[channel];
+    const turn = ++ch.turn;
+    decode(path).then((buffer) => {
+      if (turn !== ch.turn) return;  // a newer sound came first
+      if (ch.source) try { ch.source.stop(); } catch (e) {}
+      ch.source = audioCtx.createBufferSource();
+      ch.source.buffer = buffer;
+      ch.source.connect(audioCtx.destination);
+      ch.source.start();
+    }, () => console.warn('korvalin: cannot play ' + path));
+  }
+  let loaded = null;
+  const music = { path: null, state: 'closed', start: 0, position: 0, duration: null, source: null };
+  function stopMusicSource() {
+    if (music.source) try { music.source.stop(); } catch (e) {}
+    music.source = null;
+  }
+  M.korvalinAudio = {
+    play(channel, path) {
+      if (!exists(path)) return false;
+      if (audioCtx) playOn(channel, path);
+      return true;
+    },
+    load(path) {
+      if (!exists(path)) return false;
+      loaded = path;
+      if (audioCtx) decode(path).catch(() => {});
+      return true;
+    },
+    playLoaded() { if (loaded && audioCtx) playOn(1, loaded); },
+    musicOpen(path) {
+      if (!exists(path) || !audioCtx) return false;
+      Object.assign(music, { path, state: 'stopped', position: 0, duration: null });
+      decode(path).then((b) => { if (music.path === path) music.duration = b.duration * 1000; },
+                        () => console.warn('korvalin: cannot play ' + path));
+      return true;
+    },
+    musicCommand(what) {
+      if (what === 0) {  // close
+        stopMusicSource();
+        music.path = null;
+        music.state = 'closed';
+      } else if (what === 1 && music.state === 'stopped') {  // play from where it stands
+        music.state = 'playing';
+        music.start = performance.now() - music.position;
+        const path = music.path;
+        decode(path).then((buffer) => {
+          if (music.path !== path || music.state !== 'playing') return;
+          stopMusicSource();
+          music.source = audioCtx.createBufferSource();
+          music.source.buffer = buffer;
+          music.source.connect(audioCtx.destination);
+          music.source.start(0, Math.min(buffer.duration, (performance.now() - music.start) / 1000));
+        }, () => {});
+      } else if (what === 2) {  // seek to the start: stopped there
+        stopMusicSource();
+        if (music.state !== 'closed') music.state = 'stopped';
+        music.position = 0;
+      }
+    },
+    musicPosition() {
+      if (music.state === 'playing') {
+        music.position = performance.now() - music.start;
+        if (music.duration !== null && music.position >= music.duration) {
+          music.position = music.duration;
+          music.state = 'ended';
+        }
+      }
+      return Math.floor(music.position);
+    },
+  };
+
+  KorvalinModule(M).catch((err) => {
+    status.textContent = String(err);
+    console.error('korvalin: ' + err);
+  });
+}
