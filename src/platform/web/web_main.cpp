@@ -16,7 +16,9 @@
 
 // The form's state, from the page: the name typed, and whether "Jouer" or "Quitter" was pressed
 // (1, 2; 0 for neither, taken once read).
-EM_JS(char*, korvalin_menu_name, (), { return stringToNewUTF8(Module.korvalinMenu.name); });
+EM_JS(void, korvalin_menu_name, (char* text, int size), {
+  stringToUTF8(Module.korvalinMenu.name, text, size);
+});
 EM_JS(int, korvalin_menu_action, (), {
   const a = Module.korvalinMenu.action;
   Module.korvalinMenu.action = 0;
@@ -35,10 +37,10 @@ using namespace korvalin;
 const char* const kContent = "/korvalin";
 
 std::string TakeMenuName() {
-  char* text = korvalin_menu_name();
-  std::string name(text);
-  free(text);
-  return name;
+  // Room for far more than the box's twelve characters: the rules cut the rest.
+  char text[256] = {};
+  korvalin_menu_name(text, sizeof text);
+  return text;
 }
 
 int Play() {

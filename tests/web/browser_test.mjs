@@ -1,0 +1,158 @@
+// The browser version in Debian's headless Chromium: the page loads without errors, the menu's
+// rules hold in the form, Enter starts level 1 and the canvas shows it as the desktop draws it,
+// a click serves, F2 gives the game to the computer, and the player's files survive a reload.
+//
+//   node browser_test.mjs SITE_FOLDER LEVEL1_PNG
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [site, level1Png] = process.argv.slice(2);
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.gz': 'application/octet-stream', '.png': 'image/png' };
+
+let failures = 0;
+function check(ok, what) {
+  console.log((ok ? 'ok    ' : 'FAIL  ') + what);
+  if (!ok) failures++;
+}
+
+// A plain static server, as any web host would be.
+const server = http.createServer((req, res) => {
+  const url = decodeURIComponent(req.url.split('?')[0]);
+  const file = url === '/level1.png' ? level1Png
+             : path.join(site, url === '/' ? 'index.html' : path.normalize(url));
+  fs.readFile(file, (err, data) => {
+    if (err) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+    res.end(data);
+  });
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalin-chromium-'));
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  userDataDir: profile,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync',
+         '--autoplay-policy=no-user-gesture-required', '--window-size=1024,768'],
+});
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const errors = [];
+
+async function openPage() {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  const t0 = Date.now();
+  await page.goto(base, { waitUntil: 'load' });
+  await page.waitForSelector('#menu:not([hidden])', { timeout: 20000 });
+  return { page, menuMs: Date.now() - t0 };
+}
+const menuState = (page) => page.evaluate(() => ({
+  prompt: document.getElementById('prompt').textContent,
+  name: document.getElementById('name').value,
+  jouer: !document.getElementById('jouer').disabled,
+  first: window.korvalin.korvalinFirstFrameMs,
+}));
+// Waits until the game has presented this many more frames.
+async function frames(page, n) {
+  const from = await page.evaluate(() => window.korvalin.korvalinFrames || 0);
+  await page.waitForFunction((f) => (window.korvalin.korvalinFrames || 0) >= f,
+                             { timeout: 30000 }, from + n);
+}
+// The canvas, and how far it is from the desktop's picture of level 1: the mean difference
+// per channel, and the share of pixels that differ by more than a font's edge would.
+const compare = (page) => page.evaluate(async () => {
+  const img = new Image();
+  img.src = '/level1.png';
+  await img.decode();
+  const ref = new OffscreenCanvas(800, 600).getContext('2d');
+  ref.drawImage(img, 0, 0);
+  const a = document.getElementById('game').getContext('2d').getImageData(0, 0, 800, 600).data;
+  const b = ref.getImageData(0, 0, 800, 600).data;
+  let sum = 0, far = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    const d = Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+    sum += d;
+    if (d > 96) far++;
+  }
+  return { mean: sum / (800 * 600 * 3), farShare: far / (800 * 600) };
+});
+
+try {
+  // ---- First visit: no saved name, "Jouer" greyed until a name is typed.
+  let { page, menuMs } = await openPage();
+  let m = await menuState(page);
+  console.log(`      menu shown ${menuMs} ms after the page was asked for ` +
+              `(${Math.round(m.first)} ms after the script started)`);
+  check(m.prompt === 'Entrez votre nom' && m.name === 'Joueur 1' && !m.jouer,
+        'first visit: "Entrez votre nom", "Joueur 1", "Jouer" greyed');
+  await page.click('#name', { clickCount: 3 });
+  await page.keyboard.type('Exploratrices');  // more than the box holds
+  await sleep(100);
+  m = await menuState(page);
+  console.log(JSON.stringify(m));
+  check(m.jouer && m.name === 'Exploratrice', 'typing a name enables "Jouer"; the box holds 12');
+
+  // ---- Enter starts level 1, drawn as the desktop draws it.
+  const t0 = Date.now();
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#game:not([hidden])', { timeout: 10000 });
+  // The level's start: the set-up and level waits, then the first frames of the level.
+  await page.waitForFunction(() => (window.korvalin.korvalinFrames || 0) > 30, { timeout: 30000 });
+  console.log(`      level 1 on the canvas ${Date.now() - t0} ms after Enter`);
+  await page.mouse.move(512, 384);
+  await frames(page, 10);
+  const shot = await compare(page);
+  console.log(`      against the desktop's level 1: mean difference ${shot.mean.toFixed(2)}, ` +
+              `${(shot.farShare * 100).toFixed(2)} % of the pixels far off`);
+  check(shot.mean < 6 && shot.farShare < 0.03, 'the canvas shows level 1 as the desktop draws it');
+  fs.mkdirSync('out', { recursive: true });
+  await page.screenshot({ path: 'out/level1.png' });
+
+  // ---- A click serves: the ball leaves the paddle, the picture changes frame to frame.
+  const ballArea = () => page.evaluate(() => {
+    const d = document.getElementById('game').getContext('2d').getImageData(0, 400, 800, 200).data;
+    let h = 0;
+    for (let i = 0; i < d.length; i += 4) h = (h * 31 + d[i] + d[i + 1] + d[i + 2]) >>> 0;
+    return h;
+  });
+  const held = await ballArea();
+  await frames(page, 5);
+  check(held === await ballArea(), 'before the serve the ball waits on the paddle');
+  await page.mouse.click(512, 384);
+  await frames(page, 20);
+  check(held !== await ballArea(), 'a click serves the ball');
+
+  // ---- F2: the computer plays; the paddle moves with no pointer.
+  await page.keyboard.press('F2');
+  await frames(page, 5);
+  const a = await ballArea();
+  await frames(page, 30);
+  check(a !== await ballArea(), 'F2 gives the game to the computer, which plays on');
+
+  // ---- Kept files: the name comes back after a reload, "Bon jeu".
+  await page.waitForFunction(() => !window.korvalin.korvalinSyncPending(), { timeout: 10000 });
+  await page.close();
+  ({ page } = await openPage());
+  m = await menuState(page);
+  check(m.prompt === 'Bon jeu' && m.name === 'Exploratrice' && m.jouer,
+        'after a reload the saved name is there, "Bon jeu", "Jouer" enabled');
+  await page.close();
+  check(errors.length === 0, 'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
+} catch (e) {
+  check(false, 'the run: ' + (e.stack || e));
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+process.exit(failures ? 1 : 0);
