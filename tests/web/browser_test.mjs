@@ -99,7 +99,6 @@ try {
   await page.keyboard.type('Exploratrices');  // more than the box holds
   await sleep(100);
   m = await menuState(page);
-  console.log(JSON.stringify(m));
   check(m.jouer && m.name === 'Exploratrice', 'typing a name enables "Jouer"; the box holds 12');
 
   // ---- Enter starts level 1, drawn as the desktop draws it.
@@ -138,6 +137,15 @@ try {
   const a = await ballArea();
   await frames(page, 30);
   check(a !== await ballArea(), 'F2 gives the game to the computer, which plays on');
+  // A figure, not a check: the main thread's busy share while the computer plays.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics
+    .find((x) => x.name === 'TaskDuration').value;
+  const b0 = await busy(), w0 = Date.now();
+  await sleep(5000);
+  console.log(`      a playing tab keeps its main thread busy ` +
+              `${Math.round((await busy() - b0) * 100000 / (Date.now() - w0))} % of the time`);
 
   // ---- Kept files: the name comes back after a reload, "Bon jeu".
   await page.waitForFunction(() => !window.korvalin.korvalinSyncPending(), { timeout: 10000 });

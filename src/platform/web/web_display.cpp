@@ -15,9 +15,8 @@
 #include <iterator>
 
 // Puts one 800 × 600 RGBA frame on the page's canvas.
-EM_JS(void, korvalin_show_frame, (const void* rgba, int w, int h), {
-  Module.korvalinShowFrame(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
-});
+EM_JS(void, korvalin_show_frame, (const void* rgba, int w, int h),
+      { Module.korvalinShowFrame(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h); });
 EM_JS(void, korvalin_show_game, (), { Module.korvalinShowGame(); });
 EM_JS(void, korvalin_release, (), { Module.korvalinRelease(); });
 
@@ -191,7 +190,8 @@ void WebDisplay::DoPresent() {
   for (size_t i = 0; i < back_.size(); ++i) {
     const std::uint16_t v = back_[i];
     const std::uint32_t r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
-    rgba_[i] = 0xFF000000u | ((b << 3 | b >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (r << 3 | r >> 2);
+    rgba_[i] =
+        0xFF000000u | ((b << 3 | b >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (r << 3 | r >> 2);
   }
   korvalin_show_frame(rgba_.data(), kScreenW, kScreenH);
 }

@@ -16,18 +16,16 @@
 
 // The form's state, from the page: the name typed, and whether "Jouer" or "Quitter" was pressed
 // (1, 2; 0 for neither, taken once read).
-EM_JS(void, korvalin_menu_name, (char* text, int size), {
-  stringToUTF8(Module.korvalinMenu.name, text, size);
-});
+EM_JS(void, korvalin_menu_name, (char* text, int size),
+      { stringToUTF8(Module.korvalinMenu.name, text, size); });
 EM_JS(int, korvalin_menu_action, (), {
   const a = Module.korvalinMenu.action;
   Module.korvalinMenu.action = 0;
   return a;
 });
 // What the form shows, by the menu's rules.
-EM_JS(void, korvalin_menu_show, (const char* name, const char* prompt, int playEnabled), {
-  Module.korvalinMenuShow(UTF8ToString(name), UTF8ToString(prompt), playEnabled != 0);
-});
+EM_JS(void, korvalin_menu_show, (const char* name, const char* prompt, int playEnabled),
+      { Module.korvalinMenuShow(UTF8ToString(name), UTF8ToString(prompt), playEnabled != 0); });
 EM_JS(void, korvalin_ended, (int status), { Module.korvalinEnded(status); });
 
 namespace {

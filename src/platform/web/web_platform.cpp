@@ -17,19 +17,19 @@ EM_ASYNC_JS(void, korvalin_next_animation_frame, (), {
   await new Promise(function(resolve) {
     // A hidden tab gets no animation frames: a timer keeps the game going there, slowly.
     const t = setTimeout(resolve, 100);
-    requestAnimationFrame(function() { clearTimeout(t); resolve(); });
+    requestAnimationFrame(function() {
+      clearTimeout(t);
+      resolve();
+    });
   });
 });
-EM_JS(int, korvalin_play_effect, (int channel, const char* path), {
-  return Module.korvalinAudio.play(channel, UTF8ToString(path)) ? 1 : 0;
-});
-EM_JS(int, korvalin_load_effect, (const char* path), {
-  return Module.korvalinAudio.load(UTF8ToString(path)) ? 1 : 0;
-});
+EM_JS(int, korvalin_play_effect, (int channel, const char* path),
+      { return Module.korvalinAudio.play(channel, UTF8ToString(path)) ? 1 : 0; });
+EM_JS(int, korvalin_load_effect, (const char* path),
+      { return Module.korvalinAudio.load(UTF8ToString(path)) ? 1 : 0; });
 EM_JS(void, korvalin_play_loaded, (), { Module.korvalinAudio.playLoaded(); });
-EM_JS(int, korvalin_music_open, (const char* path), {
-  return Module.korvalinAudio.musicOpen(UTF8ToString(path)) ? 1 : 0;
-});
+EM_JS(int, korvalin_music_open, (const char* path),
+      { return Module.korvalinAudio.musicOpen(UTF8ToString(path)) ? 1 : 0; });
 EM_JS(void, korvalin_music_command, (int what), { Module.korvalinAudio.musicCommand(what); });
 EM_JS(int, korvalin_music_position, (), { return Module.korvalinAudio.musicPosition(); });
 
