@@ -104,7 +104,7 @@ function startKorvalin() {
   // ---- The menu form; its rules are the game's.
   function showMenuPictures(FS) {
     const holder = document.getElementById('pictures');
-    for (const name of ['image.bmp', 'fenetre.bmp']) {
+    for (const name of ['image.bmp', 'icone.bmp']) {
       const path = '/korvalin/menu/' + name;
       if (!FS.analyzePath(path).exists) continue;
       const img = document.createElement('img');
@@ -218,6 +218,9 @@ function startKorvalin() {
   function wakeAudio() {
     if (audioCtx && audioCtx.state === 'suspended') audioCtx.resume().catch(() => {});
   }
+  // The menu's music too waits for the first key or click, on the form or anywhere.
+  for (const type of ['keydown', 'pointerdown'])
+    window.addEventListener(type, wakeAudio, { capture: true });
   const decoded = new Map();
   function decode(path) {
     if (!decoded.has(path)) {

@@ -20,7 +20,12 @@ echo "== web build"
 cmake --build build/web-build -j 2 --target korvalin_tests
 
 echo "== the rules' tests under Node"
-node build/web-build/korvalin_tests --gtest_brief=1
+# GoogleTest's capture of standard error does not see what the program writes there once built
+# with Emscripten 3.1.6: the five cases that read their message back are left to the desktop
+# build, which runs them all. (Node's own fetch would try to load the .wasm as a URL.)
+node --no-experimental-fetch build/web-build/korvalin_tests.js --gtest_brief=1 \
+  --gtest_filter='-SaveFixture.AFailedWriteKeepsTheGameGoingAndTheOldTable:InstalledGame.PlayerFoldersThatCannotBeMadeAreReported:Loop.AMissingPictureEndsTheProgramQuietlyNamingTheFile:Loop.AFailureInsideAPassRunsTheEndSequenceAndExitsWithOne:Menu.AFolderThatCannotBeWrittenStillStartsTheGameWithTheTypedName'
+
 
 echo "== the page in headless Chromium"
 levels="$desktop/tools/korvalin-levels"
