@@ -154,6 +154,30 @@ try {
   m = await menuState(page);
   check(m.prompt === 'Bon jeu' && m.name === 'Exploratrice' && m.jouer,
         'after a reload the saved name is there, "Bon jeu", "Jouer" enabled');
+
+  // ---- The top-10 table: every ball lost, the game-over screen writes the table, and a
+  // reload keeps it. The paddle waits at one edge, the ball served from the other.
+  const table = () => page.evaluate(() => {
+    const FS = window.korvalin.FS, file = '/home/web_user/.local/share/korvalin/Hscore.kvx';
+    return FS.analyzePath(file).exists ? FS.readFile(file, { encoding: 'utf8' }) : null;
+  });
+  await page.keyboard.press('Enter');  // a saved name: Enter starts at once
+  await page.waitForFunction(() => (window.korvalin.korvalinFrames || 0) > 30, { timeout: 30000 });
+  let written = null;
+  for (const until = Date.now() + 240000; written === null && Date.now() < until;) {
+    await page.mouse.move(40, 700);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.mouse.move(1000, 700, { steps: 5 });
+    await sleep(1000);
+    written = await table();
+  }
+  check(written !== null && written.includes('Exploratrice'),
+        'a game lost ball after ball ends on the top-10 table, written with the name');
+  await page.waitForFunction(() => !window.korvalin.korvalinSyncPending(), { timeout: 10000 });
+  await page.close();
+  ({ page } = await openPage());
+  check(written !== null && await table() === written, 'the top-10 table survives a reload');
   await page.close();
   check(errors.length === 0, 'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
 } catch (e) {
