@@ -113,7 +113,9 @@ SurfaceSize WebDisplay::DoLoad(int index, const std::filesystem::path& file) {
 
 void WebDisplay::DoSetKey(int index) {
   // The key leaves out the pixels that are 0 in 16 bits.
-  pictures_[static_cast<size_t>(index)].keyed = true;
+  Picture& p = pictures_[static_cast<size_t>(index)];
+  p.keyed = true;
+  p.runs.Build(p.pixels.data(), p.w, p.h, p.w);
 }
 
 void WebDisplay::DoClear() {
@@ -141,8 +143,10 @@ void WebDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
       std::memcpy(out, in, static_cast<size_t>(w) * 2);
       continue;
     }
-    for (int c = 0; c < w; ++c)
-      if (in[c] != 0) out[c] = in[c];
+    // Column c of the picture lands on out[c - src.Left].
+    p.runs.ForEachSpan(src.Top + r, src.Left, src.Right, [&](int a, int b) {
+      std::memcpy(out + (a - src.Left), in + (a - src.Left), static_cast<size_t>(b - a) * 2);
+    });
   }
 }
 

@@ -1,6 +1,6 @@
-// The display layer in the browser: an RGB565 back buffer with the same keyed copies as the
-// desktop's, text through stb_truetype with the fonts shipped in the page, and each presented
-// frame handed to the page's canvas.
+// The display layer in the browser: an RGB565 back buffer with the desktop's keyed copies
+// (display/keyed_runs.h), text through stb_truetype with the fonts shipped in the page, and
+// each presented frame handed to the page's canvas.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/keyed_runs.h"
 
 namespace korvalin {
 
@@ -40,6 +41,7 @@ class WebDisplay final : public Display {
   struct Picture {
     int w = 0, h = 0;
     bool keyed = false;
+    KeyedRuns runs;
     std::vector<std::uint16_t> pixels;
   };
   struct Font;

@@ -13,15 +13,9 @@ EM_JS(int, korvalin_next_event, (), {
   return e ? (e[0] << 16) | e[1] : -1;
 });
 EM_JS(int, korvalin_cursor_x, (), { return Module.korvalinCursorX | 0; });
+// A hidden tab gets no animation frames: the game then waits, paused, until it is shown again.
 EM_ASYNC_JS(void, korvalin_next_animation_frame, (), {
-  await new Promise(function(resolve) {
-    // A hidden tab gets no animation frames: a timer keeps the game going there, slowly.
-    const t = setTimeout(resolve, 100);
-    requestAnimationFrame(function() {
-      clearTimeout(t);
-      resolve();
-    });
-  });
+  await new Promise(function(resolve) { requestAnimationFrame(function() { resolve(); }); });
 });
 EM_JS(int, korvalin_play_effect, (int channel, const char* path),
       { return Module.korvalinAudio.play(channel, UTF8ToString(path)) ? 1 : 0; });

@@ -14,7 +14,8 @@ namespace korvalin {
 
 // Holds the loop to real time: a presented frame waits for the page's next animation frame
 // until real time has caught up with the game's, so a 120 Hz screen runs one pass every other
-// frame and a 30 Hz one two passes a frame. After a stall (a hidden tab) it starts afresh.
+// frame and a 30 Hz one two passes a frame. A hidden tab pauses the game; after it, as after
+// any stall, the pacer starts afresh rather than catching up.
 class WebPacer final : public Pacer {
  public:
   WebPacer();
