@@ -293,6 +293,8 @@ function startKorvalin() {
         music.position = 0;
       }
     },
+    // For the tests: the open piece's length once decoded, null before.
+    musicLength() { return music.duration; },
     musicPosition() {
       if (music.state === 'playing') {
         music.position = performance.now() - music.start;
