@@ -3,7 +3,7 @@
 'use strict';
 
 const kHome = '/home/web_user';
-// Virtual-key numbers of the keys a browser names differently or not at all by keyCode.
+// The kinds of input the game's queue knows (shell/input.h).
 const kInput = { KeyDown: 0, KeyPress: 1, KeyUp: 2, Click: 3 };
 
 function startKorvalin() {
@@ -16,13 +16,17 @@ function startKorvalin() {
   const frame = ctx2d.createImageData(800, 600);
   const started = performance.now();
   let playing = false;
+  let lastError = '';
 
   const M = {
     korvalinEvents: [],
     korvalinCursorX: 400,
     korvalinMenu: { name: '', action: 0 },
     print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
+    printErr: (text) => {
+      console.error(text);
+      lastError = text;
+    },
   };
   window.korvalin = M;  // for the tests
 
@@ -164,6 +168,13 @@ function startKorvalin() {
   M.korvalinEnded = (code) => {
     playing = false;
     M.korvalinExitStatus = code;
+    if (code !== 0) {
+      // A failure stays on the page, with the line that names it.
+      canvas.hidden = true;
+      menu.hidden = true;
+      status.textContent = lastError || 'korvalin: ' + code;
+      return;
+    }
     // The game is over: back to the menu once the player's files are kept.
     const reload = () => location.reload();
     if (M.korvalinSyncPending()) M.korvalinSynced = reload;
@@ -200,7 +211,8 @@ function startKorvalin() {
   window.addEventListener('keydown', (e) => {
     if (!playing) return;
     wakeAudio();
-    e.preventDefault();
+    // The game's keys are the game's (F5 does not reload); F11 and F12 stay the browser's.
+    if (e.key !== 'F11' && e.key !== 'F12') e.preventDefault();
     M.korvalinEvents.push([kInput.KeyDown, e.keyCode]);
     const c = pressCode(e);
     if (c > 0 && c < 0x10000 && !e.ctrlKey) M.korvalinEvents.push([kInput.KeyPress, c]);
