@@ -138,14 +138,23 @@ function startKorvalin() {
   });
   document.getElementById('quitter').addEventListener('click', () => { M.korvalinMenu.action = 2; });
 
-  // ---- The canvas, scaled to the window with its aspect kept.
+  // ---- The canvas, scaled to the window with its aspect kept; the page's style scales it
+  // pixel by pixel (nearest neighbour), sharp at whole multiples.
   function layout() {
     const scale = Math.min(window.innerWidth / 800, window.innerHeight / 600);
-    // Whole multiples where the window has room for them: every pixel the same size.
-    const s = scale >= 1 ? Math.floor(scale * 100) / 100 : scale;
-    canvas.style.width = Math.floor(800 * s) + 'px';
-    canvas.style.height = Math.floor(600 * s) + 'px';
+    canvas.style.width = Math.floor(800 * scale) + 'px';
+    canvas.style.height = Math.floor(600 * scale) + 'px';
   }
+  function lockPointer() {
+    if (document.pointerLockElement === canvas || !canvas.requestPointerLock) return;
+    try {
+      const r = canvas.requestPointerLock();
+      if (r && r.catch) r.catch(() => {});
+    } catch (e) {}
+  }
+  // Refused outside a click or a key, or by the browser: the pointer then moves the paddle
+  // over the canvas until the next click locks it.
+  document.addEventListener('pointerlockerror', () => {});
   window.addEventListener('resize', layout);
   layout();
   M.korvalinShowGame = () => {
@@ -153,6 +162,7 @@ function startKorvalin() {
     canvas.hidden = false;
     playing = true;
     layout();
+    lockPointer();  // "Jouer" or Enter was the click or key that allows it
   };
   M.korvalinShowFrame = (rgba, w, h) => {
     frame.data.set(rgba);
@@ -185,10 +195,7 @@ function startKorvalin() {
   canvas.addEventListener('mousedown', (e) => {
     if (!playing) return;
     wakeAudio();
-    if (document.pointerLockElement !== canvas && canvas.requestPointerLock) {
-      const r = canvas.requestPointerLock();
-      if (r && r.catch) r.catch(() => {});
-    }
+    lockPointer();
     if (e.button === 0) M.korvalinEvents.push([kInput.Click, 0]);
   });
   document.addEventListener('mousemove', (e) => {
