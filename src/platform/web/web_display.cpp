@@ -84,6 +84,13 @@ void WebDisplay::DoSetUp() {
   if (back_.empty()) {
     back_.assign(static_cast<size_t>(kScreenW) * kScreenH, 0);
     rgba_.assign(back_.size(), 0xFF000000u);
+    // Each 16-bit colour widened as the desktop's window does: the top bits repeated below.
+    toRgba_.resize(1 << 16);
+    for (std::uint32_t v = 0; v < toRgba_.size(); ++v) {
+      const std::uint32_t r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
+      toRgba_[v] =
+          0xFF000000u | ((b << 3 | b >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (r << 3 | r >> 2);
+    }
   }
   korvalin_show_game();
 }
@@ -91,8 +98,9 @@ void WebDisplay::DoSetUp() {
 SurfaceSize WebDisplay::DoLoad(int index, const std::filesystem::path& file) {
   const std::vector<unsigned char> bytes = ReadWhole(file);
   int w = 0, h = 0, n = 0;
-  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M' ||
-      stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) == 0 ||
+  if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
+    throw GameError("cannot load bitmap " + file.string() + ": not a BMP picture");
+  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) == 0 ||
       w > kMaxBitmapSide || h > kMaxBitmapSide)
     throw GameError("cannot load bitmap " + file.string() + ": not a picture of at most " +
                     std::to_string(kMaxBitmapSide) + " pixels on a side");
@@ -191,12 +199,7 @@ void WebDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) {
 
 void WebDisplay::DoPresent() {
   if (back_.empty()) return;
-  for (size_t i = 0; i < back_.size(); ++i) {
-    const std::uint16_t v = back_[i];
-    const std::uint32_t r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
-    rgba_[i] =
-        0xFF000000u | ((b << 3 | b >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (r << 3 | r >> 2);
-  }
+  for (size_t i = 0; i < back_.size(); ++i) rgba_[i] = toRgba_[back_[i]];
   korvalin_show_frame(rgba_.data(), kScreenW, kScreenH);
 }
 

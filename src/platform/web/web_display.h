@@ -48,7 +48,8 @@ class WebDisplay final : public Display {
   Font* FontFor(const std::string& face);
 
   std::vector<std::uint16_t> back_;
-  std::vector<std::uint32_t> rgba_;  // what the canvas receives
+  std::vector<std::uint32_t> rgba_;    // what the canvas receives
+  std::vector<std::uint32_t> toRgba_;  // RGB565 → the canvas's RGBA
   std::vector<Picture> pictures_;
   std::map<std::string, std::unique_ptr<Font>> fonts_;
   Font* font_ = nullptr;
