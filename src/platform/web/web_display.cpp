@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 // Puts one 800 × 600 RGBA frame on the page's canvas.
 EM_JS(void, korvalin_show_frame, (const void* rgba, int w, int h),
@@ -48,12 +49,36 @@ std::uint32_t NextCodePoint(std::string_view s, std::size_t& i) {
 }
 }  // namespace
 
+namespace {
+struct Glyph {
+  int w = 0, h = 0, x = 0, y = 0;
+  std::vector<unsigned char> alpha;
+};
+}  // namespace
+
 struct WebDisplay::Font {
   std::vector<unsigned char> data;
   stbtt_fontinfo info{};
   float scale = 1;
   int ascent = 0;
-  bool embolden = false;
+  // Each glyph is drawn once for each quarter of a pixel it may start at.
+  std::unordered_map<int, Glyph> glyphs;
+
+  const Glyph& GlyphAt(int glyph, float fraction) {
+    const int quarter = std::clamp(static_cast<int>(fraction * 4), 0, 3);
+    auto [it, fresh] = glyphs.try_emplace(glyph * 4 + quarter);
+    if (fresh) {
+      Glyph& g = it->second;
+      unsigned char* alpha = stbtt_GetGlyphBitmapSubpixel(
+          &info, scale, scale, static_cast<float>(quarter) / 4, 0, glyph, &g.w, &g.h, &g.x, &g.y);
+      if (alpha != nullptr)
+        g.alpha.assign(alpha, alpha + static_cast<std::ptrdiff_t>(g.w) * g.h);
+      else
+        g.w = g.h = 0;
+      stbtt_FreeBitmap(alpha, nullptr);
+    }
+    return it->second;
+  }
 };
 
 WebDisplay::WebDisplay() : pictures_(static_cast<size_t>(Sheet::Count) * kMaxSlot) {}
@@ -173,11 +198,10 @@ void WebDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) {
                                  &font_->info, static_cast<int>(previous), glyph));
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&font_->info, glyph, &advance, &bearing);
-    int gw = 0, gh = 0, gx = 0, gy = 0;
-    unsigned char* alpha = stbtt_GetGlyphBitmapSubpixel(
-        &font_->info, font_->scale, font_->scale, penX - static_cast<float>(static_cast<int>(penX)),
-        0, glyph, &gw, &gh, &gx, &gy);
-    const int ox = static_cast<int>(penX) + gx, oy = baseline + gy;
+    const Glyph& g = font_->GlyphAt(glyph, penX - static_cast<float>(static_cast<int>(penX)));
+    const int gw = g.w, gh = g.h;
+    const unsigned char* alpha = g.alpha.data();
+    const int ox = static_cast<int>(penX) + g.x, oy = baseline + g.y;
     for (int r = 0; r < gh; ++r) {
       const int py = oy + r;
       if (py < 0 || py >= kScreenH) continue;
@@ -191,7 +215,6 @@ void WebDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) {
                   (tb * a + db * (255 - a)) / 255);
       }
     }
-    stbtt_FreeBitmap(alpha, nullptr);
     penX += font_->scale * static_cast<float>(advance);
     previous = static_cast<std::uint32_t>(glyph);
   }
