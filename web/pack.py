@@ -4,25 +4,30 @@
 Usage: pack.py PROGRAM_FOLDER OUTPUT FONT...
 
 Records of [path length (u32 LE), path (UTF-8), size (u32 LE), bytes]: the content under
-/korvalin, the fonts under /fonts. Only files the game reads are taken (not the binaries).
+/korvalin, the fonts under /fonts. Only the folders of the game's content are taken: not the
+programs, the desktop's icons, nor a name, a table or replays a game played from the folder left.
 """
 import gzip
 import os
 import struct
 import sys
 
+CONTENT_FOLDERS = ('Textures', 'brique', 'fonds', 'fontes', 'menu', 'musiques', 'niveaux', 'sons',
+                   'sprites')
+
 
 def main():
     folder, output, fonts = sys.argv[1], sys.argv[2], sys.argv[3:]
     entries = []
-    for root, dirs, files in os.walk(folder):
-        dirs.sort()
-        for name in sorted(files):
-            full = os.path.join(root, name)
-            if os.access(full, os.X_OK):
-                continue  # the desktop's programs
-            rel = os.path.relpath(full, folder).replace(os.sep, '/')
-            entries.append(('/korvalin/' + rel, full))
+    for top in CONTENT_FOLDERS:
+        if not os.path.isdir(os.path.join(folder, top)):
+            sys.exit(f'pack.py: {folder} has no {top} folder: not a Korvalin program folder')
+        for root, dirs, files in os.walk(os.path.join(folder, top)):
+            dirs.sort()
+            for name in sorted(files):
+                full = os.path.join(root, name)
+                rel = os.path.relpath(full, folder).replace(os.sep, '/')
+                entries.append(('/korvalin/' + rel, full))
     for font in fonts:
         entries.append(('/fonts/' + os.path.basename(font), font))
     tmp = output + '.tmp'

@@ -15,8 +15,18 @@ for tool in em++ emcmake node npm chromium; do
 done
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
+# The desktop build's content and level checker when it has them, else the release build's.
+content="$desktop/korvalin"
+levels="$desktop/tools/korvalin-levels"
+if [ ! -f "$content/niveaux/niv00001.bri" ] || [ ! -x "$levels" ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j 2 --target korvalin_content korvalin-levels
+  content=build/release/korvalin
+  levels=build/release/tools/korvalin-levels
+fi
+
 echo "== web build"
-./web.sh --build-only
+./web.sh --build-only --content "$content"
 cmake --build build/web-build -j 2 --target korvalin_tests
 
 echo "== the rules' tests under Node"
@@ -26,18 +36,10 @@ echo "== the rules' tests under Node"
 node --no-experimental-fetch build/web-build/korvalin_tests.js --gtest_brief=1 \
   --gtest_filter='-SaveFixture.AFailedWriteKeepsTheGameGoingAndTheOldTable:InstalledGame.PlayerFoldersThatCannotBeMadeAreReported:Loop.AMissingPictureEndsTheProgramQuietlyNamingTheFile:Loop.AFailureInsideAPassRunsTheEndSequenceAndExitsWithOne:Menu.AFolderThatCannotBeWrittenStillStartsTheGameWithTheTypedName'
 
-
 echo "== the page in headless Chromium"
-levels="$desktop/tools/korvalin-levels"
-[ -x "$levels" ] || levels=build/release/tools/korvalin-levels
-if [ ! -x "$levels" ]; then
-  cmake --build --preset release -j 2 --target korvalin-levels
-  levels=build/release/tools/korvalin-levels
-fi
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-"$levels" render --data build/release/korvalin build/release/korvalin/niveaux/niv00001.bri \
-  "$out/level1.png"
+"$levels" render --data "$content" "$content/niveaux/niv00001.bri" "$out/level1.png"
 # puppeteer-core drives the browser it is given and downloads none.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
 (cd tests/web && node browser_test.mjs "$PWD/../../build/web" "$out/level1.png")
