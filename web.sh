@@ -35,10 +35,10 @@ emcmake cmake -S web -B build/web-build -DCMAKE_BUILD_TYPE=Release \
   -DKORVALIN_WEB_OUT="$PWD/build/web" >/dev/null
 cmake --build build/web-build -j "$jobs" --target korvalin
 echo "   built in $(( $(date +%s) - start )) s"
-web/pack.py "$content" build/web/korvalin.pack.gz \
+web/pack.py "$content" build/web/korvalin.pack \
   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
   /usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf
-du -ch build/web/korvalin.js build/web/korvalin.wasm build/web/korvalin.pack.gz \
+du -ch build/web/korvalin.js build/web/korvalin.wasm build/web/korvalin.pack \
   build/web/index.html build/web/page.js | tail -1 | sed 's/total/   the whole download/'
 
 if [ "$serve" = 1 ]; then

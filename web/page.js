@@ -30,12 +30,16 @@ function startKorvalin() {
   };
   window.korvalin = M;  // for the tests
 
-  // ---- The content pack: one gzip'd file of [path length, path, size, bytes] records.
+  // ---- The content pack: one gzip'd file of [path length, path, size, bytes] records. A
+  // server that sends it with a gzip encoding of its own has the browser unpack it already.
   async function unpack(FS) {
-    const response = await fetch('korvalin.pack.gz');
-    if (!response.ok) throw new Error('korvalin.pack.gz: ' + response.status);
-    const stream = response.body.pipeThrough(new DecompressionStream('gzip'));
-    const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+    const response = await fetch('korvalin.pack');
+    if (!response.ok) throw new Error('korvalin.pack: ' + response.status);
+    let bytes = new Uint8Array(await response.arrayBuffer());
+    if (bytes[0] === 0x1f && bytes[1] === 0x8b) {
+      const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+      bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+    }
     const view = new DataView(bytes.buffer);
     const text = new TextDecoder();
     for (let at = 0; at < bytes.length;) {

@@ -12,7 +12,7 @@ import puppeteer from 'puppeteer-core';
 const [site, level1Png] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.gz': 'application/octet-stream', '.png': 'image/png' };
+                 '.png': 'image/png' };
 
 let failures = 0;
 function check(ok, what) {
@@ -20,14 +20,18 @@ function check(ok, what) {
   if (!ok) failures++;
 }
 
-// A plain static server, as any web host would be.
+// A plain static server, as any web host would be; later, one that sends the pack with a gzip
+// encoding of its own, as some servers do for compressed files.
+let encodePack = false;
 const server = http.createServer((req, res) => {
   const url = decodeURIComponent(req.url.split('?')[0]);
   const file = url === '/level1.png' ? level1Png
              : path.join(site, url === '/' ? 'index.html' : path.normalize(url));
   fs.readFile(file, (err, data) => {
     if (err) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+    const headers = { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' };
+    if (encodePack && url === '/korvalin.pack') headers['Content-Encoding'] = 'gzip';
+    res.writeHead(200, headers);
     res.end(data);
   });
 });
@@ -158,10 +162,12 @@ try {
   // ---- Kept files: the name comes back after a reload, "Bon jeu".
   await page.waitForFunction(() => !window.korvalin.korvalinSyncPending(), { timeout: 10000 });
   await page.close();
+  encodePack = true;
   ({ page } = await openPage());
   m = await menuState(page);
   check(m.prompt === 'Bon jeu' && m.name === 'Exploratrice' && m.jouer,
-        'after a reload the saved name is there, "Bon jeu", "Jouer" enabled');
+        'after a reload the saved name is there, "Bon jeu", "Jouer" enabled (the pack sent ' +
+        'gzip-encoded by the server)');
 
   // ---- The top-10 table: every ball lost, the game-over screen writes the table, and a
   // reload keeps it. The paddle waits at one edge, the ball served from the other.
