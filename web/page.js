@@ -254,7 +254,7 @@ function startKorvalin() {
     return decoded.get(path);
   }
   const exists = (path) => M.FS.analyzePath(path).exists;
-  const channels = [{ source: null, turn: 0 }, { source: null, turn: 0 }];
+  const channels = [{ source: null, turn: 0, started: 0 }, { source: null, turn: 0, started: 0 }];
   function playOn(channel, path) {
     const ch = channels[channel];
     const turn = ++ch.turn;
@@ -265,6 +265,7 @@ function startKorvalin() {
       ch.source.buffer = buffer;
       ch.source.connect(audioCtx.destination);
       ch.source.start();
+      ch.started++;
     }, () => console.warn('korvalin: cannot play ' + path));
   }
   let loaded = null;
@@ -316,8 +317,10 @@ function startKorvalin() {
         music.position = 0;
       }
     },
-    // For the tests: the open piece's length once decoded, null before.
+    // For the tests: the open piece's length once decoded, null before; the sounds each effect
+    // channel has started.
     musicLength() { return music.duration; },
+    effectsStarted() { return channels.map((c) => c.started); },
     musicPosition() {
       if (music.state === 'playing') {
         music.position = performance.now() - music.start;

@@ -149,6 +149,10 @@ try {
   const a = await ballArea();
   await frames(page, 30);
   check(a !== await ballArea(), 'F2 gives the game to the computer, which plays on');
+  await page.waitForFunction(() => window.korvalin.korvalinAudio.effectsStarted()[0] > 0,
+                             { timeout: 20000 }).catch(() => {});
+  check((await page.evaluate(() => window.korvalin.korvalinAudio.effectsStarted()))[0] > 0,
+        'the ball\'s strikes sound on the effect channel');
   // A figure, not a check: the main thread's busy share while the computer plays.
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
