@@ -15,5 +15,10 @@ target_include_directories(korvalin_tests PRIVATE ${KORVALIN_TESTS_DIR})
 target_link_libraries(korvalin_tests PRIVATE korvalin_core gtest gmock gtest_main)
 target_compile_definitions(korvalin_tests PRIVATE
                            KORVALIN_FIXTURES="${KORVALIN_TESTS_DIR}/fixtures")
-target_link_options(korvalin_tests PRIVATE -sENVIRONMENT=node -sNODERAWFS -sALLOW_MEMORY_GROWTH
-                    -sEXIT_RUNTIME)
+# The fixtures from the disk (NODEFS), everything else in memory: GoogleTest's capture of
+# standard error needs files that share their descriptors as POSIX ones do.
+get_filename_component(KORVALIN_TESTS_DIR ${KORVALIN_TESTS_DIR} REALPATH)
+configure_file(node_fixtures.js.in ${CMAKE_BINARY_DIR}/node_fixtures.js @ONLY)
+target_link_options(korvalin_tests PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME
+                    -lnodefs.js --pre-js ${CMAKE_BINARY_DIR}/node_fixtures.js)
+set_property(TARGET korvalin_tests APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/node_fixtures.js)

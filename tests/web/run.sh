@@ -30,11 +30,8 @@ echo "== web build"
 cmake --build build/web-build -j 2 --target korvalin_tests
 
 echo "== the rules' tests under Node"
-# GoogleTest's capture of standard error does not see what the program writes there once built
-# with Emscripten 3.1.6: the five cases that read their message back are left to the desktop
-# build, which runs them all. (Node's own fetch would try to load the .wasm as a URL.)
-node --no-experimental-fetch build/web-build/korvalin_tests.js --gtest_brief=1 \
-  --gtest_filter='-SaveFixture.AFailedWriteKeepsTheGameGoingAndTheOldTable:InstalledGame.PlayerFoldersThatCannotBeMadeAreReported:Loop.AMissingPictureEndsTheProgramQuietlyNamingTheFile:Loop.AFailureInsideAPassRunsTheEndSequenceAndExitsWithOne:Menu.AFolderThatCannotBeWrittenStillStartsTheGameWithTheTypedName'
+# Node's own fetch would try to load the .wasm as a URL.
+node --no-experimental-fetch build/web-build/korvalin_tests.js --gtest_brief=1
 
 echo "== the page in headless Chromium"
 out="$(mktemp -d)"
