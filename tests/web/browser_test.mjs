@@ -196,6 +196,10 @@ try {
   await page.close();
   ({ page } = await openPage());
   check(written !== null && await table() === written, 'the top-10 table survives a reload');
+  // "Quitter" ends the program: the page comes back to its menu.
+  await Promise.all([page.waitForNavigation({ timeout: 10000 }), page.click('#quitter')]);
+  await page.waitForSelector('#menu:not([hidden])', { timeout: 20000 });
+  check((await menuState(page)).prompt === 'Bon jeu', '"Quitter" brings the page back to its menu');
   await page.close();
   check(errors.length === 0, 'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
 } catch (e) {
