@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: warnings as errors (with a 30-minute soak in virtual
-# time and every shipped level played by the computer), the fuzz targets for about a minute,
-# then everything again under ASan and UBSan. Ends with the test runner's summary.
+# time and every shipped level played by the computer), the browser version's tests, the fuzz
+# targets for about a minute, then everything again under ASan and UBSan. Ends with the test
+# runner's summary.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
@@ -14,6 +15,7 @@ build_and_test() {
   ctest --preset "$1"
 }
 build_and_test ci
+tests/web/run.sh build/ci
 echo "== fuzz targets (bounded)"
 fuzz/run.sh
 build_and_test sanitize

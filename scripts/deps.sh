@@ -1,31 +1,38 @@
 #!/usr/bin/env bash
 # Installs (as root) or names (otherwise) the Debian packages Korvalin needs.
 #   scripts/deps.sh play   what building, packaging and running the game and its tools need
-#   scripts/deps.sh test   that, plus the compilers, test, fuzzing and measuring tools
+#   scripts/deps.sh web    that, plus the browser version's compiler and libraries (./web.sh)
+#   scripts/deps.sh test   all of these, plus the compilers, test, fuzzing and measuring tools
 set -euo pipefail
 # Building and playing: a player never needs more than these.
 KORVALIN_PLAY_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
-  libimgui-dev  # playing: the level editor's panels (Dear ImGui)
   fonts-dejavu-core fonts-liberation2
   lame vorbis-tools   # the build makes the game's music with them
   libimgui-dev        # the level editor's panels
   dpkg-dev file       # the Debian package: its library dependencies are computed
 )
-# Testing, fuzzing and measuring, on top of the list above.
+# The browser version (./web.sh): its compiler, BMP and font reading.
+KORVALIN_WEB_PACKAGES=(emscripten libstb-dev)
+# Testing, fuzzing and measuring, on top of the lists above.
 KORVALIN_TEST_PACKAGES=(
   clang libclang-rt-14-dev   # the fuzz targets
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils   # real windows on a virtual screen
   desktop-file-utils appstream lintian   # the menu entry, the metainfo, the package
   valgrind sox   # instruction counts; sound checks
+  chromium   # the browser version's tests, in headless Chromium
 )
 case "${1:-play}" in
   play) wanted=("${KORVALIN_PLAY_PACKAGES[@]}") ;;
-  test) wanted=("${KORVALIN_PLAY_PACKAGES[@]}" "${KORVALIN_TEST_PACKAGES[@]}") ;;
+  web) wanted=("${KORVALIN_PLAY_PACKAGES[@]}" "${KORVALIN_WEB_PACKAGES[@]}") ;;
+  test)
+    wanted=("${KORVALIN_PLAY_PACKAGES[@]}" "${KORVALIN_WEB_PACKAGES[@]}"
+            "${KORVALIN_TEST_PACKAGES[@]}")
+    ;;
   *)
-    echo "usage: scripts/deps.sh [play|test]" >&2
+    echo "usage: scripts/deps.sh [play|web|test]" >&2
     exit 2
     ;;
 esac

@@ -111,20 +111,7 @@ void SoftDisplay::DoSetKey(int index) {
   if (s == nullptr) return;
   // The key leaves out the pixels of value 0: what remains is a few runs per row.
   p.keyed = true;
-  p.runs.clear();
-  p.rowRuns.assign(static_cast<size_t>(s->h) + 1, 0);
-  const int pitch = s->pitch / 2;
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = static_cast<const std::uint16_t*>(s->pixels) + y * pitch;
-    p.rowRuns[static_cast<size_t>(y)] = static_cast<std::uint32_t>(p.runs.size());
-    for (int x = 0; x < s->w;) {
-      while (x < s->w && row[x] == 0) ++x;
-      const int start = x;
-      while (x < s->w && row[x] != 0) ++x;
-      if (x > start) p.runs.push_back({start, x});
-    }
-  }
-  p.rowRuns[static_cast<size_t>(s->h)] = static_cast<std::uint32_t>(p.runs.size());
+  p.runs.Build(static_cast<const std::uint16_t*>(s->pixels), s->w, s->h, s->pitch / 2);
 }
 
 void SoftDisplay::DoClear() {
@@ -211,16 +198,13 @@ void SoftDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
       std::memcpy(out, in + src.Left, rowBytes);
       continue;
     }
-    const auto row = static_cast<size_t>(src.Top + r);
     std::uint32_t tiles = 0;  // the tiles of this row the copy touches
-    for (std::uint32_t k = p.rowRuns[row]; k < p.rowRuns[row + 1]; ++k) {
-      const int a = std::max(p.runs[k].x, src.Left), b = std::min(p.runs[k].end, src.Right);
-      if (a >= b) continue;
+    p.runs.ForEachSpan(src.Top + r, src.Left, src.Right, [&](int a, int b) {
       std::memcpy(out + (a - src.Left), in + a, static_cast<size_t>(b - a) * 2);
       const int first = (x + a - src.Left) / FrameDamage::kTileW;
       const int last = (x + b - 1 - src.Left) / FrameDamage::kTileW;
       tiles |= ((2u << last) - 1) & ~((1u << first) - 1);
-    }
+    });
     if (tiles != 0) {
       sincePresent_.rows[static_cast<size_t>((y + r) / FrameDamage::kTileH)] |= tiles;
       afterBase_.rows[static_cast<size_t>((y + r) / FrameDamage::kTileH)] |= tiles;

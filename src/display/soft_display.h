@@ -21,6 +21,7 @@
 
 #include "display/display.h"
 #include "display/frame_damage.h"
+#include "display/keyed_runs.h"
 
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
@@ -71,17 +72,11 @@ class SoftDisplay final : public Display {
   void DoRelease() override;
 
  private:
-  // The opaque pixels [x, end) of one row of a keyed picture.
-  struct Run {
-    std::int32_t x, end;
-  };
   struct Picture {
     SDL_Surface* surface = nullptr;
     std::uint64_t load = 0;  // which load put the pixels there
     bool keyed = false;
-    std::vector<std::uint32_t>
-        rowRuns;  // row r's runs are runs[rowRuns[r]] to runs[rowRuns[r + 1]]
-    std::vector<Run> runs;
+    KeyedRuns runs;
   };
 
   // A whole-screen picture copied over a clear: what the rest of a frame is drawn on.

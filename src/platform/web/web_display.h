@@ -1,0 +1,59 @@
+// The display layer in the browser: an RGB565 back buffer with the desktop's keyed copies
+// (display/keyed_runs.h), text through stb_truetype with the fonts shipped in the page, and
+// each presented frame handed to the page's canvas.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "display/keyed_runs.h"
+
+namespace korvalin {
+
+class WebDisplay final : public Display {
+ public:
+  WebDisplay();
+  ~WebDisplay() override;
+  WebDisplay(const WebDisplay&) = delete;
+  WebDisplay& operator=(const WebDisplay&) = delete;
+
+  // The font file standing for a face name the game uses ("Verdana", "Courier New").
+  static std::string FontFileFor(const std::string& face);
+  const std::vector<std::uint16_t>& BackBuffer() const { return back_; }
+
+ protected:
+  void DoSetUp() override;
+  SurfaceSize DoLoad(int index, const std::filesystem::path& file) override;
+  void DoSetKey(int index) override;
+  void DoClear() override;
+  void DoTextColor(std::uint32_t bgr) override;
+  void DoTextFont(const std::string& face) override;
+  void DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) override;
+  void DoText(std::int32_t x, std::int32_t y, std::string_view utf8) override;
+  void DoPresent() override;
+  void DoRelease() override;
+
+ private:
+  struct Picture {
+    int w = 0, h = 0;
+    bool keyed = false;
+    KeyedRuns runs;
+    std::vector<std::uint16_t> pixels;
+  };
+  struct Font;
+  Font* FontFor(const std::string& face);
+
+  std::vector<std::uint16_t> back_;
+  std::vector<std::uint32_t> rgba_;    // what the canvas receives
+  std::vector<std::uint32_t> toRgba_;  // RGB565 → the canvas's RGBA
+  std::vector<Picture> pictures_;
+  std::map<std::string, std::unique_ptr<Font>> fonts_;
+  Font* font_ = nullptr;
+  std::uint32_t textColor_ = 0x00FFFFFF;
+};
+
+}  // namespace korvalin

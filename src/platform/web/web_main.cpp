@@ -1,0 +1,119 @@
+// Korvalin in the browser: the page has unpacked the content into /korvalin and mounted the
+// player's files (IndexedDB) on the home folder before this starts. The menu is the page's
+// form; its rules are the game's own, driven from here.
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+#include "data/settings.h"
+#include "data/user_files.h"
+#include "platform/web/web_display.h"
+#include "platform/web/web_platform.h"
+#include "shell/game.h"
+#include "shell/kept_settings.h"
+
+// The form's state, from the page: the name typed, and whether "Jouer" or "Quitter" was pressed
+// (1, 2; 0 for neither, taken once read).
+EM_JS(void, korvalin_menu_name, (char* text, int size),
+      { stringToUTF8(Module.korvalinMenu.name, text, size); });
+EM_JS(int, korvalin_menu_action, (), {
+  const a = Module.korvalinMenu.action;
+  Module.korvalinMenu.action = 0;
+  return a;
+});
+// What the form shows, by the menu's rules.
+EM_JS(void, korvalin_menu_show, (const char* name, const char* prompt, int playEnabled),
+      { Module.korvalinMenuShow(UTF8ToString(name), UTF8ToString(prompt), playEnabled != 0); });
+EM_JS(void, korvalin_ended, (int status), { Module.korvalinEnded(status); });
+
+namespace {
+
+using namespace korvalin;
+
+const char* const kContent = "/korvalin";
+
+std::string TakeMenuName() {
+  // Room for far more than the box's twelve characters: the rules cut the rest.
+  char text[256] = {};
+  korvalin_menu_name(text, sizeof text);
+  return text;
+}
+
+int Play() {
+  WebDisplay display;
+  display.RecordDraws(false);
+  WebSound sound;
+  WebMedia media;
+  WebPacer pacer;
+  VirtualClock clock(&pacer);
+  WebInput input;
+  const UserFolders user = ChooseUserFolders(kContent, /*installed=*/true);
+  std::string warning;
+  Settings settings = Settings::Load(Settings::DefaultFile(), &warning);
+  if (!warning.empty()) std::cerr << "korvalin: " << warning << '\n';
+  const auto seed =
+      static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  Game game({display, sound, media, clock, input}, seed);
+  game.startSwitches = ReadSwitches(settings);
+  SwitchKeeper keeper(settings);
+  game.AppPath = kContent;
+  game.UserPath = user.data;
+  game.CachePath = user.cache;
+  auto dropLogs = [&] {
+    game.soundLog.clear();
+    game.musicLog.clear();
+  };
+  try {
+    try {
+      game.settings = &settings;
+      game.MenuLoadSets({});
+      game.MenuLoad();
+      std::string shown = game.menuName;
+      korvalin_menu_show(game.menuName.c_str(), game.MenuPrompt(), game.menuPlayEnabled);
+      std::uint32_t last = pacer.RealMs();
+      while (!game.gameStarted) {
+        emscripten_sleep(5);
+        if (const std::string typed = TakeMenuName(); typed != shown) {
+          game.MenuNameChanged(typed);
+          shown = typed;
+          korvalin_menu_show(game.menuName.c_str(), game.MenuPrompt(), game.menuPlayEnabled);
+        }
+        const int action = korvalin_menu_action();
+        if (action == 1 && game.menuPlayEnabled) game.MenuJouer();
+        if (action == 2) game.MenuQuitter();
+        const std::uint32_t now = pacer.RealMs();
+        clock.Advance(now - last);
+        last = now;
+        game.RunTimers();
+        dropLogs();
+      }
+    } catch (const GameError& e) {
+      std::cerr << "korvalin: " << e.what() << '\n';
+      throw ProgramEnd{1};
+    }
+    while (game.RunPass()) {
+      dropLogs();
+      if (const std::string failed = keeper.Observe(game, std::nullopt); !failed.empty())
+        std::cerr << "korvalin: the settings are not kept: " << failed << '\n';
+    }
+    return game.exitStatus;
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+}
+
+}  // namespace
+
+int main() {
+  int status = 1;
+  try {
+    status = Play();
+  } catch (const std::exception& e) {
+    std::cerr << "korvalin: " << e.what() << '\n';
+  }
+  korvalin_ended(status);
+  return status;
+}

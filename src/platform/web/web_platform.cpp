@@ -1,0 +1,109 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+// The page keeps what it received in Module.korvalinEvents; each is [kind, code].
+EM_JS(int, korvalin_next_event, (), {
+  const e = Module.korvalinEvents.shift();
+  return e ? (e[0] << 16) | e[1] : -1;
+});
+EM_JS(int, korvalin_cursor_x, (), { return Module.korvalinCursorX | 0; });
+// A hidden tab gets no animation frames: the game then waits, paused, until it is shown again.
+EM_ASYNC_JS(void, korvalin_next_animation_frame, (), {
+  await new Promise(function(resolve) { requestAnimationFrame(function() { resolve(); }); });
+});
+EM_JS(int, korvalin_play_effect, (int channel, const char* path),
+      { return Module.korvalinAudio.play(channel, UTF8ToString(path)) ? 1 : 0; });
+EM_JS(int, korvalin_load_effect, (const char* path),
+      { return Module.korvalinAudio.load(UTF8ToString(path)) ? 1 : 0; });
+EM_JS(void, korvalin_play_loaded, (), { Module.korvalinAudio.playLoaded(); });
+EM_JS(int, korvalin_music_open, (const char* path),
+      { return Module.korvalinAudio.musicOpen(UTF8ToString(path)) ? 1 : 0; });
+EM_JS(void, korvalin_music_command, (int what), { Module.korvalinAudio.musicCommand(what); });
+EM_JS(int, korvalin_music_position, (), { return Module.korvalinAudio.musicPosition(); });
+
+namespace korvalin {
+
+namespace {
+constexpr double kFrameMs = 1000.0 / 60.0;
+// Further behind than this, the pacer stops catching up.
+constexpr double kMostBehindMs = 4 * kFrameMs;
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+}  // namespace
+
+WebPacer::WebPacer() : start_(emscripten_get_now()), next_(start_) {}
+
+void WebPacer::Frame() {
+  next_ += kFrameMs;
+  double now = emscripten_get_now();
+  if (now - next_ > kMostBehindMs) next_ = now;
+  while (now < next_) {
+    korvalin_next_animation_frame();
+    now = emscripten_get_now();
+  }
+}
+
+void WebPacer::Wait(std::uint32_t ms) {
+  emscripten_sleep(ms);
+  next_ = emscripten_get_now();
+}
+
+std::uint32_t WebPacer::RealMs() const {
+  return static_cast<std::uint32_t>(emscripten_get_now() - start_);
+}
+
+void WebInput::Poll(std::deque<InputEvent>& queue) {
+  for (int e = korvalin_next_event(); e >= 0; e = korvalin_next_event())
+    queue.push_back({static_cast<InputKind>(e >> 16), e & 0xFFFF});
+}
+
+std::int32_t WebInput::CursorX() {
+  return korvalin_cursor_x();
+}
+
+bool WebSound::PlayFile(const std::string& path) {
+  return korvalin_play_effect(0, path.c_str()) != 0;
+}
+
+bool WebSound::LoadBuffer(const std::string& path) {
+  return korvalin_load_effect(path.c_str()) != 0;
+}
+
+void WebSound::PlayBuffer() {
+  korvalin_play_loaded();
+}
+
+std::string WebMedia::Send(const std::string& command) {
+  static const std::string kOpen = "open ", kAlias = " alias sequence";
+  const std::string lower = Lower(command);
+  if (lower == "close sequence") {
+    if (open_) korvalin_music_command(0);
+    open_ = false;
+    return {};
+  }
+  if (lower.size() > kOpen.size() + kAlias.size() && lower.starts_with(kOpen) &&
+      lower.ends_with(kAlias)) {
+    if (open_) return {};  // the alias is taken
+    const std::string path =
+        command.substr(kOpen.size(), command.size() - kOpen.size() - kAlias.size());
+    open_ = korvalin_music_open(path.c_str()) != 0;
+    return {};
+  }
+  if (!open_) return {};
+  if (lower == "play sequence") korvalin_music_command(1);
+  if (lower == "seek sequence to start") korvalin_music_command(2);
+  if (lower == "status sequence position") return std::to_string(korvalin_music_position());
+  return {};
+}
+
+}  // namespace korvalin

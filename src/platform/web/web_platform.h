@@ -1,0 +1,56 @@
+// The browser's stand-ins for the window: keys and pointer from the page, a pacer on
+// requestAnimationFrame, sound and music through Web Audio, files kept in IndexedDB.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "audio/audio.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+
+namespace korvalin {
+
+// Holds the loop to real time: a presented frame waits for the page's next animation frame
+// until real time has caught up with the game's, so a 120 Hz screen runs one pass every other
+// frame and a 30 Hz one two passes a frame. A hidden tab pauses the game; after it, as after
+// any stall, the pacer starts afresh rather than catching up.
+class WebPacer final : public Pacer {
+ public:
+  WebPacer();
+  void Frame() override;
+  void Wait(std::uint32_t ms) override;
+  // Milliseconds of real time since the pacer was made.
+  std::uint32_t RealMs() const;
+
+ private:
+  double start_, next_;
+};
+
+// What the page received: keys as the game's virtual-key codes, clicks, the pointer's x.
+class WebInput final : public InputSource {
+ public:
+  void Poll(std::deque<InputEvent>& queue) override;
+  std::int32_t CursorX() override;
+};
+
+// The two effect channels, each one sound at a time.
+class WebSound final : public SoundOut {
+ public:
+  bool PlayFile(const std::string& path) override;
+  bool LoadBuffer(const std::string& path) override;
+  void PlayBuffer() override;
+};
+
+// The music commands, as on the desktop: "open PATH alias sequence", "play sequence",
+// "status sequence position", "seek sequence to start", "close sequence".
+class WebMedia final : public MediaService {
+ public:
+  std::string Send(const std::string& command) override;
+
+ private:
+  bool open_ = false;
+};
+
+}  // namespace korvalin

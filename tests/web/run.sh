@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The browser version's tests: the rules' unit tests built with Emscripten under Node, then the
+# page in Debian's headless Chromium (puppeteer-core from npm, never a browser of its own).
+# Skipped, saying so, where Emscripten or Chromium is missing.
+#
+#   tests/web/run.sh [DESKTOP_BUILD]   DESKTOP_BUILD (default build/ci) gives korvalin-levels
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+desktop="${1:-build/ci}"
+for tool in em++ emcmake node npm chromium; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "== web tests skipped: $tool is not installed (scripts/deps.sh installs it)"
+    exit 0
+  fi
+done
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+# The desktop build's content and level checker when it has them, else the release build's.
+content="$desktop/korvalin"
+levels="$desktop/tools/korvalin-levels"
+if [ ! -f "$content/niveaux/niv00001.bri" ] || [ ! -x "$levels" ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j 2 --target korvalin_content korvalin-levels
+  content=build/release/korvalin
+  levels=build/release/tools/korvalin-levels
+fi
+
+echo "== web build"
+./web.sh --build-only --content "$content"
+cmake --build build/web-build -j 2 --target korvalin_tests
+
+echo "== the rules' tests under Node"
+# Node's own fetch would try to load the .wasm as a URL.
+node --no-experimental-fetch build/web-build/korvalin_tests.js --gtest_brief=1
+
+echo "== the page in headless Chromium"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+"$levels" render --data "$content" "$content/niveaux/niv00001.bri" "$out/level1.png"
+# puppeteer-core drives the browser it is given and downloads none.
+(cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
+(cd tests/web && node browser_test.mjs "$PWD/../../build/web" "$out/level1.png")

@@ -1,0 +1,348 @@
+// The page around the game: unpacks the content, keeps the player's files in IndexedDB, shows
+// the menu form and the canvas, and passes keys, the pointer and sound between them.
+'use strict';
+
+const kHome = '/home/web_user';
+// The kinds of input the game's queue knows (shell/input.h).
+const kInput = { KeyDown: 0, KeyPress: 1, KeyUp: 2, Click: 3, CloseRequested: 4, FocusLost: 5 };
+
+function startKorvalin() {
+  const status = document.getElementById('status');
+  const menu = document.getElementById('menu');
+  const nameBox = document.getElementById('name');
+  const jouer = document.getElementById('jouer');
+  const canvas = document.getElementById('game');
+  const ctx2d = canvas.getContext('2d', { alpha: false });
+  const frame = ctx2d.createImageData(800, 600);
+  const started = performance.now();
+  let playing = false;
+  let lastError = '';
+
+  const M = {
+    korvalinEvents: [],
+    korvalinCursorX: 400,
+    korvalinMenu: { name: '', action: 0 },
+    print: (text) => console.log(text),
+    printErr: (text) => {
+      console.error(text);
+      lastError = text;
+    },
+  };
+  window.korvalin = M;  // for the tests
+
+  // ---- The content pack: one gzip'd file of [path length, path, size, bytes] records. A
+  // server that sends it with a gzip encoding of its own has the browser unpack it already.
+  async function unpack(FS) {
+    const response = await fetch('korvalin.pack');
+    if (!response.ok) throw new Error('korvalin.pack: ' + response.status);
+    let bytes = new Uint8Array(await response.arrayBuffer());
+    if (bytes[0] === 0x1f && bytes[1] === 0x8b) {
+      const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+      bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+    }
+    const view = new DataView(bytes.buffer);
+    const text = new TextDecoder();
+    for (let at = 0; at < bytes.length;) {
+      const pathLength = view.getUint32(at, true);
+      const path = text.decode(bytes.subarray(at + 4, at + 4 + pathLength));
+      at += 4 + pathLength;
+      const size = view.getUint32(at, true);
+      at += 4;
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, bytes.subarray(at, at + size));
+      at += size;
+    }
+  }
+
+  // ---- The player's files: read from IndexedDB before the game starts, written back after
+  // every file there is closed after writing, renamed or removed.
+  let syncing = false, again = false, tracking = false;
+  function syncFiles() {
+    if (!tracking) return;
+    if (syncing) { again = true; return; }
+    syncing = true;
+    M.FS.syncfs(false, (err) => {
+      if (err) console.error('korvalin: cannot keep the player\'s files: ' + err);
+      syncing = false;
+      if (again) { again = false; syncFiles(); }
+      else if (M.korvalinSynced) M.korvalinSynced();
+    });
+  }
+  M.korvalinSyncPending = () => syncing || again;
+  function trackWrites(FS) {
+    const inHome = (p) => typeof p === 'string' && p.startsWith(kHome);
+    const close = FS.close;
+    FS.close = function(stream) {
+      const wrote = stream && (stream.flags & 3) !== 0 && inHome(stream.path);
+      const r = close.apply(this, arguments);
+      if (wrote) syncFiles();
+      return r;
+    };
+    for (const name of ['rename', 'unlink', 'rmdir']) {
+      const f = FS[name];
+      FS[name] = function(path) {
+        const r = f.apply(this, arguments);
+        if (inHome(path)) syncFiles();
+        return r;
+      };
+    }
+  }
+
+  M.preRun = [() => {
+    const FS = M.FS;
+    FS.mkdirTree(kHome);
+    FS.mount(FS.filesystems.IDBFS, {}, kHome);
+    M.addRunDependency('korvalin-files');
+    FS.syncfs(true, (err) => {
+      if (err) console.error('korvalin: the player\'s files cannot be read: ' + err);
+      tracking = true;
+      M.removeRunDependency('korvalin-files');
+    });
+    trackWrites(FS);
+    M.addRunDependency('korvalin-pack');
+    unpack(FS).then(() => {
+      showMenuPictures(FS);
+      M.removeRunDependency('korvalin-pack');
+    }, (err) => {
+      status.textContent = String(err);
+      console.error('korvalin: ' + err);
+    });
+  }];
+
+  // ---- The menu form; its rules are the game's.
+  function showMenuPictures(FS) {
+    const holder = document.getElementById('pictures');
+    for (const name of ['image.bmp', 'icone.bmp']) {
+      const path = '/korvalin/menu/' + name;
+      if (!FS.analyzePath(path).exists) continue;
+      const img = document.createElement('img');
+      img.src = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'image/bmp' }));
+      holder.appendChild(img);
+    }
+  }
+  M.korvalinMenuShow = (name, prompt, playEnabled) => {
+    if (menu.hidden) {
+      menu.hidden = false;
+      status.textContent = '';
+      M.korvalinMenu.name = name;
+      nameBox.value = name;
+      nameBox.focus();
+      nameBox.select();
+      M.korvalinFirstFrameMs = performance.now() - started;
+    }
+    if (nameBox.value !== name && M.korvalinMenu.name === nameBox.value) nameBox.value = name;
+    document.getElementById('prompt').textContent = prompt;
+    jouer.disabled = !playEnabled;
+  };
+  nameBox.addEventListener('input', () => { M.korvalinMenu.name = nameBox.value; });
+  menu.addEventListener('submit', (e) => {
+    e.preventDefault();
+    wakeAudio();
+    if (!jouer.disabled) M.korvalinMenu.action = 1;
+  });
+  document.getElementById('quitter').addEventListener('click', () => { M.korvalinMenu.action = 2; });
+
+  // ---- The canvas, scaled to the window with its aspect kept; the page's style scales it
+  // pixel by pixel (nearest neighbour), sharp at whole multiples.
+  function layout() {
+    const scale = Math.min(window.innerWidth / 800, window.innerHeight / 600);
+    canvas.style.width = Math.floor(800 * scale) + 'px';
+    canvas.style.height = Math.floor(600 * scale) + 'px';
+  }
+  function lockPointer() {
+    if (document.pointerLockElement === canvas || !canvas.requestPointerLock) return;
+    try {
+      const r = canvas.requestPointerLock();
+      if (r && r.catch) r.catch(() => {});
+    } catch (e) {}
+  }
+  // Refused outside a click or a key, or by the browser: the pointer then moves the paddle
+  // over the canvas until the next click locks it.
+  document.addEventListener('pointerlockerror', () => {});
+  window.addEventListener('resize', layout);
+  layout();
+  M.korvalinShowGame = () => {
+    menu.hidden = true;
+    canvas.hidden = false;
+    playing = true;
+    layout();
+    lockPointer();  // "Jouer" or Enter was the click or key that allows it
+  };
+  M.korvalinShowFrame = (rgba, w, h) => {
+    frame.data.set(rgba);
+    ctx2d.putImageData(frame, 0, 0);
+    if (M.korvalinFirstGameFrameMs === undefined)
+      M.korvalinFirstGameFrameMs = performance.now() - started;
+    M.korvalinFrames = (M.korvalinFrames || 0) + 1;
+  };
+  M.korvalinRelease = () => {
+    playing = false;
+    if (document.pointerLockElement) document.exitPointerLock();
+  };
+  M.korvalinEnded = (code) => {
+    playing = false;
+    M.korvalinExitStatus = code;
+    if (code !== 0) {
+      // A failure stays on the page, with the line that names it.
+      canvas.hidden = true;
+      menu.hidden = true;
+      status.textContent = lastError || 'korvalin: ' + code;
+      return;
+    }
+    // The game is over: back to the menu once the player's files are kept.
+    const reload = () => location.reload();
+    if (M.korvalinSyncPending()) M.korvalinSynced = reload;
+    else setTimeout(reload, 100);
+  };
+
+  // ---- Pointer: locked to the canvas while playing; Escape gives it back, as browsers do.
+  canvas.addEventListener('mousedown', (e) => {
+    if (!playing) return;
+    wakeAudio();
+    lockPointer();
+    if (e.button === 0) M.korvalinEvents.push([kInput.Click, 0]);
+  });
+  document.addEventListener('mousemove', (e) => {
+    const rect = canvas.getBoundingClientRect();
+    if (rect.width === 0) return;
+    const x = document.pointerLockElement === canvas
+      ? M.korvalinCursorX + e.movementX * 800 / rect.width
+      : (e.clientX - rect.left) * 800 / rect.width;
+    M.korvalinCursorX = Math.max(0, Math.min(799, Math.round(x)));
+  });
+
+  // ---- Keys: keyCode is the virtual-key number the game knows.
+  function pressCode(e) {
+    if (e.key === 'Enter') return 13;
+    if (e.key === 'Escape') return 27;
+    if (e.key === 'Backspace') return 8;
+    if ([...e.key].length === 1) return e.key.codePointAt(0);
+    return 0;
+  }
+  window.addEventListener('keydown', (e) => {
+    if (!playing) return;
+    wakeAudio();
+    // The game's keys are the game's (F5 does not reload); F11 and F12 stay the browser's.
+    if (e.key !== 'F11' && e.key !== 'F12') e.preventDefault();
+    M.korvalinEvents.push([kInput.KeyDown, e.keyCode]);
+    const c = pressCode(e);
+    if (c > 0 && c < 0x10000 && !e.ctrlKey) M.korvalinEvents.push([kInput.KeyPress, c]);
+  });
+  window.addEventListener('keyup', (e) => {
+    if (!playing) return;
+    e.preventDefault();
+    M.korvalinEvents.push([kInput.KeyUp, e.keyCode]);
+  });
+  // Another window or tab takes the focus: the game's own pause on focus loss, as on the
+  // desktop (its rules decide whether a person is playing).
+  window.addEventListener('blur', () => {
+    if (playing) M.korvalinEvents.push([kInput.FocusLost, 0]);
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (playing && document.hidden) M.korvalinEvents.push([kInput.FocusLost, 0]);
+  });
+
+  // ---- Sound: two effect channels and the music, through Web Audio. Browsers let it sound
+  // only after a click or a key.
+  const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  const audioCtx = AudioContextClass ? new AudioContextClass() : null;
+  function wakeAudio() {
+    if (audioCtx && audioCtx.state === 'suspended') audioCtx.resume().catch(() => {});
+  }
+  // The menu's music too waits for the first key or click, on the form or anywhere.
+  for (const type of ['keydown', 'pointerdown'])
+    window.addEventListener(type, wakeAudio, { capture: true });
+  const decoded = new Map();
+  function decode(path) {
+    if (!decoded.has(path)) {
+      const bytes = M.FS.readFile(path);
+      decoded.set(path, audioCtx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
+                                                                    bytes.byteOffset + bytes.length)));
+    }
+    return decoded.get(path);
+  }
+  const exists = (path) => M.FS.analyzePath(path).exists;
+  const channels = [{ source: null, turn: 0, started: 0 }, { source: null, turn: 0, started: 0 }];
+  function playOn(channel, path) {
+    const ch = channels[channel];
+    const turn = ++ch.turn;
+    decode(path).then((buffer) => {
+      if (turn !== ch.turn) return;  // a newer sound came first
+      if (ch.source) try { ch.source.stop(); } catch (e) {}
+      ch.source = audioCtx.createBufferSource();
+      ch.source.buffer = buffer;
+      ch.source.connect(audioCtx.destination);
+      ch.source.start();
+      ch.started++;
+    }, () => console.warn('korvalin: cannot play ' + path));
+  }
+  let loaded = null;
+  const music = { path: null, state: 'closed', start: 0, position: 0, duration: null, source: null };
+  function stopMusicSource() {
+    if (music.source) try { music.source.stop(); } catch (e) {}
+    music.source = null;
+  }
+  M.korvalinAudio = {
+    play(channel, path) {
+      if (!exists(path)) return false;
+      if (audioCtx) playOn(channel, path);
+      return true;
+    },
+    load(path) {
+      if (!exists(path)) return false;
+      loaded = path;
+      if (audioCtx) decode(path).catch(() => {});
+      return true;
+    },
+    playLoaded() { if (loaded && audioCtx) playOn(1, loaded); },
+    musicOpen(path) {
+      if (!exists(path) || !audioCtx) return false;
+      Object.assign(music, { path, state: 'stopped', position: 0, duration: null });
+      decode(path).then((b) => { if (music.path === path) music.duration = b.duration * 1000; },
+                        () => console.warn('korvalin: cannot play ' + path));
+      return true;
+    },
+    musicCommand(what) {
+      if (what === 0) {  // close
+        stopMusicSource();
+        music.path = null;
+        music.state = 'closed';
+      } else if (what === 1 && music.state === 'stopped') {  // play from where it stands
+        music.state = 'playing';
+        music.start = performance.now() - music.position;
+        const path = music.path;
+        decode(path).then((buffer) => {
+          if (music.path !== path || music.state !== 'playing') return;
+          stopMusicSource();
+          music.source = audioCtx.createBufferSource();
+          music.source.buffer = buffer;
+          music.source.connect(audioCtx.destination);
+          music.source.start(0, Math.min(buffer.duration, (performance.now() - music.start) / 1000));
+        }, () => {});
+      } else if (what === 2) {  // seek to the start: stopped there
+        stopMusicSource();
+        if (music.state !== 'closed') music.state = 'stopped';
+        music.position = 0;
+      }
+    },
+    // For the tests: the open piece's length once decoded, null before; the sounds each effect
+    // channel has started.
+    musicLength() { return music.duration; },
+    effectsStarted() { return channels.map((c) => c.started); },
+    musicPosition() {
+      if (music.state === 'playing') {
+        music.position = performance.now() - music.start;
+        if (music.duration !== null && music.position >= music.duration) {
+          music.position = music.duration;
+          music.state = 'ended';
+        }
+      }
+      return Math.floor(music.position);
+    },
+  };
+
+  KorvalinModule(M).catch((err) => {
+    status.textContent = String(err);
+    console.error('korvalin: ' + err);
+  });
+}
