@@ -27,6 +27,8 @@ fi
 
 echo "== web build"
 ./web.sh --build-only --content "$content"
+# The golden replays among them play on the same content pack.
+cmake build/web-build -DKORVALIN_TEST_CONTENT="$(realpath "$content")" >/dev/null
 cmake --build build/web-build -j 2 --target korvalin_tests
 
 echo "== the rules' tests under Node"
