@@ -65,13 +65,13 @@ play() {
     >"$work/out.txt" 2>&1 &
   game=$!
   first=
-  for _ in $(seq 4000); do
+  while [ $(($(now_ns) - start)) -lt 20000000000 ]; do
     first=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n1 || true)
     [ -n "$first" ] && break
     kill -0 "$game" 2>/dev/null || { cat "$work/out.txt" >&2; exit 1; }
   done
   shown=$(now_ns)
-  [ -n "$first" ] || { echo "no window appeared" >&2; exit 1; }
+  [ -n "$first" ] || { echo "no window appeared: $bin" >&2; cat "$work/out.txt" >&2; exit 1; }
   record menu_shown_ms $(((shown - start) / 1000000)) "$i"
   title=$(xdotool getwindowname "$first")
   if [ "$title" != "Korvalin" ]; then
