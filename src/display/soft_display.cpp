@@ -63,7 +63,7 @@ SoftDisplay::~SoftDisplay() {
 }
 
 std::string SoftDisplay::FindFontFile(const std::string& face) {
-  return korvalin::FindFontFile(nullptr, face.c_str(), /*bold=*/true);
+  return FontFiles({{face, /*bold=*/true}})[0];
 }
 
 TTF_Font* SoftDisplay::FontFor(const std::string& face) {
