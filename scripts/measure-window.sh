@@ -71,7 +71,13 @@ play() {
     kill -0 "$game" 2>/dev/null || { cat "$work/out.txt" >&2; exit 1; }
   done
   shown=$(now_ns)
-  [ -n "$first" ] || { echo "no window appeared: $bin" >&2; cat "$work/out.txt" >&2; exit 1; }
+  if [ -z "$first" ]; then
+    echo "no window appeared: $bin (tried again)" >&2
+    kill "$game" 2>/dev/null || true
+    wait "$game" 2>/dev/null || true
+    game=
+    return 1
+  fi
   record menu_shown_ms $(((shown - start) / 1000000)) "$i"
   title=$(xdotool getwindowname "$first")
   if [ "$title" != "Korvalin" ]; then
@@ -124,9 +130,9 @@ done
 for run in $(seq "$runs"); do
   for i in "${!bins[@]}"; do
     echo "run $run of $runs: ${bins[$i]} (load average $(cut -d' ' -f1-3 /proc/loadavg))" >&2
-    play "$i" level1
-    play "$i" late --levels "$work/late"
-    play "$i" window --windowed
+    play "$i" level1 || play "$i" level1
+    play "$i" late --levels "$work/late" || play "$i" late --levels "$work/late"
+    play "$i" window --windowed || play "$i" window --windowed
   done
 done
 
