@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,9 @@ void SoftDisplay::DoSetUp() {
     if (back_ == nullptr) throw GameError(std::string("back buffer: ") + SDL_GetError());
   }
   if (onSetUp) onSetUp(back_);
+  // The menu window and its pictures are gone: their freed memory goes back to the system
+  // rather than staying in the game's resident size.
+  malloc_trim(0);
 }
 
 SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
@@ -130,6 +134,20 @@ void SoftDisplay::DoSetKey(int index) {
     }
   }
   p.rowRuns[static_cast<size_t>(s->h)] = static_cast<std::uint32_t>(p.runs.size());
+  size_t opaque = 0;
+  for (const Run& r : p.runs) opaque += static_cast<size_t>(r.end - r.x);
+  if (opaque * 2 >= static_cast<size_t>(s->w) * static_cast<size_t>(s->h)) return;
+  p.pixels.reserve(opaque);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const std::uint16_t*>(s->pixels) + y * pitch;
+    for (std::uint32_t k = p.rowRuns[static_cast<size_t>(y)];
+         k < p.rowRuns[static_cast<size_t>(y) + 1]; ++k) {
+      p.runs[k].at = static_cast<std::uint32_t>(p.pixels.size());
+      p.pixels.insert(p.pixels.end(), row + p.runs[k].x, row + p.runs[k].end);
+    }
+  }
+  p.packed = true;
+  FreeSurface(p.surface);
 }
 
 void SoftDisplay::DoClear() {
@@ -199,8 +217,8 @@ void SoftDisplay::ComposeTiles(SDL_Surface* to, const FrameDamage& tiles, bool o
   };
   // A first picture over the whole screen on black: its keyed pixels would leave the black
   // that is there, so it is copied plain and nothing needs clearing under it.
-  const bool opaqueFirst =
-      !overSnapshot && !list.empty() && list[0].index >= 0 && list[0].Covers(kScreenW, kScreenH);
+  const bool opaqueFirst = !overSnapshot && !list.empty() && list[0].index >= 0 &&
+                           !pictures_[list[0].index].packed && list[0].Covers(kScreenW, kScreenH);
   const int toPitch = to->pitch / 2;
   auto* out = static_cast<std::uint16_t*>(to->pixels);
   if (!opaqueFirst) {
@@ -265,9 +283,24 @@ void SoftDisplay::DrawPart(SDL_Surface* to, const DrawOp& op, int x0, int y0, in
     return;
   }
   const Picture& p = pictures_[op.index];
-  const int fromPitch = p.surface->pitch / 2, toPitch = to->pitch / 2;
-  const auto* from = static_cast<const std::uint16_t*>(p.surface->pixels);
+  const int toPitch = to->pitch / 2;
   auto* out = static_cast<std::uint16_t*>(to->pixels);
+  if (p.packed) {
+    for (int r = 0; r < h; ++r) {
+      std::uint16_t* row = out + (y0 + r) * toPitch + x0;
+      const auto pr = static_cast<size_t>(top + r);
+      for (std::uint32_t k = p.rowRuns[pr]; k < p.rowRuns[pr + 1]; ++k) {
+        const Run& run = p.runs[k];
+        const int a = std::max(run.x, left), b = std::min(run.end, left + w);
+        if (a < b)
+          std::memcpy(row + (a - left), p.pixels.data() + run.at + (a - run.x),
+                      static_cast<size_t>(b - a) * 2);
+      }
+    }
+    return;
+  }
+  const int fromPitch = p.surface->pitch / 2;
+  const auto* from = static_cast<const std::uint16_t*>(p.surface->pixels);
   for (int r = 0; r < h; ++r) {
     const std::uint16_t* in = from + (top + r) * fromPitch;
     // Column c of the picture lands on row[c - left].
@@ -296,7 +329,7 @@ void SoftDisplay::DoTextFont(const std::string& face) {
 // the screen.
 void SoftDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
   const Picture& p = pictures_[index];
-  if (p.surface == nullptr || back_ == nullptr) return;
+  if ((p.surface == nullptr && !p.packed) || back_ == nullptr) return;
   Push({index, p.load, x, y, x + (src.Right - src.Left), y + (src.Bottom - src.Top), src.Left,
         src.Top, nullptr});
 }

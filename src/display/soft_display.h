@@ -79,6 +79,7 @@ class SoftDisplay final : public Display {
   // The opaque pixels [x, end) of one row of a keyed picture.
   struct Run {
     std::int32_t x, end;
+    std::uint32_t at = 0;  // where its pixels start in a packed picture
   };
   struct Picture {
     SDL_Surface* surface = nullptr;
@@ -87,6 +88,10 @@ class SoftDisplay final : public Display {
     std::vector<std::uint32_t>
         rowRuns;  // row r's runs are runs[rowRuns[r]] to runs[rowRuns[r + 1]]
     std::vector<Run> runs;
+    // A keyed picture mostly transparent keeps only the pixels of its runs, one after another,
+    // and no surface (the screen frame: nine tenths of it are the key).
+    bool packed = false;
+    std::vector<std::uint16_t> pixels;
   };
 
   TTF_Font* FontFor(const std::string& face);
