@@ -99,6 +99,14 @@ SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
   if (!BitmapHeaderIsSane(file))
     throw GameError("cannot load bitmap " + file.string() + ": not a picture of at most " +
                     std::to_string(kMaxBitmapSide) + " pixels on a side");
+  // Copies of the picture it replaces keep what they drew. The old picture goes first, so
+  // that the two are never held at once (a failed load leaves the slot empty either way).
+  if (std::any_of(list_.begin(), list_.end(),
+                  [index](const DrawOp& op) { return op.index == index; }))
+    TakeSnapshot();
+  Picture& p = pictures_[index];
+  FreeSurface(p.surface);
+  p = Picture{};
   SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
   if (loaded == nullptr)
     throw GameError("cannot load bitmap " + file.string() + ": " + SDL_GetError());
@@ -106,13 +114,6 @@ SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
   SDL_FreeSurface(loaded);
   if (converted == nullptr) throw GameError("cannot convert bitmap " + file.string());
-  // Copies of the picture it replaces keep what they drew.
-  if (std::any_of(list_.begin(), list_.end(),
-                  [index](const DrawOp& op) { return op.index == index; }))
-    TakeSnapshot();
-  Picture& p = pictures_[index];
-  FreeSurface(p.surface);
-  p = Picture{};
   p.surface = converted;
   p.load = ++loads_;
   return {converted->w, converted->h};
