@@ -50,10 +50,10 @@ void FreeSurface(SDL_Surface*& s) {
 }  // namespace
 
 SoftDisplay::SoftDisplay() : pictures_(static_cast<size_t>(Sheet::Count) * kMaxSlot) {
-  // Pictures are the large blocks of the game; each is mapped on its own, so one let go (a
-  // packed picture's surface, a level's background) goes back to the system at once instead
-  // of staying in the heap.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // Whole-screen pictures are the large blocks of the game; each is mapped on its own, so one
+  // let go (a packed picture's surface, a level's background) goes back to the system at once
+  // instead of staying in the heap. (At 128 KB, loading a level took 300 times as long.)
+  mallopt(M_MMAP_THRESHOLD, 512 * 1024);
   if (TTF_WasInit() == 0 && TTF_Init() != 0)
     throw GameError(std::string("SDL_ttf: ") + TTF_GetError());
 }
