@@ -352,8 +352,8 @@ void SoftDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) 
                            static_cast<Uint8>((textColor_ >> 16) & 0xFF), 255};
     SDL_Surface* rendered = TTF_RenderUTF8_Blended(font_, std::string(utf8).c_str(), colour);
     if (rendered == nullptr) return;
+    if (textCache_.size() >= textLimit_) FreeUnusedTexts();
     it = textCache_.emplace(textKey_, Text{rendered, ++texts_}).first;
-    textsFull_ = textCache_.size() >= kTextCacheLimit;
   }
   const SDL_Surface* s = it->second.surface;
   // Clipped to the screen as a blit would be.
@@ -365,18 +365,20 @@ void SoftDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) 
 }
 
 void SoftDisplay::FreeUnusedTexts() {
-  textsFull_ = false;
+  std::vector<const void*> shown;
+  for (const DrawOp& op : list_)
+    if (op.text != nullptr) shown.push_back(op.text);
+  std::sort(shown.begin(), shown.end());
   for (auto it = textCache_.begin(); it != textCache_.end();) {
-    const SDL_Surface* s = it->second.surface;
-    const bool shown =
-        std::any_of(list_.begin(), list_.end(), [s](const DrawOp& op) { return op.text == s; });
-    if (shown) {
+    if (std::binary_search(shown.begin(), shown.end(), it->second.surface)) {
       ++it;
     } else {
       SDL_FreeSurface(it->second.surface);
       it = textCache_.erase(it);
     }
   }
+  // A frame that shows more texts than the cache holds is not swept again at each new one.
+  textLimit_ = std::max(kTextCacheLimit, 2 * textCache_.size());
 }
 
 void SoftDisplay::DoPresent() {
@@ -402,7 +404,6 @@ void SoftDisplay::DoPresent() {
   back_->userdata = &handed_;
   if (onPresent) onPresent(back_);
   sincePresent_.Clear();
-  if (textsFull_) FreeUnusedTexts();
 }
 
 void SoftDisplay::DoRelease() {

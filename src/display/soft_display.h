@@ -122,15 +122,15 @@ class SoftDisplay final : public Display {
   TTF_Font* font_ = nullptr;
   std::uint32_t textColor_ = 0x00FFFFFF;
   // Each distinct text is rendered once and reused; when the cache fills, the texts the
-  // frame does not show are let go after the next Present.
+  // frame being drawn does not show are let go.
   struct Text {
     SDL_Surface* surface;
     std::uint64_t number;
   };
   std::unordered_map<std::string, Text> textCache_;
   std::uint64_t texts_ = 0;
-  bool textsFull_ = false;
-  std::string textKey_;  // reused, so looking a text up allocates nothing
+  std::size_t textLimit_ = 512;  // the cache is swept when it reaches this size
+  std::string textKey_;          // reused, so looking a text up allocates nothing
 };
 
 }  // namespace korvalin
