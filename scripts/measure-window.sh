@@ -1,30 +1,34 @@
 #!/usr/bin/env bash
-# The real game in a private X server (Xvfb, 1024 x 768 x 24, no GPU), as a player runs it:
-#   - time from launch to the first window on the screen (the menu, else the game window);
-#   - CPU use of the idle menu window (its intro music playing), and of the pause screen, each
-#     as % of one core and as user + system CPU seconds over 10 s (less sensitive to the load
-#     of a shared machine);
-#   - CPU use of the game process while the computer plays at 60 passes per second, in % of
-#     one core, and of the X server over the same time;
-#   - resident memory (peak and at the end).
+# The real game in a private X server (Xvfb, 1024 x 768 x 24, no GPU), as a player runs it,
+# several runs, each figure as minimum / median / maximum:
+#   - time from launch to the menu window on the screen, and the menu's idle CPU;
+#   - the game process's CPU (user + system, from /proc) per pass while the computer plays at
+#     60 passes per second, full screen on level 1, full screen on a busy late level (level 22,
+#     played as a one-level set) and in an 800 x 600 window; the X server's share alongside;
+#   - resident memory in play (peak).
 #
-#   scripts/measure-window.sh [SECONDS]     measures SECONDS of play (default 30)
-#   scripts/measure-window.sh --menu        measures the idle menu only
-#   KORVALIN_BIN=path/to/korvalin scripts/measure-window.sh    measures another build
+#   scripts/measure-window.sh [-r RUNS] [-s SECONDS] [BINARY...]
+#     RUNS of each (default 5), SECONDS of play per figure (default 15); each BINARY in turn,
+#     run by run, so that builds compared side by side share the machine's moments (default:
+#     this checkout's release build, built first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-menu_only=
-if [ "${1:-}" = --menu ]; then
-  menu_only=yes
-  shift
-fi
-seconds=${1:-30}
-bin=${KORVALIN_BIN:-build/release/korvalin/korvalin}
-if [ -z "${KORVALIN_BIN:-}" ]; then
+runs=5
+seconds=15
+while getopts "r:s:" opt; do
+  case $opt in
+    r) runs=$OPTARG ;;
+    s) seconds=$OPTARG ;;
+    *) echo "usage: scripts/measure-window.sh [-r RUNS] [-s SECONDS] [BINARY...]" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+bins=("$@")
+if [ ${#bins[@]} -eq 0 ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release -j "${JOBS:-2}" --target korvalin >/dev/null
+  bins=(build/release/korvalin/korvalin)
 fi
-content=$(cd "$(dirname "$bin")" && pwd)
 hz=$(getconf CLK_TCK)
 
 work=$(mktemp -d)
@@ -41,71 +45,107 @@ trap cleanup EXIT
 for _ in $(seq 200); do [ -s "$fdfile" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$fdfile")"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# The default switches, whatever the player running this has kept.
-export XDG_CONFIG_HOME=$work/config
-
-# A program folder of its own: the content linked in, a saved name so "Jouer" is ready.
-pack=$work/pack
-mkdir -p "$pack"
-for entry in "$content"/*/; do ln -s "${entry%/}" "$pack/$(basename "$entry")"; done
-printf 'Mesure\r\n' >"$pack/config.txt"
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 now_ns() { date +%s%N; }
-# CPU of the game over 10 s doing nothing: % of a core, and user + system seconds.
-idle() {
-  local t0 t1
-  t0=$(ticks "$game")
-  sleep 10
-  t1=$(ticks "$game")
-  awk -v t="$((t1 - t0))" -v hz="$hz" -v what="$1" \
-    'BEGIN { printf "%s: %.2f %% of a core (user + system %.2f s over 10 s)\n", what, 10 * t / hz, t / hz }'
-}
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+record() { echo "$1 $2" >>"$work/figures.$3"; }
 
-start=$(now_ns)
-"$bin" --data "$pack" >"$work/out.txt" 2>&1 &
-game=$!
-first=
-for _ in $(seq 2000); do
-  first=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n1 || true)
-  [ -n "$first" ] && break
+# One game: launch, the menu, "Jouer", then SECONDS of the computer playing.
+#   play BIN-INDEX KIND [OPTIONS...]    KIND names the figures (level1, late, window)
+play() {
+  local i=$1 kind=$2
+  shift 2
+  local bin=${bins[$i]} pack=$work/pack.$i
+  rm -f "$pack/config.txt" "$pack/settings"
+  printf 'Mesure\r\n' >"$pack/config.txt"
+  local start shown first title
+  start=$(now_ns)
+  XDG_CONFIG_HOME=$work/config.$i XDG_DATA_HOME=$work/data.$i "$bin" --data "$pack" "$@" \
+    >"$work/out.txt" 2>&1 &
+  game=$!
+  first=
+  while [ $(($(now_ns) - start)) -lt 20000000000 ]; do
+    first=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n1 || true)
+    [ -n "$first" ] && break
+    kill -0 "$game" 2>/dev/null || { cat "$work/out.txt" >&2; exit 1; }
+  done
+  shown=$(now_ns)
+  if [ -z "$first" ]; then
+    echo "no window appeared: $bin (tried again)" >&2
+    kill "$game" 2>/dev/null || true
+    wait "$game" 2>/dev/null || true
+    game=
+    return 1
+  fi
+  record menu_shown_ms $(((shown - start) / 1000000)) "$i"
+  title=$(xdotool getwindowname "$first")
+  if [ "$title" != "Korvalin" ]; then
+    sleep 1
+    if [ "$kind" = level1 ]; then
+      local t0 t1
+      t0=$(ticks "$game"); sleep 4; t1=$(ticks "$game")
+      record menu_idle_pct "$(awk -v t="$((t1 - t0))" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * t / hz / 4 }')" "$i"
+    fi
+    xdotool key Return
+  fi
+  for _ in $(seq 200); do [ -n "$(visible '^Korvalin$')" ] && break; sleep 0.05; done
+  [ -n "$(visible '^Korvalin$')" ] || { echo "the game window did not appear" >&2; exit 1; }
+  # Start screen (2 s) and the first level's loading (2 s), then the computer plays (F2).
+  sleep 5
+  xdotool key F2
+  sleep 3
   kill -0 "$game" 2>/dev/null || { cat "$work/out.txt" >&2; exit 1; }
-done
-shown=$(now_ns)
-[ -n "$first" ] || { echo "no window appeared" >&2; exit 1; }
-title=$(xdotool getwindowname "$first")
-printf 'first window ("%s") shown %d ms after launch\n' "$title" $(((shown - start) / 1000000))
+  local g0 x0 w0 g1 x1 w1
+  g0=$(ticks "$game"); x0=$(ticks "$xvfb"); w0=$(now_ns)
+  sleep "$seconds"
+  g1=$(ticks "$game"); x1=$(ticks "$xvfb"); w1=$(now_ns)
+  # Per pass at the game's 60 passes per second.
+  awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v ns="$((w1 - w0))" -v hz="$hz" 'BEGIN {
+      s = ns / 1e9
+      printf "%.4f %.2f %.2f\n", 1000 * g / hz / (s * 60), 100 * g / hz / s, 100 * x / hz / s
+    }' | {
+    read -r ms pct xpct
+    record "${kind}_ms_per_pass" "$ms" "$i"
+    record "${kind}_game_pct" "$pct" "$i"
+    record "${kind}_xserver_pct" "$xpct" "$i"
+  }
+  record "${kind}_rss_peak_mb" "$(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$game/status")" "$i"
+  xdotool key Escape
+  for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+  kill "$game" 2>/dev/null || true
+  wait "$game" 2>/dev/null || true
+  game=
+}
 
-if [ "$title" != "Korvalin" ]; then
-  # The menu: its idle cost, then "Jouer" (the saved name enables it) starts the game.
-  sleep 1
-  idle "menu idle"
-  [ -z "$menu_only" ] || exit 0
-  xdotool key Return
-fi
-for _ in $(seq 200); do [ -n "$(visible '^Korvalin$')" ] && break; sleep 0.05; done
-[ -n "$(visible '^Korvalin$')" ] || { echo "the game window did not appear" >&2; exit 1; }
-# Start screen (2 s) and the first level's loading (2 s), then the computer plays (F2).
-sleep 5
-xdotool key F2
-sleep 3
-kill -0 "$game" 2>/dev/null || { cat "$work/out.txt" >&2; exit 1; }
-g0=$(ticks "$game"); x0=$(ticks "$xvfb"); w0=$(now_ns)
-sleep "$seconds"
-g1=$(ticks "$game"); x1=$(ticks "$xvfb"); w1=$(now_ns)
-peak=$(awk '/VmHWM/ { print $2 }' "/proc/$game/status")
-rss=$(awk '/VmRSS/ { print $2 }' "/proc/$game/status")
-awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v ns="$((w1 - w0))" -v hz="$hz" \
-  -v peak="$peak" -v rss="$rss" 'BEGIN {
-    s = ns / 1e9
-    printf "computer playing, %.0f s: game %.1f %% of a core, X server %.1f %%\n", s, 100 * g / hz / s, 100 * x / hz / s
-    printf "resident memory: peak %.1f MB, now %.1f MB\n", peak / 1024, rss / 1024
-  }'
-# The pause screen over the computer's game (F6).
-xdotool key F6
-sleep 1
-idle "pause screen"
-xdotool key Escape
-for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-game=
+for i in "${!bins[@]}"; do
+  # A program folder of its own: the content linked in, a saved name so "Jouer" is ready,
+  # and a one-level set holding the busy level 22.
+  content=$(cd "$(dirname "${bins[$i]}")" && pwd)
+  pack=$work/pack.$i
+  mkdir -p "$pack" "$work/late/niveaux"
+  for entry in "$content"/*/; do ln -s "${entry%/}" "$pack/$(basename "$entry")"; done
+  cp "$content/niveaux/niv00022.bri" "$work/late/niveaux/niv00001.bri"
+done
+for run in $(seq "$runs"); do
+  for i in "${!bins[@]}"; do
+    echo "run $run of $runs: ${bins[$i]} (load average $(cut -d' ' -f1-3 /proc/loadavg))" >&2
+    play "$i" level1 || play "$i" level1
+    play "$i" late --levels "$work/late" || play "$i" late --levels "$work/late"
+    play "$i" window --windowed || play "$i" window --windowed
+  done
+done
+
+echo "Xvfb 1024x768x24, $runs runs of ${seconds} s, load average now $(cut -d' ' -f1-3 /proc/loadavg)"
+for i in "${!bins[@]}"; do
+  echo "${bins[$i]}: minimum / median / maximum"
+  awk '{ v[$1] = v[$1] " " $2 }
+       END {
+         for (k in v) {
+           n = split(substr(v[k], 2), a, " ")
+           for (x = 1; x <= n; x++) for (y = x + 1; y <= n; y++) if (a[y] < a[x]) { t = a[x]; a[x] = a[y]; a[y] = t }
+           med = n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+           printf "  %-24s %10s %10s %10s\n", k, a[1], med, a[n]
+         }
+       }' "$work/figures.$i" | sort
+done

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -49,20 +50,25 @@ void FreeSurface(SDL_Surface*& s) {
 }  // namespace
 
 SoftDisplay::SoftDisplay() : pictures_(static_cast<size_t>(Sheet::Count) * kMaxSlot) {
+  // Whole-screen pictures are the large blocks of the game; each is mapped on its own, so one
+  // let go (a packed picture's surface, a level's background) goes back to the system at once
+  // instead of staying in the heap. (At 128 KB, loading a level took 300 times as long.)
+  mallopt(M_MMAP_THRESHOLD, 512 * 1024);
   if (TTF_WasInit() == 0 && TTF_Init() != 0)
     throw GameError(std::string("SDL_ttf: ") + TTF_GetError());
 }
 
 SoftDisplay::~SoftDisplay() {
-  for (auto& [key, s] : textCache_) SDL_FreeSurface(s);
+  for (auto& [key, t] : textCache_) SDL_FreeSurface(t.surface);
   for (Picture& p : pictures_) FreeSurface(p.surface);
+  FreeSurface(snapshot_);
   for (auto& [face, f] : fonts_) TTF_CloseFont(f);
   FreeSurface(back_);
   FreeSurface(front_);
 }
 
 std::string SoftDisplay::FindFontFile(const std::string& face) {
-  return korvalin::FindFontFile(nullptr, face.c_str(), /*bold=*/true);
+  return FontFiles({{face, /*bold=*/true}})[0];
 }
 
 TTF_Font* SoftDisplay::FontFor(const std::string& face) {
@@ -84,12 +90,23 @@ void SoftDisplay::DoSetUp() {
     if (back_ == nullptr) throw GameError(std::string("back buffer: ") + SDL_GetError());
   }
   if (onSetUp) onSetUp(back_);
+  // The menu window and its pictures are gone: their freed memory goes back to the system
+  // rather than staying in the game's resident size.
+  malloc_trim(0);
 }
 
 SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
   if (!BitmapHeaderIsSane(file))
     throw GameError("cannot load bitmap " + file.string() + ": not a picture of at most " +
                     std::to_string(kMaxBitmapSide) + " pixels on a side");
+  // Copies of the picture it replaces keep what they drew. The old picture goes first, so
+  // that the two are never held at once (a failed load leaves the slot empty either way).
+  if (std::any_of(list_.begin(), list_.end(),
+                  [index](const DrawOp& op) { return op.index == index; }))
+    TakeSnapshot();
+  Picture& p = pictures_[index];
+  FreeSurface(p.surface);
+  p = Picture{};
   SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
   if (loaded == nullptr)
     throw GameError("cannot load bitmap " + file.string() + ": " + SDL_GetError());
@@ -97,9 +114,6 @@ SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
   SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
   SDL_FreeSurface(loaded);
   if (converted == nullptr) throw GameError("cannot convert bitmap " + file.string());
-  Picture& p = pictures_[index];
-  FreeSurface(p.surface);
-  p = Picture{};
   p.surface = converted;
   p.load = ++loads_;
   return {converted->w, converted->h};
@@ -111,56 +125,201 @@ void SoftDisplay::DoSetKey(int index) {
   if (s == nullptr) return;
   // The key leaves out the pixels of value 0: what remains is a few runs per row.
   p.keyed = true;
-  p.runs.Build(static_cast<const std::uint16_t*>(s->pixels), s->w, s->h, s->pitch / 2);
+  p.runs.clear();
+  p.rowRuns.assign(static_cast<size_t>(s->h) + 1, 0);
+  const int pitch = s->pitch / 2;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const std::uint16_t*>(s->pixels) + y * pitch;
+    p.rowRuns[static_cast<size_t>(y)] = static_cast<std::uint32_t>(p.runs.size());
+    for (int x = 0; x < s->w;) {
+      while (x < s->w && row[x] == 0) ++x;
+      const int start = x;
+      while (x < s->w && row[x] != 0) ++x;
+      if (x > start) p.runs.push_back({start, x});
+    }
+  }
+  p.rowRuns[static_cast<size_t>(s->h)] = static_cast<std::uint32_t>(p.runs.size());
+  size_t opaque = 0;
+  for (const Run& r : p.runs) opaque += static_cast<size_t>(r.end - r.x);
+  if (opaque * 2 >= static_cast<size_t>(s->w) * static_cast<size_t>(s->h)) return;
+  p.pixels.reserve(opaque);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const std::uint16_t*>(s->pixels) + y * pitch;
+    for (std::uint32_t k = p.rowRuns[static_cast<size_t>(y)];
+         k < p.rowRuns[static_cast<size_t>(y) + 1]; ++k) {
+      p.runs[k].at = static_cast<std::uint32_t>(p.pixels.size());
+      p.pixels.insert(p.pixels.end(), row + p.runs[k].x, row + p.runs[k].end);
+    }
+  }
+  p.packed = true;
+  FreeSurface(p.surface);
 }
 
 void SoftDisplay::DoClear() {
-  if (back_ != nullptr) clearPending_ = true;
+  if (back_ == nullptr) return;
+  if (foreign_) TakeSnapshot();
+  list_.clear();
+  listOverSnapshot_ = false;
 }
 
-void SoftDisplay::ApplyClear() {
-  if (!clearPending_) return;
-  clearPending_ = false;
-  // Plain stores: the frame is composed right after, so the buffer is best kept in the cache.
-  std::memset(back_->pixels, 0, static_cast<size_t>(back_->pitch) * static_cast<size_t>(back_->h));
-  Forget();
+void SoftDisplay::Push(const DrawOp& op) {
+  if (foreign_) TakeSnapshot();
+  // A plain picture over the whole screen hides all that came before it.
+  if (op.index >= 0 && !pictures_[op.index].keyed && op.Covers(kScreenW, kScreenH)) {
+    list_.clear();
+    listOverSnapshot_ = false;
+  }
+  // A screen drawn over and over without a clear: what it holds becomes the start.
+  if (list_.size() >= 4096) TakeSnapshot();
+  list_.push_back(op);
 }
 
-void SoftDisplay::Forget() {
-  sincePresent_.MarkAll();
-  base_ = Base{};
+void SoftDisplay::TakeSnapshot() {
+  if (back_ == nullptr) return;
+  if (!foreign_) Compose();
+  if (snapshot_ == nullptr) {
+    snapshot_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);
+    if (snapshot_ == nullptr) throw GameError(std::string("back buffer: ") + SDL_GetError());
+  }
+  for (int y = 0; y < kScreenH; ++y)
+    std::memcpy(static_cast<Uint8*>(snapshot_->pixels) + y * snapshot_->pitch,
+                static_cast<const Uint8*>(back_->pixels) + y * back_->pitch, kScreenW * 2);
+  // Changed from outside, the buffer may differ anywhere from the frame presented before.
+  if (foreign_) sincePresent_.MarkAll();
+  foreign_ = false;
+  list_.clear();
+  composed_.clear();
+  listOverSnapshot_ = composedOverSnapshot_ = true;
 }
 
-// Copies a whole-screen picture over a cleared back buffer. The back buffer holds the frame
-// presented last and what was drawn since; where neither differs from the picture, it holds
-// the picture already.
-void SoftDisplay::CopyBase(const Picture& p, Rect src) {
-  const Base base{static_cast<int>(&p - pictures_.data()), p.load, src.Left, src.Top};
-  FrameDamage stale = sincePresent_;
-  stale.Add(presentedBase_ == base ? presentedAfterBase_ : FrameDamage{});
-  const int fromPitch = p.surface->pitch / 2, toPitch = back_->pitch / 2;
-  const auto* from =
-      static_cast<const std::uint16_t*>(p.surface->pixels) + src.Top * fromPitch + src.Left;
-  auto* to = static_cast<std::uint16_t*>(back_->pixels);
-  for (int r = 0; r < FrameDamage::kRows; ++r) {
-    const std::uint32_t bits = stale.all ? (1u << FrameDamage::kCols) - 1 : stale.rows[r];
-    const int y0 = r * FrameDamage::kTileH, y1 = std::min(y0 + FrameDamage::kTileH, kScreenH);
-    for (int c = 0; c < FrameDamage::kCols;) {
-      if (((bits >> c) & 1u) == 0) {
-        ++c;
-        continue;
+void SoftDisplay::Compose() {
+  if (back_ == nullptr || foreign_) return;
+  FrameDamage changed;
+  changed.Clear();
+  if (listOverSnapshot_ != composedOverSnapshot_) {
+    changed.MarkAll();
+  } else {
+    MarkListChanges(composed_, list_, changed);
+  }
+  ComposeTiles(back_, changed, listOverSnapshot_, list_);
+  sincePresent_.Add(changed);
+  composed_ = list_;
+  composedOverSnapshot_ = listOverSnapshot_;
+}
+
+void SoftDisplay::ComposeWhole(SDL_Surface* into) const {
+  FrameDamage all;
+  all.MarkAll();
+  ComposeTiles(into, all, listOverSnapshot_, list_);
+}
+
+void SoftDisplay::ComposeTiles(SDL_Surface* to, const FrameDamage& tiles, bool overSnapshot,
+                               const std::vector<DrawOp>& list) const {
+  constexpr int kW = FrameDamage::kTileW, kH = FrameDamage::kTileH;
+  constexpr std::uint32_t kAllCols = (1u << FrameDamage::kCols) - 1;
+  auto bitsOf = [&tiles](int r) {
+    return tiles.all ? kAllCols : tiles.rows[static_cast<size_t>(r)];
+  };
+  // A first picture over the whole screen on black: its keyed pixels would leave the black
+  // that is there, so it is copied plain and nothing needs clearing under it.
+  const bool opaqueFirst = !overSnapshot && !list.empty() && list[0].index >= 0 &&
+                           !pictures_[list[0].index].packed && list[0].Covers(kScreenW, kScreenH);
+  const int toPitch = to->pitch / 2;
+  auto* out = static_cast<std::uint16_t*>(to->pixels);
+  if (!opaqueFirst) {
+    const auto* from =
+        overSnapshot ? static_cast<const std::uint16_t*>(snapshot_->pixels) : nullptr;
+    const int fromPitch = overSnapshot ? snapshot_->pitch / 2 : 0;
+    for (int r = 0; r < FrameDamage::kRows; ++r) {
+      const std::uint32_t bits = bitsOf(r);
+      for (int c = 0; c < FrameDamage::kCols;) {
+        if (((bits >> c) & 1u) == 0) {
+          ++c;
+          continue;
+        }
+        const int first = c;
+        while (c < FrameDamage::kCols && ((bits >> c) & 1u) != 0) ++c;
+        const auto bytes = static_cast<size_t>((c - first) * kW) * 2;
+        for (int y = r * kH; y < std::min((r + 1) * kH, kScreenH); ++y) {
+          if (from != nullptr) {
+            std::memcpy(out + y * toPitch + first * kW, from + y * fromPitch + first * kW, bytes);
+          } else {
+            std::memset(out + y * toPitch + first * kW, 0, bytes);
+          }
+        }
       }
-      const int first = c;
-      while (c < FrameDamage::kCols && ((bits >> c) & 1u) != 0) ++c;
-      const int x0 = first * FrameDamage::kTileW;
-      const auto bytes = static_cast<size_t>((c - first) * FrameDamage::kTileW) * 2;
-      for (int y = y0; y < y1; ++y)
-        std::memcpy(to + y * toPitch + x0, from + y * fromPitch + x0, bytes);
     }
   }
-  sincePresent_.Add(stale);
-  base_ = base;
-  afterBase_.Clear();
+  for (size_t i = 0; i < list.size(); ++i) {
+    const DrawOp& op = list[i];
+    const bool plain = i == 0 && opaqueFirst;
+    if (tiles.all) {
+      DrawPart(to, op, op.x0, op.y0, op.x1, op.y1, plain);
+      continue;
+    }
+    const int c0 = op.x0 / kW, c1 = (op.x1 - 1) / kW;
+    const std::uint32_t cols = ((2u << c1) - 1) & ~((1u << c0) - 1);
+    for (int r = op.y0 / kH; r <= (op.y1 - 1) / kH; ++r) {
+      const std::uint32_t bits = bitsOf(r) & cols;
+      if (bits == 0) continue;
+      const int y0 = std::max(op.y0, r * kH), y1 = std::min(op.y1, (r + 1) * kH);
+      for (int c = c0; c <= c1;) {
+        if (((bits >> c) & 1u) == 0) {
+          ++c;
+          continue;
+        }
+        const int first = c;
+        while (c <= c1 && ((bits >> c) & 1u) != 0) ++c;
+        DrawPart(to, op, std::max(op.x0, first * kW), y0, std::min(op.x1, c * kW), y1, plain);
+      }
+    }
+  }
+}
+
+// The part [x0, x1) × [y0, y1) of the operation's rectangle.
+void SoftDisplay::DrawPart(SDL_Surface* to, const DrawOp& op, int x0, int y0, int x1, int y1,
+                           bool plain) const {
+  const int left = op.srcX + (x0 - op.x0), top = op.srcY + (y0 - op.y0);
+  const int w = x1 - x0, h = y1 - y0;
+  if (op.index < 0) {
+    auto* text = static_cast<SDL_Surface*>(const_cast<void*>(op.text));
+    SDL_Rect from{left, top, w, h}, at{x0, y0, w, h};
+    SDL_BlitSurface(text, &from, to, &at);
+    return;
+  }
+  const Picture& p = pictures_[op.index];
+  const int toPitch = to->pitch / 2;
+  auto* out = static_cast<std::uint16_t*>(to->pixels);
+  if (p.packed) {
+    for (int r = 0; r < h; ++r) {
+      std::uint16_t* row = out + (y0 + r) * toPitch + x0;
+      const auto pr = static_cast<size_t>(top + r);
+      for (std::uint32_t k = p.rowRuns[pr]; k < p.rowRuns[pr + 1]; ++k) {
+        const Run& run = p.runs[k];
+        const int a = std::max(run.x, left), b = std::min(run.end, left + w);
+        if (a < b)
+          std::memcpy(row + (a - left), p.pixels.data() + run.at + (a - run.x),
+                      static_cast<size_t>(b - a) * 2);
+      }
+    }
+    return;
+  }
+  const int fromPitch = p.surface->pitch / 2;
+  const auto* from = static_cast<const std::uint16_t*>(p.surface->pixels);
+  for (int r = 0; r < h; ++r) {
+    const std::uint16_t* in = from + (top + r) * fromPitch;
+    // Column c of the picture lands on row[c - left].
+    std::uint16_t* row = out + (y0 + r) * toPitch + x0;
+    if (!p.keyed || plain) {
+      std::memcpy(row, in + left, static_cast<size_t>(w) * 2);
+      continue;
+    }
+    const auto pr = static_cast<size_t>(top + r);
+    for (std::uint32_t k = p.rowRuns[pr]; k < p.rowRuns[pr + 1]; ++k) {
+      const int a = std::max(p.runs[k].x, left), b = std::min(p.runs[k].end, left + w);
+      if (a < b) std::memcpy(row + (a - left), in + a, static_cast<size_t>(b - a) * 2);
+    }
+  }
 }
 
 void SoftDisplay::DoTextColor(std::uint32_t bgr) {
@@ -175,72 +334,57 @@ void SoftDisplay::DoTextFont(const std::string& face) {
 // the screen.
 void SoftDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
   const Picture& p = pictures_[index];
-  if (p.surface == nullptr || back_ == nullptr) return;
-  const int w = src.Right - src.Left, h = src.Bottom - src.Top;
-  const int fromPitch = p.surface->pitch / 2, toPitch = back_->pitch / 2;
-  const auto* from = static_cast<const std::uint16_t*>(p.surface->pixels);
-  auto* to = static_cast<std::uint16_t*>(back_->pixels);
-  const auto rowBytes = static_cast<size_t>(w) * 2;
-  if (clearPending_) {
-    if (x == 0 && y == 0 && w == kScreenW && h == kScreenH) {
-      // Over a cleared screen the keyed pixels would leave 0, which is what they hold.
-      clearPending_ = false;
-      CopyBase(p, src);
-      return;
-    }
-    ApplyClear();
-  }
-  for (int r = 0; r < h; ++r) {
-    const std::uint16_t* in = from + (src.Top + r) * fromPitch;
-    // Column c of the picture lands on out[c - src.Left].
-    std::uint16_t* out = to + (y + r) * toPitch + x;
-    if (!p.keyed) {
-      std::memcpy(out, in + src.Left, rowBytes);
-      continue;
-    }
-    std::uint32_t tiles = 0;  // the tiles of this row the copy touches
-    p.runs.ForEachSpan(src.Top + r, src.Left, src.Right, [&](int a, int b) {
-      std::memcpy(out + (a - src.Left), in + a, static_cast<size_t>(b - a) * 2);
-      const int first = (x + a - src.Left) / FrameDamage::kTileW;
-      const int last = (x + b - 1 - src.Left) / FrameDamage::kTileW;
-      tiles |= ((2u << last) - 1) & ~((1u << first) - 1);
-    });
-    if (tiles != 0) {
-      sincePresent_.rows[static_cast<size_t>((y + r) / FrameDamage::kTileH)] |= tiles;
-      afterBase_.rows[static_cast<size_t>((y + r) / FrameDamage::kTileH)] |= tiles;
-    }
-  }
-  if (!p.keyed) Touch(x, y, x + w, y + h);
+  if ((p.surface == nullptr && !p.packed) || back_ == nullptr) return;
+  Push({index, p.load, x, y, x + (src.Right - src.Left), y + (src.Bottom - src.Top), src.Left,
+        src.Top, nullptr});
 }
 
 void SoftDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) {
   if (back_ == nullptr || font_ == nullptr || utf8.empty()) return;
-  ApplyClear();
   // Font and colour as raw bytes, then the text: built in a reused string.
   textKey_.assign(reinterpret_cast<const char*>(&font_), sizeof font_);
   textKey_.append(reinterpret_cast<const char*>(&textColor_), sizeof textColor_);
   textKey_ += utf8;
   auto it = textCache_.find(textKey_);
   if (it == textCache_.end()) {
-    if (textCache_.size() >= kTextCacheLimit) {
-      for (auto& [k, s] : textCache_) SDL_FreeSurface(s);
-      textCache_.clear();
-    }
     const SDL_Color colour{static_cast<Uint8>(textColor_ & 0xFF),
                            static_cast<Uint8>((textColor_ >> 8) & 0xFF),
                            static_cast<Uint8>((textColor_ >> 16) & 0xFF), 255};
     SDL_Surface* rendered = TTF_RenderUTF8_Blended(font_, std::string(utf8).c_str(), colour);
     if (rendered == nullptr) return;
-    it = textCache_.emplace(textKey_, rendered).first;
+    if (textCache_.size() >= textLimit_) FreeUnusedTexts();
+    it = textCache_.emplace(textKey_, Text{rendered, ++texts_}).first;
   }
-  SDL_Rect to{x, y, it->second->w, it->second->h};
-  SDL_BlitSurface(it->second, nullptr, back_, &to);  // clips `to` to what was drawn
-  if (to.w > 0 && to.h > 0) Touch(to.x, to.y, to.x + to.w, to.y + to.h);
+  const SDL_Surface* s = it->second.surface;
+  // Clipped to the screen as a blit would be.
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{x} + s->w, kScreenW));
+  const int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{y} + s->h, kScreenH));
+  if (x0 >= x1 || y0 >= y1) return;
+  Push({-1, it->second.number, x0, y0, x1, y1, x0 - x, y0 - y, s});
+}
+
+void SoftDisplay::FreeUnusedTexts() {
+  std::vector<const void*> shown;
+  for (const DrawOp& op : list_)
+    if (op.text != nullptr) shown.push_back(op.text);
+  std::sort(shown.begin(), shown.end());
+  for (auto it = textCache_.begin(); it != textCache_.end();) {
+    if (std::binary_search(shown.begin(), shown.end(), it->second.surface)) {
+      ++it;
+    } else {
+      SDL_FreeSurface(it->second.surface);
+      it = textCache_.erase(it);
+    }
+  }
+  // A frame that shows more texts than the cache holds is not swept again at each new one.
+  textLimit_ = std::max(kTextCacheLimit, 2 * textCache_.size());
 }
 
 void SoftDisplay::DoPresent() {
   if (back_ == nullptr) return;
-  ApplyClear();
+  if (foreign_) TakeSnapshot();
+  Compose();
   if (keepFront_) {
     if (front_ == nullptr)
       front_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);
@@ -254,16 +398,11 @@ void SoftDisplay::DoPresent() {
     textColor_ = 0x00FFFFFF;
     DoText(overlayX, overlayY, overlay);
     textColor_ = colour;
+    Compose();
   }
   handed_ = sincePresent_;
   back_->userdata = &handed_;
   if (onPresent) onPresent(back_);
-  presentedBase_ = base_;
-  if (base_.index >= 0) {
-    presentedAfterBase_ = afterBase_;
-  } else {
-    presentedAfterBase_.MarkAll();
-  }
   sincePresent_.Clear();
 }
 

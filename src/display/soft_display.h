@@ -1,14 +1,15 @@
 // The display layer on a software back buffer: RGB565 surfaces, keyed copies, SDL_ttf text.
 //
-// Keyed copies go through runs of opaque pixels found once when the key is set, so the
-// transparent parts of a picture cost nothing. A clear is held back until the next drawing:
-// when that drawing covers the whole screen, its keyed pixels are 0 like the cleared ones and
-// one plain copy replaces the clear and the keyed copy. When it is the same picture as in the
-// frame before, only the tiles drawn over since are copied back.
+// Drawing is not done at once: each copy and text joins the frame's list (see draw_list.h),
+// and the frame is composed when it is presented. Only the tiles where the list differs from
+// the one composed last are composed again, from black up, with every operation of the list
+// that touches them: the result is the same, pixel for pixel, as composing the whole list.
 //
-// Every drawing marks the tiles it touched; at Present the back buffer's `userdata` points to
-// the FrameDamage of the tiles that may differ from the frame presented before, so the window
-// compares and sends only those.
+// Keyed copies go through runs of opaque pixels found once when the key is set, so the
+// transparent parts of a picture cost nothing.
+//
+// At Present the back buffer's `userdata` points to the FrameDamage of the tiles composed
+// again since the frame presented before, so the window compares and sends only those.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,8 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/draw_list.h"
 #include "display/frame_damage.h"
-#include "display/keyed_runs.h"
 
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
@@ -49,12 +50,15 @@ class SoftDisplay final : public Display {
   // The back buffer as last presented (kept only when asked, for screenshots).
   void KeepPresentedFrame(bool on) { keepFront_ = on; }
   SDL_Surface* PresentedFrame() const { return front_; }
-  // The back buffer, to read or to change from outside.
+  // The back buffer, composed, to read or to change from outside.
   SDL_Surface* BackBuffer() {
-    ApplyClear();
-    Forget();
+    Compose();
+    foreign_ = true;
     return back_;
   }
+  // Composes the whole list of the frame as it stands into `into` (800 × 600, RGB565), the
+  // slow way: what every presented frame must equal.
+  void ComposeWhole(SDL_Surface* into) const;
 
   // The font file fontconfig gives for a face name, bold.
   static std::string FindFontFile(const std::string& face);
@@ -72,48 +76,61 @@ class SoftDisplay final : public Display {
   void DoRelease() override;
 
  private:
+  // The opaque pixels [x, end) of one row of a keyed picture.
+  struct Run {
+    std::int32_t x, end;
+    std::uint32_t at = 0;  // where its pixels start in a packed picture
+  };
   struct Picture {
     SDL_Surface* surface = nullptr;
     std::uint64_t load = 0;  // which load put the pixels there
     bool keyed = false;
-    KeyedRuns runs;
-  };
-
-  // A whole-screen picture copied over a clear: what the rest of a frame is drawn on.
-  struct Base {
-    int index = -1;
-    std::uint64_t load = 0;
-    int left = 0, top = 0;
-    bool operator==(const Base&) const = default;
+    std::vector<std::uint32_t>
+        rowRuns;  // row r's runs are runs[rowRuns[r]] to runs[rowRuns[r + 1]]
+    std::vector<Run> runs;
+    // A keyed picture mostly transparent keeps only the pixels of its runs, one after another,
+    // and no surface (the screen frame: nine tenths of it are the key).
+    bool packed = false;
+    std::vector<std::uint16_t> pixels;
   };
 
   TTF_Font* FontFor(const std::string& face);
-  void ApplyClear();
-  // The back buffer is no longer known to be a base and what was drawn on it.
-  void Forget();
-  void Touch(int x0, int y0, int x1, int y1) {
-    sincePresent_.Mark(x0, y0, x1, y1);
-    afterBase_.Mark(x0, y0, x1, y1);
-  }
-  void CopyBase(const Picture& p, Rect src);
+  void Push(const DrawOp& op);
+  // Brings the back buffer up to the list, composing the tiles where it changed.
+  void Compose();
+  // The back buffer becomes what the list starts from, the list empty.
+  void TakeSnapshot();
+  void ComposeTiles(SDL_Surface* to, const FrameDamage& tiles, bool overSnapshot,
+                    const std::vector<DrawOp>& list) const;
+  void DrawPart(SDL_Surface* to, const DrawOp& op, int x0, int y0, int x1, int y1,
+                bool plain) const;
+  void FreeUnusedTexts();
+
   std::uint64_t loads_ = 0;
-  FrameDamage sincePresent_;  // tiles changed since the last Present
-  Base base_;                 // this frame's base, if it has one
-  FrameDamage afterBase_;     // tiles drawn on it since
-  Base presentedBase_;        // the same for the frame last presented
-  FrameDamage presentedAfterBase_;
-  FrameDamage handed_;  // what the window is told at Present
+  std::vector<DrawOp> list_;      // the frame as drawn since the last clear
+  std::vector<DrawOp> composed_;  // what the back buffer holds
+  bool listOverSnapshot_ = false, composedOverSnapshot_ = false;  // else over black
+  SDL_Surface* snapshot_ = nullptr;
+  bool foreign_ = false;      // the back buffer was handed out: it may have been changed
+  FrameDamage sincePresent_;  // tiles composed again since the last Present
+  FrameDamage handed_;        // what the window is told at Present
   SDL_Surface* back_ = nullptr;
   SDL_Surface* front_ = nullptr;
   bool keepFront_ = false;
-  bool clearPending_ = false;
   std::vector<Picture> pictures_;
   std::map<std::string, TTF_Font*> fonts_;
   TTF_Font* font_ = nullptr;
   std::uint32_t textColor_ = 0x00FFFFFF;
-  // Each distinct text is rendered once and reused until the cache fills.
-  std::unordered_map<std::string, SDL_Surface*> textCache_;
-  std::string textKey_;  // reused, so looking a text up allocates nothing
+  // Each distinct text is rendered once and reused; when the cache fills, the texts the
+  // frame being drawn does not show are let go.
+  struct Text {
+    SDL_Surface* surface;
+    std::uint64_t number;
+  };
+  std::unordered_map<std::string, Text> textCache_;
+  std::uint64_t texts_ = 0;
+  std::size_t textLimit_ = 512;  // the cache is swept when it reaches this size
+  std::string textKey_;          // reused, so looking a text up allocates nothing
 };
 
 }  // namespace korvalin

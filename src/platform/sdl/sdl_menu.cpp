@@ -280,14 +280,11 @@ void SdlMenu::OpenFonts() {
       {"Verdana", true, 13},   // 9.75 points
       {"Arial", false, 12},    // the buttons' small system face
   };
-  // A configuration of our own, released once the files are known.
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  std::string files[kFontCount];
-  for (int i = 0; i < kFontCount; ++i)
-    files[i] = FindFontFile(config, kFontChoices[i].face, kFontChoices[i].bold);
-  if (config != nullptr) FcConfigDestroy(config);
+  std::vector<FontQuery> queries;
+  for (const FontChoice& c : kFontChoices) queries.push_back({c.face, c.bold});
+  const std::vector<std::string> files = FontFiles(queries);
   for (int i = 0; i < kFontCount; ++i) {
-    const std::string& file = files[i];
+    const std::string& file = files[static_cast<size_t>(i)];
     fonts_[i] = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), kFontChoices[i].pixels);
     if (fonts_[i] == nullptr) {
       for (TTF_Font*& f : fonts_)

@@ -120,13 +120,6 @@ void SdlWindow::Layout() {
   sourceCol_.assign(static_cast<size_t>(w), 0);
   for (int x = 0; x < 800; ++x)
     for (int wx = colStart_[x]; wx < colStart_[x + 1]; ++wx) sourceCol_[wx] = x;
-  lut_.resize(65536);
-  for (std::uint32_t v = 0; v < 65536; ++v) {
-    const Uint8 r = static_cast<Uint8>(((v >> 11) & 31) * 255 / 31);
-    const Uint8 g = static_cast<Uint8>(((v >> 5) & 63) * 255 / 63);
-    const Uint8 b = static_cast<Uint8>((v & 31) * 255 / 31);
-    lut_[v] = SDL_MapRGB(screen_->format, r, g, b);
-  }
   // A format without a palette places each channel in bits of its own: three tables that
   // stay in the first-level cache give the same pixel as the large one.
   splitChannels_ = screen_->format->palette == nullptr;
@@ -136,6 +129,18 @@ void SdlWindow::Layout() {
     red_[v & 31] = SDL_MapRGB(screen_->format, of5, 0, 0);
     green_[v] = SDL_MapRGB(screen_->format, 0, of6, 0);
     blue_[v & 31] = SDL_MapRGB(screen_->format, 0, 0, of5);
+  }
+  // The large table only where the three small ones cannot serve.
+  lut_.clear();
+  lut_.shrink_to_fit();
+  if (!splitChannels_ || screen_->format->BytesPerPixel != 4) {
+    lut_.resize(65536);
+    for (std::uint32_t v = 0; v < 65536; ++v) {
+      const Uint8 r = static_cast<Uint8>(((v >> 11) & 31) * 255 / 31);
+      const Uint8 g = static_cast<Uint8>(((v >> 5) & 63) * 255 / 63);
+      const Uint8 b = static_cast<Uint8>((v & 31) * 255 / 31);
+      lut_[v] = SDL_MapRGB(screen_->format, r, g, b);
+    }
   }
   fullRedraw_ = true;
 }
@@ -199,16 +204,33 @@ namespace {
 
 constexpr int kTileW = FrameDamage::kTileW, kTileH = FrameDamage::kTileH;
 
-// Whether the 32 × `rows` tile at `now` differs from the one at `before` (rows of `pitch`).
-bool TileChanged(const std::uint16_t* before, const std::uint16_t* now, int pitch, int rows) {
+// The pixels that differ between the 32 × `rows` tile at `before` (rows of 800) and the one at
+// `now` (rows of `pitch`): their bounding box in the tile, or an empty box.
+struct TileBox {
+  int x0 = kTileW, x1 = 0, y0 = kTileH, y1 = 0;
+  bool Empty() const { return x0 >= x1; }
+};
+TileBox ChangedPixels(const std::uint16_t* before, const std::uint16_t* now, int pitch, int rows) {
+  TileBox box;
   for (int r = 0; r < rows; ++r) {
-    std::uint64_t a[kTileW / 4], b[kTileW / 4], diff = 0;
+    std::uint64_t a[kTileW / 4], b[kTileW / 4];
     std::memcpy(a, before + r * 800, sizeof a);
     std::memcpy(b, now + r * pitch, sizeof b);
-    for (int i = 0; i < kTileW / 4; ++i) diff |= a[i] ^ b[i];
-    if (diff != 0) return true;
+    int first = -1, last = -1;
+    for (int i = 0; i < kTileW / 4; ++i) {
+      const std::uint64_t d = a[i] ^ b[i];
+      if (d == 0) continue;
+      // Four pixels a word, the first one in the low bits.
+      if (first < 0) first = i * 4 + __builtin_ctzll(d) / 16;
+      last = i * 4 + (63 - __builtin_clzll(d)) / 16;
+    }
+    if (first < 0) continue;
+    box.x0 = std::min(box.x0, first);
+    box.x1 = std::max(box.x1, last + 1);
+    box.y0 = std::min(box.y0, r);
+    box.y1 = r + 1;
   }
-  return false;
+  return box;
 }
 
 }  // namespace
@@ -235,26 +257,34 @@ void SdlWindow::Show(SDL_Surface* frame) {
     rects_.back() = {0, 0, screen_->w, screen_->h};
     fullRedraw_ = false;
   } else {
-    // Only the runs of tiles that changed go to the window: most of a frame stays the same.
-    // Runs one unchanged tile apart go as one: a rectangle fewer is worth more than 32 columns.
-    // The display may say which tiles it drew on; the others are the same as before.
+    // Only the pixels that changed go to the window: in each band of tiles, the box around
+    // the changed pixels of a run of tiles. Runs less than a tile apart go as one: a
+    // rectangle fewer is worth more than 32 columns. The display may say which tiles it drew
+    // on; the others are the same as before.
     const auto* damage = static_cast<const FrameDamage*>(frame->userdata);
     for (int ty = 0; ty < 600; ty += kTileH) {
       const int rows = std::min(kTileH, 600 - ty);
       if (damage != nullptr && !damage->all && damage->rows[ty / kTileH] == 0) continue;
-      int first = -1, last = -1;
+      int x0 = -1, x1 = -1, y0 = 0, y1 = 0;
       for (int tx = 0; tx < 800; tx += kTileW) {
         if (damage != nullptr && !damage->Has(tx / kTileW, ty / kTileH)) continue;
-        if (!TileChanged(&previous_[ty * 800u + tx], pixels + ty * pitch + tx, pitch, rows))
-          continue;
-        if (first >= 0 && tx - last > kTileW) {
-          send(first, last, ty, ty + rows);
-          first = -1;
+        const TileBox box =
+            ChangedPixels(&previous_[ty * 800u + tx], pixels + ty * pitch + tx, pitch, rows);
+        if (box.Empty()) continue;
+        if (x0 >= 0 && tx + box.x0 - x1 > kTileW) {
+          send(x0, x1, ty + y0, ty + y1);
+          x0 = -1;
         }
-        if (first < 0) first = tx;
-        last = tx + kTileW;
+        if (x0 < 0) {
+          x0 = tx + box.x0;
+          y0 = box.y0;
+          y1 = box.y1;
+        }
+        x1 = tx + box.x1;
+        y0 = std::min(y0, box.y0);
+        y1 = std::max(y1, box.y1);
       }
-      if (first >= 0) send(first, last, ty, ty + rows);
+      if (x0 >= 0) send(x0, x1, ty + y0, ty + y1);
     }
   }
   if (SDL_MUSTLOCK(screen_)) SDL_UnlockSurface(screen_);
