@@ -9,40 +9,16 @@
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
+#include "support/window_pixels.h"
 
 namespace korvalin {
 namespace {
 
-// The window pixel (wx, wy) as the back buffer's nearest pixel, in the window's format.
+// The window holds the back buffer scaled, each pixel the frame's nearest one.
 bool WindowShows(const SDL_Surface* window, const SDL_Surface* frame) {
-  const int w = window->w, h = window->h;
-  const int dw = w * 600 >= h * 800 ? h * 800 / 600 : w;
-  const int dh = w * 600 >= h * 800 ? h : w * 600 / 800;
-  const int ox = (w - dw) / 2, oy = (h - dh) / 2;
-  for (int wy = oy; wy < oy + dh; ++wy) {
-    int y = 0;
-    while ((y + 1) * dh / 600 <= wy - oy) ++y;
-    for (int wx = ox; wx < ox + dw; ++wx) {
-      int x = (wx - ox) * 800 / dw;
-      while (x > 0 && x * dw / 800 > wx - ox) --x;
-      while ((x + 1) * dw / 800 <= wx - ox) ++x;
-      const Uint16 v = static_cast<const Uint16*>(frame->pixels)[y * frame->pitch / 2 + x];
-      const Uint32 want = SDL_MapRGB(
-          window->format, static_cast<Uint8>(((v >> 11) & 31) * 255 / 31),
-          static_cast<Uint8>(((v >> 5) & 63) * 255 / 63), static_cast<Uint8>((v & 31) * 255 / 31));
-      Uint32 got = 0;
-      std::memcpy(&got,
-                  static_cast<const Uint8*>(window->pixels) + wy * window->pitch +
-                      wx * window->format->BytesPerPixel,
-                  window->format->BytesPerPixel);
-      if (got != want) {
-        ADD_FAILURE() << "window pixel (" << wx << ", " << wy << ") is not back-buffer pixel (" << x
-                      << ", " << y << ")";
-        return false;
-      }
-    }
-  }
-  return true;
+  const std::string differs = testing::WindowDiffers(window, frame);
+  if (!differs.empty()) ADD_FAILURE() << differs << " is not the back buffer's nearest pixel";
+  return differs.empty();
 }
 
 TEST(WindowPresent, EveryFrameShowsWhollyScaledThoughOnlyChangedTilesAreSent) {
