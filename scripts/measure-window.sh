@@ -24,11 +24,17 @@ while getopts "r:s:" opt; do
 done
 shift $((OPTIND - 1))
 bins=("$@")
+cmake --preset release >/dev/null
 if [ ${#bins[@]} -eq 0 ]; then
-  cmake --preset release >/dev/null
-  cmake --build --preset release -j "${JOBS:-2}" --target korvalin >/dev/null
+  cmake --build --preset release -j "${JOBS:-2}" --target korvalin korvalin-first-map >/dev/null
   bins=(build/release/korvalin/korvalin)
+else
+  cmake --build --preset release -j "${JOBS:-2}" --target korvalin-first-map >/dev/null
 fi
+mapper=$PWD/build/release/tools/measure/korvalin-first-map
+# The game runs as a player would: never as root, whom Xlib denies a compose cache of their own.
+as_player=()
+if [ "$(id -u)" = 0 ]; then as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
 hz=$(getconf CLK_TCK)
 
 work=$(mktemp -d)
@@ -42,6 +48,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+chmod 755 "$work"
 for _ in $(seq 200); do [ -s "$fdfile" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$fdfile")"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -56,29 +63,34 @@ record() { echo "$1 $2" >>"$work/figures.$3"; }
 play() {
   local i=$1 kind=$2
   shift 2
-  local bin=${bins[$i]} pack=$work/pack.$i
+  local bin=${bins[$i]} pack=$work/pack.$i home=$work/home.$i
   rm -f "$pack/config.txt" "$pack/settings"
   printf 'Mesure\r\n' >"$pack/config.txt"
-  local start shown first title
-  start=$(now_ns)
-  XDG_CONFIG_HOME=$work/config.$i XDG_DATA_HOME=$work/data.$i "$bin" --data "$pack" "$@" \
-    >"$work/out.txt" 2>&1 &
-  game=$!
-  first=
-  while [ $(($(now_ns) - start)) -lt 20000000000 ]; do
-    first=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n1 || true)
-    [ -n "$first" ] && break
-    kill -0 "$game" 2>/dev/null || { cat "$work/out.txt" >&2; exit 1; }
+  local shown first title runner
+  # The launch is timed by the X server's notice of the first window mapped, with nothing
+  # polling meanwhile; the player's caches (fonts, compose table) are kept from run to run.
+  : >"$work/map.txt"
+  "$mapper" "${as_player[@]}" env HOME="$home" XDG_CACHE_HOME="$home/cache" \
+    XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    "$bin" --data "$pack" "$@" >"$work/map.txt" 2>"$work/out.txt" &
+  runner=$!
+  game=
+  for _ in $(seq 400); do
+    [ -s "$work/map.txt" ] && break
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.05
   done
-  shown=$(now_ns)
-  if [ -z "$first" ]; then
+  read -r shown game <"$work/map.txt" || true
+  first=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n1 || true)
+  if [ -z "$game" ] || [ -z "$first" ]; then
     echo "no window appeared: $bin (tried again)" >&2
-    kill "$game" 2>/dev/null || true
-    wait "$game" 2>/dev/null || true
+    cat "$work/out.txt" >&2
+    kill "$runner" 2>/dev/null || true
+    wait "$runner" 2>/dev/null || true
     game=
     return 1
   fi
-  record menu_shown_ms $(((shown - start) / 1000000)) "$i"
+  record menu_shown_ms "$shown" "$i"
   title=$(xdotool getwindowname "$first")
   if [ "$title" != "Korvalin" ]; then
     sleep 1
@@ -114,7 +126,7 @@ play() {
   xdotool key Escape
   for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
   kill "$game" 2>/dev/null || true
-  wait "$game" 2>/dev/null || true
+  wait "$runner" 2>/dev/null || true
   game=
 }
 
@@ -123,7 +135,8 @@ for i in "${!bins[@]}"; do
   # and a one-level set holding the busy level 22.
   content=$(cd "$(dirname "${bins[$i]}")" && pwd)
   pack=$work/pack.$i
-  mkdir -p "$pack" "$work/late/niveaux"
+  mkdir -p "$pack" "$work/late/niveaux" "$work/home.$i"
+  if [ ${#as_player[@]} -gt 0 ]; then chown nobody "$work/home.$i"; fi
   for entry in "$content"/*/; do ln -s "${entry%/}" "$pack/$(basename "$entry")"; done
   cp "$content/niveaux/niv00022.bri" "$work/late/niveaux/niv00001.bri"
 done

@@ -13,6 +13,7 @@
 #include "data/settings.h"
 #include "data/user_files.h"
 #include "display/soft_display.h"
+#include "platform/sdl/compose_cache.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_menu.h"
 #include "platform/sdl/sdl_platform.h"
@@ -123,10 +124,11 @@ int PlayGames(const Launch& launch, Services services, SdlWindow& window, SoftDi
         game.settings = &launch.settings;
         game.MenuLoadSets(ListPlayerSets(PlayerSetsFolder()));
         SdlMenu menu(game);
-        window.controllers().Start();
         menu.UseControllers(&window.controllers());
         game.MenuLoad();
         menu.Show();
+        // Looking for controllers takes a while; the menu is on the screen by then.
+        window.controllers().Start();
         while (!game.gameStarted) {
           ControllerInput& pads = window.controllers();
           pads.Update();
@@ -316,6 +318,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!std::filesystem::equivalent(*found, folder.path, ec)) levelSet = *found;
   }
+  UseComposeCache();
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::cerr << "korvalin: SDL: " << SDL_GetError() << '\n';
     return 1;

@@ -10,6 +10,7 @@
 
 #include "editor_app.h"
 #include "editor_cli.h"
+#include "platform/sdl/compose_cache.h"
 #include "set_choice.h"
 #include "shell/launch.h"
 #include "shell/types.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   // An interrupt or a termination ends the editor as it ends any program: SDL would turn them
   // into a close request, which asks about unsaved changes and waits.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  UseComposeCache();
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::cerr << "korvalin-editor: SDL: " << SDL_GetError() << '\n';
     return 1;
