@@ -80,6 +80,9 @@ class Mixer : public ::testing::Test {
     Uint16 format = 0;
     ASSERT_EQ(Mix_QuerySpec(&freq, &format, &channels), 1);
     ASSERT_EQ(format, AUDIO_S16SYS);
+    // The music's own rate, so that it plays without resampling.
+    EXPECT_EQ(freq, SdlMixer::kRate);
+    EXPECT_EQ(channels, 2);
   }
 
   std::filesystem::path dir, output;
@@ -96,6 +99,10 @@ TEST_F(Mixer, EffectsOnBothChannelsSoundTogetherAndReachTheOutput) {
   sound->PlayBuffer();
   EXPECT_EQ(Mix_Playing(SdlMixer::kFileChannel), 1);
   EXPECT_EQ(Mix_Playing(SdlMixer::kBufferChannel), 1);
+  // Converted once to the device's rate, an effect lasts as long as its file says (it plays
+  // at its own pitch): beep.wav is 1654 frames of mono at 11025 Hz.
+  const double seconds = MixedLength("beep.wav") / 4.0 / SdlMixer::kRate;
+  EXPECT_NEAR(seconds, 1654.0 / 11025.0, 0.002);
   SDL_Delay(300);
   Close();
   EXPECT_GT(Peak(), 5000);
@@ -134,10 +141,12 @@ TEST_F(Mixer, AnMp3PieceReachesTheOutputAndTheWatchdogCommandsRestartIt) {
   EXPECT_EQ(media->Send("status sequence position"), "0");
   media->Send("play sequence");
   ASSERT_EQ(Mix_PlayingMusic(), 1);
-  // The position moves while the piece plays and stays put once it has ended.
+  // The position moves while the piece plays and stays put once it has ended. It moves by
+  // whole decoded blocks (this mono 22.05 kHz piece, doubled for the device, by 186 ms): the
+  // questions come a little further apart than that, the game's come a second apart.
   std::vector<long> seen;
-  for (int i = 0; i < 40 && (seen.size() < 2 || seen.back() != seen[seen.size() - 2]); ++i) {
-    SDL_Delay(100);
+  for (int i = 0; i < 20 && (seen.size() < 2 || seen.back() != seen[seen.size() - 2]); ++i) {
+    SDL_Delay(250);
     seen.push_back(std::stol(media->Send("status sequence position")));
   }
   ASSERT_GE(seen.size(), 3u);

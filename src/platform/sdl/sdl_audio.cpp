@@ -40,7 +40,10 @@ bool SdlMixer::Ready() {
   }
   // A decoder that is missing only silences the pieces that need it.
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-  if (Mix_OpenAudioDevice(22050, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
+  // The music is recorded at 44.1 kHz: at the same rate it plays without resampling, and the
+  // effects are converted once, when loaded. 2048 frames keep the latency of 1024 at 22050 Hz.
+  if (Mix_OpenAudioDevice(SdlMixer::kRate, AUDIO_S16SYS, 2, 2048, nullptr,
+                          SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
     std::cerr << "korvalin: no sound device (" << Mix_GetError() << "): the game runs silent\n";
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -20,11 +20,12 @@ class SdlMixer {
   SdlMixer(const SdlMixer&) = delete;
   SdlMixer& operator=(const SdlMixer&) = delete;
 
-  // Opens the device the first time it is asked for (22050 Hz, 16 bits, stereo, or the
+  // Opens the device the first time it is asked for (44100 Hz, 16 bits, stereo, or the
   // nearest the system offers). Without a device the game runs silent, said once on
   // standard error; the answer is then false for the rest of the run.
   bool Ready();
 
+  static constexpr int kRate = 44100;
   static constexpr int kFileChannel = 0;
   static constexpr int kBufferChannel = 1;
 
