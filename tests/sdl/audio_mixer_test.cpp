@@ -75,6 +75,29 @@ class Mixer : public ::testing::Test {
     std::ofstream(p) << "RIFF\x10\x00\x00\x00WAVEnot really a sound";
     return p.string();
   }
+  // The samples written to the output, without the silence before and after the sound.
+  std::vector<std::int16_t> Heard() const {
+    std::ifstream in(output, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    auto nonzero = [](std::int16_t v) { return v != 0; };
+    const auto first = std::find_if(samples.begin(), samples.end(), nonzero);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), nonzero).base();
+    return first < last ? std::vector<std::int16_t>(first, last) : std::vector<std::int16_t>{};
+  }
+  // The piece sounds, streamed or from memory.
+  static bool Sounding() {
+    return Mix_PlayingMusic() != 0 || Mix_Playing(SdlMixer::kMusicChannel) != 0;
+  }
+  // A copy of the tune under the intro's name, which is decoded ahead.
+  std::string IntroCopy() const {
+    std::filesystem::create_directories(dir / "mes musiques");
+    const auto piece = dir / "mes musiques" / "intro.mp3";
+    std::filesystem::copy_file(kFixtures / "tune.mp3", piece,
+                               std::filesystem::copy_options::overwrite_existing);
+    return piece.string();
+  }
   void ExpectSixteenBitOutput() const {
     int freq = 0, channels = 0;
     Uint16 format = 0;
@@ -132,51 +155,105 @@ TEST_F(Mixer, TheNewestSoundOnAChannelCutsOffTheOlderAndADamagedFileChangesNothi
 }
 
 TEST_F(Mixer, AnMp3PieceReachesTheOutputAndTheWatchdogCommandsRestartIt) {
-  // A folder with a blank in its name: the open command takes the path as it comes.
-  std::filesystem::create_directories(dir / "mes musiques");
-  const auto piece = dir / "mes musiques" / "intro.mp3";
-  std::filesystem::copy_file(kFixtures / "tune.mp3", piece);
-  EXPECT_EQ(media->Send("open " + piece.string() + " alias sequence"), "");
-  EXPECT_EQ(media->Send("Window sequence handle 1"), "");
-  EXPECT_EQ(media->Send("status sequence position"), "0");
-  media->Send("play sequence");
-  ASSERT_EQ(Mix_PlayingMusic(), 1);
-  // The position moves while the piece plays and stays put once it has ended. It moves by
-  // whole decoded blocks (this mono 22.05 kHz piece, doubled for the device, by 186 ms): the
-  // questions come a little further apart than that, the game's come a second apart.
-  std::vector<long> seen;
-  for (int i = 0; i < 20 && (seen.size() < 2 || seen.back() != seen[seen.size() - 2]); ++i) {
-    SDL_Delay(250);
-    seen.push_back(std::stol(media->Send("status sequence position")));
+  // Streamed, and decoded ahead (the intro); a folder with a blank in its name: the open
+  // command takes the path as it comes.
+  ASSERT_FALSE(SdlMedia::DecodesAhead(Fixture("tune.mp3")));
+  ASSERT_TRUE(SdlMedia::DecodesAhead(IntroCopy()));
+  for (const std::string& piece : {Fixture("tune.mp3"), IntroCopy()}) {
+    SCOPED_TRACE(piece);
+    EXPECT_EQ(media->Send("open " + piece + " alias sequence"), "");
+    EXPECT_EQ(media->Send("Window sequence handle 1"), "");
+    EXPECT_EQ(media->Send("status sequence position"), "0");
+    media->Send("play sequence");
+    ASSERT_TRUE(Sounding());
+    // The position moves while the piece plays and stays put once it has ended. It moves by
+    // whole decoded blocks (this mono 22.05 kHz piece, doubled for the device, by 186 ms):
+    // the questions come a little further apart than that, the game's come a second apart.
+    std::vector<long> seen;
+    for (int i = 0; i < 20 && (seen.size() < 2 || seen.back() != seen[seen.size() - 2]); ++i) {
+      SDL_Delay(250);
+      seen.push_back(std::stol(media->Send("status sequence position")));
+    }
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_GT(seen[1], seen[0]);
+    EXPECT_EQ(seen.back(), seen[seen.size() - 2]) << "the piece never ended";
+    EXPECT_GE(seen.back(), 500);
+    EXPECT_EQ(media->FromMemory(), SdlMedia::DecodesAhead(piece));
+    // Playing on from the end plays nothing; from the start it plays again.
+    media->Send("play sequence");
+    EXPECT_FALSE(Sounding());
+    media->Send("seek sequence to start");
+    EXPECT_EQ(media->Send("status sequence position"), "0");
+    media->Send("play sequence");
+    EXPECT_TRUE(Sounding());
+    EXPECT_LT(std::stol(media->Send("status sequence position")), seen.back());
+    media->Send("close sequence");
+    EXPECT_FALSE(Sounding());
+    EXPECT_EQ(media->Send("status sequence position"), "") << "nothing open";
   }
-  ASSERT_GE(seen.size(), 3u);
-  EXPECT_GT(seen[1], seen[0]);
-  EXPECT_EQ(seen.back(), seen[seen.size() - 2]) << "the piece never ended";
-  EXPECT_GE(seen.back(), 500);
-  // Playing on from the end plays nothing; from the start it plays again.
-  media->Send("play sequence");
-  EXPECT_EQ(Mix_PlayingMusic(), 0);
-  media->Send("seek sequence to start");
-  media->Send("play sequence");
-  EXPECT_EQ(Mix_PlayingMusic(), 1);
-  EXPECT_LT(std::stol(media->Send("status sequence position")), seen.back());
-  media->Send("close sequence");
-  EXPECT_EQ(media->Send("status sequence position"), "") << "nothing open";
   Close();
   EXPECT_GT(Peak(), 5000);
+}
+
+TEST_F(Mixer, APieceDecodedAheadSoundsExactlyAsStreamedAcrossTheMoveToMemory) {
+  // The same tune streamed through, then as the intro: it starts streamed, its decoding
+  // finishes meanwhile, and at the next question it moves to memory where it stands.
+  auto hear = [&](const std::string& piece, bool& moved) {
+    media->Send("open " + piece + " alias sequence");
+    media->Send("play sequence");
+    const bool streamedFirst = !media->FromMemory();
+    SDL_Delay(300);
+    const long before = std::stol(media->Send("status sequence position"));
+    moved = streamedFirst && media->FromMemory();
+    for (int i = 0; i < 40 && Sounding(); ++i) SDL_Delay(100);
+    EXPECT_GE(std::stol(media->Send("status sequence position")), before);
+    Close();
+    return Heard();
+  };
+  bool moved = false;
+  const std::vector<std::int16_t> streamed = hear(Fixture("tune.mp3"), moved);
+  ASSERT_FALSE(moved);
+  ASSERT_GT(streamed.size(), 44100u);
+  // Again, on a fresh device, until the decoding lost the race against "play" (nearly always).
+  std::vector<std::int16_t> fromMemory;
+  for (int attempt = 0; attempt < 5 && !moved; ++attempt) {
+    mixer = std::make_unique<SdlMixer>();
+    sound = std::make_unique<SdlSound>(*mixer);
+    media = std::make_unique<SdlMedia>(*mixer);
+    fromMemory = hear(IntroCopy(), moved);
+  }
+  ASSERT_TRUE(moved) << "the decoding always finished before the piece started";
+  EXPECT_TRUE(fromMemory == streamed)
+      << fromMemory.size() << " samples against " << streamed.size();
+}
+
+TEST_F(Mixer, ClosingWhileThePieceIsDecodedAheadFreesEverything) {
+  // Closed at once, again and again, and destroyed while decoding: no thread outlives its
+  // piece (the sanitizer build watches the memory).
+  const std::string intro = IntroCopy();
+  for (int i = 0; i < 20; ++i) {
+    media->Send("open " + intro + " alias sequence");
+    if (i % 2 == 0) media->Send("play sequence");
+    media->Send("close sequence");
+    EXPECT_FALSE(Sounding());
+  }
+  media->Send("open " + intro + " alias sequence");
+  media->Send("play sequence");
+  media.reset();
+  EXPECT_FALSE(Sounding());
 }
 
 TEST_F(Mixer, ClosingStopsThePieceAndFilesThatCannotPlayStaySilent) {
   const std::string tune = Fixture("tune.mp3");
   media->Send("open " + tune + " alias sequence");
   media->Send("play sequence");
-  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_TRUE(Sounding());
   media->Send("close sequence");
-  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_FALSE(Sounding());
   for (const std::string& bad : {Damaged(), (dir / "missing.ogg").string()}) {
     media->Send("open " + bad + " alias sequence");
     media->Send("play sequence");
-    EXPECT_EQ(Mix_PlayingMusic(), 0) << bad;
+    EXPECT_FALSE(Sounding()) << bad;
     EXPECT_EQ(media->Send("status sequence position"), "") << bad;
   }
 }
