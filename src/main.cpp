@@ -75,8 +75,8 @@ struct Launch {
   PlayerSwitches kept;
 };
 
-int PlayGames(const Launch& launch, Services services, SdlWindow& window, SoftDisplay& display,
-              VirtualClock& clock, RealPacer& pacer, FrameDigest& digest) {
+int PlayGames(const Launch& launch, Services services, SdlMedia& media, SdlWindow& window,
+              SoftDisplay& display, VirtualClock& clock, RealPacer& pacer, FrameDigest& digest) {
   replay::Recorder recorder(services.input);
   const auto seed =
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -127,14 +127,19 @@ int PlayGames(const Launch& launch, Services services, SdlWindow& window, SoftDi
         menu.UseControllers(&window.controllers());
         game.MenuLoad();
         menu.Show();
+        // The intro plays from memory while the menu waits; the game streams its music.
+        media.KeepInMemory(true);
         while (!game.gameStarted) {
           ControllerInput& pads = window.controllers();
           pads.Update();
           const std::int32_t due = game.MsUntilNextTimer();
           const std::int32_t wait = std::min(pads.LookEveryMs(), kLongestWaitMs);
           menu.Turn(static_cast<std::uint32_t>(due < 0 ? wait : std::min(due, wait)));
+          // "Jouer": the intro's memory goes before the game window takes its own.
+          if (!menu.Visible()) media.KeepInMemory(false);
           followRealTime();
         }
+        media.KeepInMemory(false);
       }
     } catch (const std::exception& e) {
       std::cerr << "korvalin: " << e.what() << '\n';
@@ -344,7 +349,7 @@ int main(int argc, char** argv) {
           WatchReplay(*cl.replay, folder.path, levelSet, user, services, window, pacer, digest);
     } else {
       Launch launch{folder.path, levelSet, cl, user, settings, kept};
-      status = PlayGames(launch, services, window, display, clock, pacer, digest);
+      status = PlayGames(launch, services, media, window, display, clock, pacer, digest);
     }
   }
   SDL_Quit();

@@ -90,14 +90,6 @@ class Mixer : public ::testing::Test {
   static bool Sounding() {
     return Mix_PlayingMusic() != 0 || Mix_Playing(SdlMixer::kMusicChannel) != 0;
   }
-  // A copy of the tune under the intro's name, which is decoded ahead.
-  std::string IntroCopy() const {
-    std::filesystem::create_directories(dir / "mes musiques");
-    const auto piece = dir / "mes musiques" / "intro.mp3";
-    std::filesystem::copy_file(kFixtures / "tune.mp3", piece,
-                               std::filesystem::copy_options::overwrite_existing);
-    return piece.string();
-  }
   void ExpectSixteenBitOutput() const {
     int freq = 0, channels = 0;
     Uint16 format = 0;
@@ -155,17 +147,20 @@ TEST_F(Mixer, TheNewestSoundOnAChannelCutsOffTheOlderAndADamagedFileChangesNothi
 }
 
 TEST_F(Mixer, AnMp3PieceReachesTheOutputAndTheWatchdogCommandsRestartIt) {
-  // Streamed, and decoded ahead (the intro); a folder with a blank in its name: the open
-  // command takes the path as it comes.
-  ASSERT_FALSE(SdlMedia::DecodesAhead(Fixture("tune.mp3")));
-  ASSERT_TRUE(SdlMedia::DecodesAhead(IntroCopy()));
-  for (const std::string& piece : {Fixture("tune.mp3"), IntroCopy()}) {
-    SCOPED_TRACE(piece);
-    EXPECT_EQ(media->Send("open " + piece + " alias sequence"), "");
+  // Streamed, then decoded ahead (as the menu's intro); a folder with a blank in its name:
+  // the open command takes the path as it comes.
+  std::filesystem::create_directories(dir / "mes musiques");
+  const auto piece = dir / "mes musiques" / "intro.mp3";
+  std::filesystem::copy_file(kFixtures / "tune.mp3", piece);
+  for (const bool inMemory : {false, true}) {
+    SCOPED_TRACE(inMemory ? "decoded ahead" : "streamed");
+    media->KeepInMemory(inMemory);
+    EXPECT_EQ(media->Send("open " + piece.string() + " alias sequence"), "");
     EXPECT_EQ(media->Send("Window sequence handle 1"), "");
     EXPECT_EQ(media->Send("status sequence position"), "0");
     media->Send("play sequence");
     ASSERT_TRUE(Sounding());
+    EXPECT_EQ(media->FromMemory(), inMemory);
     // The position moves while the piece plays and stays put once it has ended. It moves by
     // whole decoded blocks (this mono 22.05 kHz piece, doubled for the device, by 186 ms):
     // the questions come a little further apart than that, the game's come a second apart.
@@ -178,7 +173,6 @@ TEST_F(Mixer, AnMp3PieceReachesTheOutputAndTheWatchdogCommandsRestartIt) {
     EXPECT_GT(seen[1], seen[0]);
     EXPECT_EQ(seen.back(), seen[seen.size() - 2]) << "the piece never ended";
     EXPECT_GE(seen.back(), 500);
-    EXPECT_EQ(media->FromMemory(), SdlMedia::DecodesAhead(piece));
     // Playing on from the end plays nothing; from the start it plays again.
     media->Send("play sequence");
     EXPECT_FALSE(Sounding());
@@ -195,52 +189,39 @@ TEST_F(Mixer, AnMp3PieceReachesTheOutputAndTheWatchdogCommandsRestartIt) {
   EXPECT_GT(Peak(), 5000);
 }
 
-TEST_F(Mixer, APieceDecodedAheadSoundsExactlyAsStreamedAcrossTheMoveToMemory) {
-  // The same tune streamed through, then as the intro: it starts streamed, its decoding
-  // finishes meanwhile, and at the next question it moves to memory where it stands.
-  auto hear = [&](const std::string& piece, bool& moved) {
-    media->Send("open " + piece + " alias sequence");
-    media->Send("play sequence");
-    const bool streamedFirst = !media->FromMemory();
-    SDL_Delay(300);
-    const long before = std::stol(media->Send("status sequence position"));
-    moved = streamedFirst && media->FromMemory();
-    for (int i = 0; i < 40 && Sounding(); ++i) SDL_Delay(100);
-    EXPECT_GE(std::stol(media->Send("status sequence position")), before);
+TEST_F(Mixer, APieceDecodedAheadSoundsAsStreamedAndGoesOnStreamedWhenMemoryIsLetGo) {
+  // The same tune streamed, from memory, and from memory let go of while it plays.
+  auto hear = [&](bool inMemory, bool letGo) {
     Close();
-    return Heard();
-  };
-  bool moved = false;
-  const std::vector<std::int16_t> streamed = hear(Fixture("tune.mp3"), moved);
-  ASSERT_FALSE(moved);
-  ASSERT_GT(streamed.size(), 44100u);
-  // Again, on a fresh device, until the decoding lost the race against "play" (nearly always).
-  std::vector<std::int16_t> fromMemory;
-  for (int attempt = 0; attempt < 5 && !moved; ++attempt) {
     mixer = std::make_unique<SdlMixer>();
     sound = std::make_unique<SdlSound>(*mixer);
     media = std::make_unique<SdlMedia>(*mixer);
-    fromMemory = hear(IntroCopy(), moved);
-  }
-  ASSERT_TRUE(moved) << "the decoding always finished before the piece started";
-  EXPECT_TRUE(fromMemory == streamed)
-      << fromMemory.size() << " samples against " << streamed.size();
-}
-
-TEST_F(Mixer, ClosingWhileThePieceIsDecodedAheadFreesEverything) {
-  // Closed at once, again and again, and destroyed while decoding: no thread outlives its
-  // piece (the sanitizer build watches the memory).
-  const std::string intro = IntroCopy();
-  for (int i = 0; i < 20; ++i) {
-    media->Send("open " + intro + " alias sequence");
-    if (i % 2 == 0) media->Send("play sequence");
-    media->Send("close sequence");
-    EXPECT_FALSE(Sounding());
-  }
-  media->Send("open " + intro + " alias sequence");
-  media->Send("play sequence");
-  media.reset();
-  EXPECT_FALSE(Sounding());
+    media->KeepInMemory(inMemory);
+    media->Send("open " + Fixture("tune.mp3") + " alias sequence");
+    media->Send("play sequence");
+    EXPECT_EQ(media->FromMemory(), inMemory);
+    SDL_Delay(300);
+    const long before = std::stol(media->Send("status sequence position"));
+    if (letGo) {
+      media->KeepInMemory(false);
+      EXPECT_FALSE(media->FromMemory());
+      EXPECT_TRUE(Sounding());
+      EXPECT_GE(std::stol(media->Send("status sequence position")), before);
+    }
+    for (int i = 0; i < 40 && Sounding(); ++i) SDL_Delay(100);
+    EXPECT_GT(std::stol(media->Send("status sequence position")), before);
+    Close();
+    return Heard();
+  };
+  const std::vector<std::int16_t> streamed = hear(false, false);
+  ASSERT_GT(streamed.size(), 44100u);
+  EXPECT_TRUE(hear(true, false) == streamed) << "not the same samples";
+  // Let go of: it goes on where it stood, give or take a decoded block.
+  const std::vector<std::int16_t> moved = hear(true, true);
+  EXPECT_NEAR(static_cast<double>(moved.size()), static_cast<double>(streamed.size()), 2 * 4096.0);
+  const std::size_t start = 44100 / 5 * 2;  // the first 200 ms, from memory
+  ASSERT_GT(moved.size(), start);
+  EXPECT_TRUE(std::equal(moved.begin(), moved.begin() + start, streamed.begin()));
 }
 
 TEST_F(Mixer, ClosingStopsThePieceAndFilesThatCannotPlayStaySilent) {

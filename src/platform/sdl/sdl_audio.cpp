@@ -4,12 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace korvalin {
 
@@ -121,47 +121,6 @@ void SdlSound::PlayBuffer() {
 
 namespace {
 
-// The file's bytes as the decoder reads them, ending early once `stop` is set: a piece closed
-// while it is being decoded ahead lets its decoding thread finish at once.
-struct Source {
-  std::vector<unsigned char> bytes;
-  Sint64 at = 0;
-  const std::atomic<bool>* stop = nullptr;
-};
-
-SDL_RWops* StoppableReader(Source& source) {
-  SDL_RWops* rw = SDL_AllocRW();
-  if (rw == nullptr) return nullptr;
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &source;
-  rw->size = [](SDL_RWops* c) -> Sint64 {
-    return static_cast<Sint64>(static_cast<Source*>(c->hidden.unknown.data1)->bytes.size());
-  };
-  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
-    Source& s = *static_cast<Source*>(c->hidden.unknown.data1);
-    const auto size = static_cast<Sint64>(s.bytes.size());
-    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? s.at : size;
-    const Sint64 to = base + offset;
-    if (to < 0 || to > size) return SDL_SetError("seek out of the file");
-    return s.at = to;
-  };
-  rw->read = [](SDL_RWops* c, void* into, size_t size, size_t count) -> size_t {
-    Source& s = *static_cast<Source*>(c->hidden.unknown.data1);
-    if (size == 0 || s.stop->load(std::memory_order_relaxed)) return 0;
-    const auto left = static_cast<size_t>(static_cast<Sint64>(s.bytes.size()) - s.at);
-    const size_t n = std::min(count, left / size);
-    std::copy_n(s.bytes.begin() + s.at, n * size, static_cast<unsigned char*>(into));
-    s.at += static_cast<Sint64>(n * size);
-    return n;
-  };
-  rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
-  rw->close = [](SDL_RWops* c) -> int {
-    SDL_FreeRW(c);
-    return 0;
-  };
-  return rw;
-}
-
 // The device's frames per second and bytes per frame.
 bool DeviceFormat(int& rate, int& frameBytes) {
   Uint16 format = 0;
@@ -171,35 +130,48 @@ bool DeviceFormat(int& rate, int& frameBytes) {
   return frameBytes > 0;
 }
 
-}  // namespace
-
-// What the decoding thread and the music share; the thread fills `whole` and then sets `done`.
-struct SdlMedia::Decoding {
-  std::atomic<bool> stop{false};
-  std::atomic<bool> done{false};
-  Mix_Chunk* whole = nullptr;
-};
-
-bool SdlMedia::DecodesAhead(const std::filesystem::path& file) {
-  return file.filename() == "intro.mp3";
+// The decoder leaves its pieces behind, freed but still held by the process: give them back.
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
+
+}  // namespace
 
 SdlMedia::~SdlMedia() {
   Close();
 }
 
-void SdlMedia::Close() {
-  if (decoder_.joinable()) {
-    decoding_->stop = true;
-    decoder_.join();
+void SdlMedia::KeepInMemory(bool keep) {
+  keepInMemory_ = keep;
+  if (keep || whole_ == nullptr) return;
+  // A piece playing from memory goes on streamed from where it stands.
+  if (state_ == State::Playing && fromMemory_) {
+    int rate = 0, frameBytes = 0;
+    mixer_.Lock();
+    if (Mix_Playing(SdlMixer::kMusicChannel) != 0 && DeviceFormat(rate, frameBytes)) {
+      const double at = static_cast<double>(PlayedBytes()) / frameBytes / rate;
+      Mix_HaltChannel(SdlMixer::kMusicChannel);
+      if (Mix_PlayMusic(music_, 0) == 0) Mix_SetMusicPosition(at);
+      playStartMs_ = SDL_GetTicks64() - static_cast<std::uint64_t>(at * 1000.0);
+    }
+    mixer_.Unlock();
+    fromMemory_ = false;
   }
-  if (decoding_ != nullptr && decoding_->whole != nullptr) Mix_FreeChunk(decoding_->whole);
-  decoding_.reset();
+  Mix_FreeChunk(whole_);
+  whole_ = nullptr;
+  GiveBackFreedMemory();
+}
+
+void SdlMedia::Close() {
   if (music_ == nullptr) return;
   Halt();
-  // Freeing a chunk stops the channel that plays it first.
-  if (whole_ != nullptr) Mix_FreeChunk(whole_);
-  whole_ = nullptr;
+  if (whole_ != nullptr) {
+    Mix_FreeChunk(whole_);
+    whole_ = nullptr;
+    GiveBackFreedMemory();
+  }
   Mix_FreeMusic(music_);
   music_ = nullptr;
   state_ = State::Stopped;
@@ -208,25 +180,18 @@ void SdlMedia::Close() {
 void SdlMedia::Halt() {
   Mix_HaltMusic();
   Mix_HaltChannel(SdlMixer::kMusicChannel);
-  if (rest_ != nullptr) Mix_FreeChunk(rest_);  // a view into `whole_`: only the view goes
-  rest_ = nullptr;
   fromMemory_ = false;
 }
 
-bool SdlMedia::Decoded() {
-  if (whole_ != nullptr) return true;
-  if (decoding_ == nullptr || !decoding_->done.load(std::memory_order_acquire)) return false;
-  decoder_.join();
-  whole_ = decoding_->whole;
-  decoding_.reset();
-  return whole_ != nullptr;  // a piece that fails to decode keeps streaming
+std::uint64_t SdlMedia::PlayedBytes() const {
+  return std::min<std::uint64_t>(mixer_.Mixed() - playFrom_, whole_ != nullptr ? whole_->alen : 0);
 }
 
 void SdlMedia::Play() {
+  // From the start of the device's next turn on, so that what it mixes tells the position.
   mixer_.Lock();
-  if (Decoded()) {
+  if (whole_ != nullptr) {
     fromMemory_ = Mix_PlayChannel(SdlMixer::kMusicChannel, whole_, 0) >= 0;
-    memoryFrom_ = 0;
     if (fromMemory_) state_ = State::Playing;
   } else if (Mix_PlayMusic(music_, 0) == 0) {
     state_ = State::Playing;
@@ -234,29 +199,6 @@ void SdlMedia::Play() {
   playFrom_ = mixer_.Mixed();
   mixer_.Unlock();
   playStartMs_ = SDL_GetTicks64();
-}
-
-void SdlMedia::MoveToMemory() {
-  // Between two turns of the audio thread: the stream stops where the memory goes on, as far
-  // into the piece as the device has mixed of it.
-  mixer_.Lock();
-  const std::uint64_t played = mixer_.Mixed() - playFrom_;
-  if (Mix_PlayingMusic() != 0 && played < whole_->alen) {
-    const auto at = static_cast<std::uint32_t>(played);
-    Mix_Chunk* rest = Mix_QuickLoad_RAW(whole_->abuf + at, whole_->alen - at);
-    if (rest != nullptr) {
-      Mix_HaltMusic();
-      if (Mix_PlayChannel(SdlMixer::kMusicChannel, rest, 0) >= 0) {
-        rest_ = rest;
-        fromMemory_ = true;
-        memoryFrom_ = at;
-        playFrom_ = mixer_.Mixed();
-      } else {
-        Mix_FreeChunk(rest);
-      }
-    }
-  }
-  mixer_.Unlock();
 }
 
 std::string SdlMedia::Send(const std::string& command) {
@@ -275,20 +217,10 @@ std::string SdlMedia::Send(const std::string& command) {
     music_ = Mix_LoadMUS(path.c_str());
     state_ = State::Stopped;
     lastPosition_ = "0";
-    if (music_ != nullptr && DecodesAhead(path)) {
-      auto decoding = std::make_shared<Decoding>();
-      decoding_ = decoding;
-      decoder_ = std::thread([decoding, path] {
-        Source source;
-        source.stop = &decoding->stop;
-        std::ifstream in(path, std::ios::binary);
-        source.bytes.assign(std::istreambuf_iterator<char>(in), {});
-        if (SDL_RWops* rw = StoppableReader(source); rw != nullptr && !source.bytes.empty())
-          decoding->whole = Mix_LoadWAV_RW(rw, 1);
-        else if (rw != nullptr)
-          SDL_FreeRW(rw);
-        decoding->done.store(true, std::memory_order_release);
-      });
+    if (music_ != nullptr && keepInMemory_) {
+      // The whole piece, in the device's format; one that fails to decode streams.
+      whole_ = Mix_LoadWAV(path.c_str());
+      GiveBackFreedMemory();
     }
     return {};
   }
@@ -312,23 +244,18 @@ std::string SdlMedia::Send(const std::string& command) {
 
 std::string SdlMedia::Position() {
   if (state_ != State::Playing) return lastPosition_;
-  if (!fromMemory_ && Decoded()) MoveToMemory();
   const bool sounding =
       fromMemory_ ? Mix_Playing(SdlMixer::kMusicChannel) != 0 : Mix_PlayingMusic() != 0;
+  int rate = 0, frameBytes = 0;
   if (!sounding) {
     // It has ended: from now on the answer stays the same, the length where it is known.
     state_ = State::Ended;
     const double length = Mix_MusicDuration(music_);
     if (length > 0) lastPosition_ = Milliseconds(length);
-  } else if (fromMemory_) {
-    // From memory: as far as the device has mixed it, never past its end.
-    int rate = 0, frameBytes = 0;
-    if (DeviceFormat(rate, frameBytes)) {
-      const std::uint64_t at =
-          std::min<std::uint64_t>(memoryFrom_ + mixer_.Mixed() - playFrom_, whole_->alen);
-      lastPosition_ = Milliseconds(static_cast<double>(at) / frameBytes / rate);
-    }
-  } else {
+  } else if (fromMemory_ && DeviceFormat(rate, frameBytes)) {
+    // From memory: as far as the device has mixed it.
+    lastPosition_ = Milliseconds(static_cast<double>(PlayedBytes()) / frameBytes / rate);
+  } else if (!fromMemory_) {
     // A decoder that cannot tell the position: the time since the piece started.
     double at = Mix_GetMusicPosition(music_);
     if (at < 0) at = static_cast<double>(SDL_GetTicks64() - playStartMs_) / 1000.0;

@@ -4,10 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 
 #include "audio/audio.h"
 
@@ -73,10 +70,10 @@ class SdlSound final : public SoundOut {
 // milliseconds; it stays the same once the piece has ended), "seek sequence to start" and
 // "close sequence". Anything else, or a command without an open piece, fails: empty answer.
 //
-// A piece is streamed: decoded bit by bit by the audio thread while it plays. Some pieces are
-// also decoded whole into memory ahead, by a thread of their own, from "open" on; once that is
-// done the piece plays from memory on the music channel and the audio thread only mixes it. A
-// piece playing when its decoding is done moves over at the next command, where it is.
+// A piece is streamed: decoded bit by bit by the audio thread while it plays. While the menu
+// waits, the piece it opens (the intro) is decoded whole when opened and plays from memory
+// on the music channel, so that the audio thread only mixes it: the idle menu then costs
+// next to nothing. In play the pieces stream: decoded they would hold some 6 MB each.
 class SdlMedia final : public MediaService {
  public:
   explicit SdlMedia(SdlMixer& mixer) : mixer_(mixer) {}
@@ -86,21 +83,18 @@ class SdlMedia final : public MediaService {
 
   std::string Send(const std::string& command) override;
 
-  // Which pieces are decoded ahead: the menu's intro (the idle menu then costs the audio
-  // thread next to nothing). The in-play pieces stream: decoded they would hold some 5 MB
-  // each, for a small gain while the game draws at full speed anyway.
-  static bool DecodesAhead(const std::filesystem::path& file);
+  // Whether the pieces opened from now on are decoded ahead into memory. Switched off, the
+  // piece in memory is let go: if it plays, it goes on streamed from where it stands.
+  void KeepInMemory(bool keep);
   // True while the piece plays from memory (for tests).
   bool FromMemory() const { return fromMemory_; }
 
  private:
-  struct Decoding;
   void Close();
   void Play();
   void Halt();
   std::string Position();
-  bool Decoded();
-  void MoveToMemory();
+  std::uint64_t PlayedBytes() const;
 
   enum class State : std::uint8_t { Stopped, Playing, Ended };
   SdlMixer& mixer_;
@@ -109,13 +103,9 @@ class SdlMedia final : public MediaService {
   std::uint64_t playStartMs_ = 0;
   std::uint64_t playFrom_ = 0;  // the device's mixed bytes when the piece started playing
   std::string lastPosition_;
-  // Decoding ahead: the thread and what it shares, then the whole piece once it is done.
-  std::shared_ptr<Decoding> decoding_;
-  std::thread decoder_;
-  Mix_Chunk* whole_ = nullptr;
-  Mix_Chunk* rest_ = nullptr;  // the part of `whole_` from where it took over from the stream
+  bool keepInMemory_ = false;
+  Mix_Chunk* whole_ = nullptr;  // the piece decoded ahead
   bool fromMemory_ = false;
-  std::uint32_t memoryFrom_ = 0;  // the byte of the piece where the music channel started
 };
 
 }  // namespace korvalin
