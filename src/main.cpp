@@ -101,13 +101,13 @@ int PlayGames(const Launch& launch, Services services, SdlMedia& media, SdlWindo
       game.soundLog.clear();
       game.musicLog.clear();
     };
-    // Before the first pass the game's clock follows real time, and the window timers run.
+    // Before the first pass the game's clock follows real time, and the window timers run,
+    // each at its due time even when the wait before was longer.
     std::uint32_t last = pacer.RealMs();
     auto followRealTime = [&] {
       const std::uint32_t now = pacer.RealMs();
-      clock.Advance(now - last);
+      game.RunTimersOver(clock, now - last);
       last = now;
-      game.RunTimers();
       dropLogs();
     };
     try {
@@ -132,8 +132,12 @@ int PlayGames(const Launch& launch, Services services, SdlMedia& media, SdlWindo
         while (!game.gameStarted) {
           ControllerInput& pads = window.controllers();
           pads.Update();
-          const std::int32_t due = game.MsUntilNextTimer();
-          const std::int32_t wait = std::min(pads.LookEveryMs(), kLongestWaitMs);
+          // The menu sleeps through the ticks nobody sees or hears before the game starts
+          // (the gear cycle's run on waking, at their times). With no controller plugged in,
+          // one being plugged in is noticed at the menu's next waking, a second away at most.
+          const std::int32_t due = game.MsUntilNextTimerBeforeStart();
+          const std::int32_t wait =
+              pads.Connected() != 0 ? std::min(pads.LookEveryMs(), kLongestWaitMs) : kLongestWaitMs;
           menu.Turn(static_cast<std::uint32_t>(due < 0 ? wait : std::min(due, wait)));
           // "Jouer": the intro's memory goes before the game window takes its own.
           if (!menu.Visible()) media.KeepInMemory(false);
