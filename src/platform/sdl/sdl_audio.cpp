@@ -157,9 +157,9 @@ void SdlMedia::KeepInMemory(bool keep) {
       playStartMs_ = SDL_GetTicks64() - static_cast<std::uint64_t>(at * 1000.0);
     }
     mixer_.Unlock();
-    fromMemory_ = false;
   }
-  Mix_FreeChunk(whole_);
+  fromMemory_ = false;
+  Mix_FreeChunk(whole_);  // stops the music channel if it still plays
   whole_ = nullptr;
   GiveBackFreedMemory();
 }
