@@ -34,7 +34,9 @@ for i in $(seq 12); do
   xdotool windowmove "$menu" $((150 + i % 2 * 40)) 200
   sleep 0.08
   whole+=("$(shot)")
-  sleep 0.6  # longer than the caret's 530 ms: it has blinked since
+  # Longer than the caret's 530 ms, so it has blinked since, and a little more each time, so
+  # that the moves fall at every moment of the caret's period.
+  sleep "0.$((60 + i % 5 * 11))"
   blinked+=("$(shot)")
 done
 kill -0 "$game" 2>/dev/null || fail "the game ended: $(cat "$work/err")"
