@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game in a private X server (Xvfb, 1024 x 768 x 24, no GPU), as a player runs it,
 # several runs, each figure as minimum / median / maximum:
-#   - time from launch to the menu window on the screen, and the menu's idle CPU;
+#   - time from launch to the menu window on the screen, and the menu's idle CPU (10 s);
 #   - the game process's CPU (user + system, from /proc) per pass while the computer plays at
 #     60 passes per second, full screen on level 1, full screen on a busy late level (level 22,
 #     played as a one-level set) and in an 800 x 600 window; the X server's share alongside;
@@ -54,6 +54,9 @@ export DISPLAY=":$(head -n1 "$fdfile")"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Nanoseconds on the CPU of every thread of a process: finer than the ticks above, for the
+# idle menu's few milliseconds.
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { print t }'; }
 now_ns() { date +%s%N; }
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 record() { echo "$1 $2" >>"$work/figures.$3"; }
@@ -96,8 +99,8 @@ play() {
     sleep 1
     if [ "$kind" = level1 ]; then
       local t0 t1
-      t0=$(ticks "$game"); sleep 4; t1=$(ticks "$game")
-      record menu_idle_pct "$(awk -v t="$((t1 - t0))" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * t / hz / 4 }')" "$i"
+      t0=$(run_ns "$game"); sleep 10; t1=$(run_ns "$game")
+      record menu_idle_pct "$(awk -v t="$((t1 - t0))" 'BEGIN { printf "%.3f", 100 * t / 1e9 / 10 }')" "$i"
     fi
     xdotool key Return
   fi

@@ -76,8 +76,8 @@ struct Launch {
   PlayerSwitches kept;
 };
 
-int PlayGames(const Launch& launch, Services services, SdlWindow& window, SoftDisplay& display,
-              VirtualClock& clock, RealPacer& pacer, FrameDigest& digest) {
+int PlayGames(const Launch& launch, Services services, SdlMedia& media, SdlWindow& window,
+              SoftDisplay& display, VirtualClock& clock, RealPacer& pacer, FrameDigest& digest) {
   replay::Recorder recorder(services.input);
   const auto seed =
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -102,13 +102,13 @@ int PlayGames(const Launch& launch, Services services, SdlWindow& window, SoftDi
       game.soundLog.clear();
       game.musicLog.clear();
     };
-    // Before the first pass the game's clock follows real time, and the window timers run.
+    // Before the first pass the game's clock follows real time, and the window timers run,
+    // each at its due time even when the wait before was longer.
     std::uint32_t last = pacer.RealMs();
     auto followRealTime = [&] {
       const std::uint32_t now = pacer.RealMs();
-      clock.Advance(now - last);
+      game.RunTimersOver(clock, now - last);
       last = now;
-      game.RunTimers();
       dropLogs();
     };
     try {
@@ -129,14 +129,23 @@ int PlayGames(const Launch& launch, Services services, SdlWindow& window, SoftDi
         menu.Show();
         // Looking for controllers takes a while; the menu is on the screen by then.
         window.controllers().Start();
+        // The intro plays from memory while the menu waits; the game streams its music.
+        media.KeepInMemory(true);
         while (!game.gameStarted) {
           ControllerInput& pads = window.controllers();
           pads.Update();
-          const std::int32_t due = game.MsUntilNextTimer();
-          const std::int32_t wait = std::min(pads.LookEveryMs(), kLongestWaitMs);
+          // The menu sleeps through the ticks nobody sees or hears before the game starts
+          // (the gear cycle's run on waking, at their times). With no controller plugged in,
+          // one being plugged in is noticed at the menu's next waking, a second away at most.
+          const std::int32_t due = game.MsUntilNextTimerBeforeStart();
+          const std::int32_t wait =
+              pads.Connected() != 0 ? std::min(pads.LookEveryMs(), kLongestWaitMs) : kLongestWaitMs;
           menu.Turn(static_cast<std::uint32_t>(due < 0 ? wait : std::min(due, wait)));
+          // "Jouer": the intro's memory goes before the game window takes its own.
+          if (!menu.Visible()) media.KeepInMemory(false);
           followRealTime();
         }
+        media.KeepInMemory(false);
       }
     } catch (const std::exception& e) {
       std::cerr << "korvalin: " << e.what() << '\n';
@@ -347,7 +356,7 @@ int main(int argc, char** argv) {
           WatchReplay(*cl.replay, folder.path, levelSet, user, services, window, pacer, digest);
     } else {
       Launch launch{folder.path, levelSet, cl, user, settings, kept};
-      status = PlayGames(launch, services, window, display, clock, pacer, digest);
+      status = PlayGames(launch, services, media, window, display, clock, pacer, digest);
     }
   }
   SDL_Quit();

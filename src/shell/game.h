@@ -172,9 +172,16 @@ class Game {
   // Lets queued window events run: input first, then every timer that is due.
   void RunEvents();
   void RunTimers();
+  // Moves `clock` on by `ms` and runs the timers, the gear cycle's on the way at each of its
+  // ticks' due times, as a window that had woken for every one of them would have.
+  void RunTimersOver(VirtualClock& clock, std::uint32_t ms);
   // How long the window may wait for input before a timer of the game is due (-1: no timer
   // is on).
   std::int32_t MsUntilNextTimer() const;
+  // The same for a window waiting before the game has started, leaving out the ticks nobody
+  // sees or hears then: the gear cycle turns only in the game window (RunTimersOver runs
+  // its ticks late, each at its own time) and the idle timer only waits for the game.
+  std::int32_t MsUntilNextTimerBeforeStart() const;
   // While the pause screen is up and nothing on it moves, a pass draws what the pass before
   // drew, but for input and the timers that come due.
   bool PassWouldRepeat() const;

@@ -191,8 +191,49 @@ void Game::RunTimers() {
   }
 }
 
+namespace {
+
+bool IsGearTick(TimerId id) {
+  return id >= TimerId::Brique_Bouge1 && id <= TimerId::Brique_Bouge4;
+}
+
+}  // namespace
+
+void Game::RunTimersOver(VirtualClock& clock, std::uint32_t ms) {
+  for (;;) {
+    std::int32_t gear = -1;
+    for (int i = 0; i < kTimerCount; ++i) {
+      const auto id = static_cast<TimerId>(i);
+      if (!IsGearTick(id) || !timers.IsOn(id)) continue;
+      const auto in = std::max<std::int32_t>(
+          0, static_cast<std::int32_t>(timers.DueMs(id) - sys.clock.NowMs()));
+      if (gear < 0 || in < gear) gear = in;
+    }
+    if (gear < 0 || static_cast<std::uint32_t>(gear) >= ms) break;
+    clock.Advance(static_cast<std::uint32_t>(gear));
+    ms -= static_cast<std::uint32_t>(gear);
+    RunTimers();
+  }
+  clock.Advance(ms);
+  RunTimers();
+}
+
 std::int32_t Game::MsUntilNextTimer() const {
   return timers.MsUntilNextDue(sys.clock.NowMs());
+}
+
+std::int32_t Game::MsUntilNextTimerBeforeStart() const {
+  const std::uint32_t now = sys.clock.NowMs();
+  std::int32_t best = -1;
+  for (int i = 0; i < kTimerCount; ++i) {
+    const auto id = static_cast<TimerId>(i);
+    const bool unheard =
+        IsGearTick(id) || (id == TimerId::Timer1 && (!DisplayReady || !gameStarted));
+    if (!timers.IsOn(id) || unheard) continue;
+    const auto in = std::max<std::int32_t>(0, static_cast<std::int32_t>(timers.DueMs(id) - now));
+    if (best < 0 || in < best) best = in;
+  }
+  return best;
 }
 
 bool Game::PassWouldRepeat() const {

@@ -75,11 +75,29 @@ class Mixer : public ::testing::Test {
     std::ofstream(p) << "RIFF\x10\x00\x00\x00WAVEnot really a sound";
     return p.string();
   }
+  // The samples written to the output, without the silence before and after the sound.
+  std::vector<std::int16_t> Heard() const {
+    std::ifstream in(output, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    auto nonzero = [](std::int16_t v) { return v != 0; };
+    const auto first = std::find_if(samples.begin(), samples.end(), nonzero);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), nonzero).base();
+    return first < last ? std::vector<std::int16_t>(first, last) : std::vector<std::int16_t>{};
+  }
+  // The piece sounds, streamed or from memory.
+  static bool Sounding() {
+    return Mix_PlayingMusic() != 0 || Mix_Playing(SdlMixer::kMusicChannel) != 0;
+  }
   void ExpectSixteenBitOutput() const {
     int freq = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_EQ(Mix_QuerySpec(&freq, &format, &channels), 1);
     ASSERT_EQ(format, AUDIO_S16SYS);
+    // The music's own rate, so that it plays without resampling.
+    EXPECT_EQ(freq, SdlMixer::kRate);
+    EXPECT_EQ(channels, 2);
   }
 
   std::filesystem::path dir, output;
@@ -96,6 +114,10 @@ TEST_F(Mixer, EffectsOnBothChannelsSoundTogetherAndReachTheOutput) {
   sound->PlayBuffer();
   EXPECT_EQ(Mix_Playing(SdlMixer::kFileChannel), 1);
   EXPECT_EQ(Mix_Playing(SdlMixer::kBufferChannel), 1);
+  // Converted once to the device's rate, an effect lasts as long as its file says (it plays
+  // at its own pitch): beep.wav is 1654 frames of mono at 11025 Hz.
+  const double seconds = MixedLength("beep.wav") / 4.0 / SdlMixer::kRate;
+  EXPECT_NEAR(seconds, 1654.0 / 11025.0, 0.002);
   SDL_Delay(300);
   Close();
   EXPECT_GT(Peak(), 5000);
@@ -125,49 +147,94 @@ TEST_F(Mixer, TheNewestSoundOnAChannelCutsOffTheOlderAndADamagedFileChangesNothi
 }
 
 TEST_F(Mixer, AnMp3PieceReachesTheOutputAndTheWatchdogCommandsRestartIt) {
-  // A folder with a blank in its name: the open command takes the path as it comes.
+  // Streamed, then decoded ahead (as the menu's intro); a folder with a blank in its name:
+  // the open command takes the path as it comes.
   std::filesystem::create_directories(dir / "mes musiques");
   const auto piece = dir / "mes musiques" / "intro.mp3";
   std::filesystem::copy_file(kFixtures / "tune.mp3", piece);
-  EXPECT_EQ(media->Send("open " + piece.string() + " alias sequence"), "");
-  EXPECT_EQ(media->Send("Window sequence handle 1"), "");
-  EXPECT_EQ(media->Send("status sequence position"), "0");
-  media->Send("play sequence");
-  ASSERT_EQ(Mix_PlayingMusic(), 1);
-  // The position moves while the piece plays and stays put once it has ended.
-  std::vector<long> seen;
-  for (int i = 0; i < 40 && (seen.size() < 2 || seen.back() != seen[seen.size() - 2]); ++i) {
-    SDL_Delay(100);
-    seen.push_back(std::stol(media->Send("status sequence position")));
+  for (const bool inMemory : {false, true}) {
+    SCOPED_TRACE(inMemory ? "decoded ahead" : "streamed");
+    media->KeepInMemory(inMemory);
+    EXPECT_EQ(media->Send("open " + piece.string() + " alias sequence"), "");
+    EXPECT_EQ(media->Send("Window sequence handle 1"), "");
+    EXPECT_EQ(media->Send("status sequence position"), "0");
+    media->Send("play sequence");
+    ASSERT_TRUE(Sounding());
+    EXPECT_EQ(media->FromMemory(), inMemory);
+    // The position moves while the piece plays and stays put once it has ended. It moves by
+    // whole decoded blocks (this mono 22.05 kHz piece, doubled for the device, by 186 ms):
+    // the questions come a little further apart than that, the game's come a second apart.
+    std::vector<long> seen;
+    for (int i = 0; i < 20 && (seen.size() < 2 || seen.back() != seen[seen.size() - 2]); ++i) {
+      SDL_Delay(250);
+      seen.push_back(std::stol(media->Send("status sequence position")));
+    }
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_GT(seen[1], seen[0]);
+    EXPECT_EQ(seen.back(), seen[seen.size() - 2]) << "the piece never ended";
+    EXPECT_GE(seen.back(), 500);
+    // Playing on from the end plays nothing; from the start it plays again.
+    media->Send("play sequence");
+    EXPECT_FALSE(Sounding());
+    media->Send("seek sequence to start");
+    EXPECT_EQ(media->Send("status sequence position"), "0");
+    media->Send("play sequence");
+    EXPECT_TRUE(Sounding());
+    EXPECT_LT(std::stol(media->Send("status sequence position")), seen.back());
+    media->Send("close sequence");
+    EXPECT_FALSE(Sounding());
+    EXPECT_EQ(media->Send("status sequence position"), "") << "nothing open";
   }
-  ASSERT_GE(seen.size(), 3u);
-  EXPECT_GT(seen[1], seen[0]);
-  EXPECT_EQ(seen.back(), seen[seen.size() - 2]) << "the piece never ended";
-  EXPECT_GE(seen.back(), 500);
-  // Playing on from the end plays nothing; from the start it plays again.
-  media->Send("play sequence");
-  EXPECT_EQ(Mix_PlayingMusic(), 0);
-  media->Send("seek sequence to start");
-  media->Send("play sequence");
-  EXPECT_EQ(Mix_PlayingMusic(), 1);
-  EXPECT_LT(std::stol(media->Send("status sequence position")), seen.back());
-  media->Send("close sequence");
-  EXPECT_EQ(media->Send("status sequence position"), "") << "nothing open";
   Close();
   EXPECT_GT(Peak(), 5000);
+}
+
+TEST_F(Mixer, APieceDecodedAheadSoundsAsStreamedAndGoesOnStreamedWhenMemoryIsLetGo) {
+  // The same tune streamed, from memory, and from memory let go of while it plays.
+  auto hear = [&](bool inMemory, bool letGo) {
+    Close();
+    mixer = std::make_unique<SdlMixer>();
+    sound = std::make_unique<SdlSound>(*mixer);
+    media = std::make_unique<SdlMedia>(*mixer);
+    media->KeepInMemory(inMemory);
+    media->Send("open " + Fixture("tune.mp3") + " alias sequence");
+    media->Send("play sequence");
+    EXPECT_EQ(media->FromMemory(), inMemory);
+    SDL_Delay(300);
+    const long before = std::stol(media->Send("status sequence position"));
+    if (letGo) {
+      media->KeepInMemory(false);
+      EXPECT_FALSE(media->FromMemory());
+      EXPECT_TRUE(Sounding());
+      EXPECT_GE(std::stol(media->Send("status sequence position")), before);
+    }
+    for (int i = 0; i < 40 && Sounding(); ++i) SDL_Delay(100);
+    EXPECT_GT(std::stol(media->Send("status sequence position")), before);
+    Close();
+    return Heard();
+  };
+  const std::vector<std::int16_t> streamed = hear(false, false);
+  ASSERT_GT(streamed.size(), 44100u);
+  EXPECT_TRUE(hear(true, false) == streamed) << "not the same samples";
+  // Let go of: it goes on where it stood, give or take a decoded block.
+  const std::vector<std::int16_t> moved = hear(true, true);
+  EXPECT_NEAR(static_cast<double>(moved.size()), static_cast<double>(streamed.size()), 2 * 4096.0);
+  const std::size_t start = 44100 / 5 * 2;  // the first 200 ms, from memory
+  ASSERT_GT(moved.size(), start);
+  EXPECT_TRUE(std::equal(moved.begin(), moved.begin() + start, streamed.begin()));
 }
 
 TEST_F(Mixer, ClosingStopsThePieceAndFilesThatCannotPlayStaySilent) {
   const std::string tune = Fixture("tune.mp3");
   media->Send("open " + tune + " alias sequence");
   media->Send("play sequence");
-  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_TRUE(Sounding());
   media->Send("close sequence");
-  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_FALSE(Sounding());
   for (const std::string& bad : {Damaged(), (dir / "missing.ogg").string()}) {
     media->Send("open " + bad + " alias sequence");
     media->Send("play sequence");
-    EXPECT_EQ(Mix_PlayingMusic(), 0) << bad;
+    EXPECT_FALSE(Sounding()) << bad;
     EXPECT_EQ(media->Send("status sequence position"), "") << bad;
   }
 }

@@ -48,6 +48,44 @@ TEST(Timers, TheWindowMaySleepUntilTheEarliestTimerIsDue) {
   EXPECT_EQ(t.MsUntilNextDue(1100), 2400);
 }
 
+TEST(Timers, AMenuSleepingThroughTheGearTicksLeavesEveryTimerWhereWakingForEachWould) {
+  // One game's window wakes every millisecond; the other sleeps until the next timer that is
+  // seen or heard (a second at most) and catches the gear ticks up on waking. Past a minute
+  // the idle timer waits for the game, due again every millisecond.
+  testing::TestGame awake, sleeper;
+  for (testing::TestGame* tg : {&awake, &sleeper}) {
+    tg->game.EnsureGameWindow();  // the gear cycle and the two one-minute timers
+    tg->game.SetTimer(TimerId::Timer_Midi, true);
+  }
+  EXPECT_EQ(sleeper.game.MsUntilNextTimerBeforeStart(), 1000);  // the watchdog, not a gear
+  for (int ms = 0; ms < 65'000; ++ms) {
+    awake.clock.Advance(1);
+    awake.game.RunTimers();
+  }
+  int wakings = 0;
+  for (std::uint32_t slept = 0; slept < 65'000; ++wakings) {
+    const std::int32_t due = sleeper.game.MsUntilNextTimerBeforeStart();
+    const auto wait = std::min<std::uint32_t>(due < 0 ? 1000 : static_cast<std::uint32_t>(due),
+                                              std::min<std::uint32_t>(1000, 65'000 - slept));
+    sleeper.game.RunTimersOver(sleeper.clock, wait);
+    slept += wait;
+  }
+  EXPECT_LT(wakings, 200);  // not the 650 gear ticks, nor the idle timer's thousands
+  EXPECT_TRUE(sleeper.game.TimerOn(TimerId::Timer1));
+  for (int i = 0; i < kTimerCount; ++i) {
+    const auto id = static_cast<TimerId>(i);
+    EXPECT_EQ(sleeper.game.TimerOn(id), awake.game.TimerOn(id)) << TimerDefOf(id).name;
+    if (awake.game.TimerOn(id)) {
+      EXPECT_EQ(sleeper.game.timers.DueMs(id), awake.game.timers.DueMs(id)) << TimerDefOf(id).name;
+    }
+  }
+  // Only the gears are left out.
+  testing::TestGame gears;
+  gears.game.SetTimer(TimerId::Brique_Bouge3, true);
+  EXPECT_EQ(gears.game.MsUntilNextTimerBeforeStart(), -1);
+  EXPECT_EQ(gears.game.MsUntilNextTimer(), 100);
+}
+
 TEST(Timers, NothingFiresDuringABlockingWait) {
   testing::TestGame tg;
   Game& g = tg.game;

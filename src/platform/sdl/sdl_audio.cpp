@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace korvalin {
 
@@ -40,17 +45,38 @@ bool SdlMixer::Ready() {
   }
   // A decoder that is missing only silences the pieces that need it.
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-  if (Mix_OpenAudioDevice(22050, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
+  // The music is recorded at 44.1 kHz: at the same rate it plays without resampling, and the
+  // effects are converted once, when loaded. 2048 frames keep the latency of 1024 at 22050 Hz.
+  if (Mix_OpenAudioDevice(SdlMixer::kRate, AUDIO_S16SYS, 2, 2048, nullptr,
+                          SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
     std::cerr << "korvalin: no sound device (" << Mix_GetError() << "): the game runs silent\n";
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  // Exactly the two effect channels, kept out of any "first free channel" choice.
-  Mix_AllocateChannels(2);
-  Mix_ReserveChannels(2);
+  // Exactly the two effect channels and the music's, kept out of any "first free channel"
+  // choice.
+  Mix_AllocateChannels(3);
+  Mix_ReserveChannels(3);
+  // The mixer keeps its device's id to itself; it is the one device the game opens.
+  for (SDL_AudioDeviceID id = 2; id < 16 && device_ == 0; ++id)
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device_ = id;
+  Mix_SetPostMix(
+      [](void* self, Uint8*, int len) {
+        static_cast<SdlMixer*>(self)->mixed_.fetch_add(static_cast<std::uint64_t>(len),
+                                                       std::memory_order_relaxed);
+      },
+      this);
   state_ = State::Open;
   return true;
+}
+
+void SdlMixer::Lock() {
+  if (device_ != 0) SDL_LockAudioDevice(device_);
+}
+
+void SdlMixer::Unlock() {
+  if (device_ != 0) SDL_UnlockAudioDevice(device_);
 }
 
 // ---- The effect channels
@@ -93,16 +119,86 @@ void SdlSound::PlayBuffer() {
 
 // ---- The music
 
+namespace {
+
+// The device's frames per second and bytes per frame.
+bool DeviceFormat(int& rate, int& frameBytes) {
+  Uint16 format = 0;
+  int channels = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate <= 0) return false;
+  frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+  return frameBytes > 0;
+}
+
+// The decoder leaves its pieces behind, freed but still held by the process: give them back.
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 SdlMedia::~SdlMedia() {
   Close();
 }
 
+void SdlMedia::KeepInMemory(bool keep) {
+  keepInMemory_ = keep;
+  if (keep || whole_ == nullptr) return;
+  // A piece playing from memory goes on streamed from where it stands.
+  if (state_ == State::Playing && fromMemory_) {
+    int rate = 0, frameBytes = 0;
+    mixer_.Lock();
+    if (Mix_Playing(SdlMixer::kMusicChannel) != 0 && DeviceFormat(rate, frameBytes)) {
+      const double at = static_cast<double>(PlayedBytes()) / frameBytes / rate;
+      Mix_HaltChannel(SdlMixer::kMusicChannel);
+      if (Mix_PlayMusic(music_, 0) == 0) Mix_SetMusicPosition(at);
+      playStartMs_ = SDL_GetTicks64() - static_cast<std::uint64_t>(at * 1000.0);
+    }
+    mixer_.Unlock();
+  }
+  fromMemory_ = false;
+  Mix_FreeChunk(whole_);  // stops the music channel if it still plays
+  whole_ = nullptr;
+  GiveBackFreedMemory();
+}
+
 void SdlMedia::Close() {
   if (music_ == nullptr) return;
-  Mix_HaltMusic();
+  Halt();
+  if (whole_ != nullptr) {
+    Mix_FreeChunk(whole_);
+    whole_ = nullptr;
+    GiveBackFreedMemory();
+  }
   Mix_FreeMusic(music_);
   music_ = nullptr;
   state_ = State::Stopped;
+}
+
+void SdlMedia::Halt() {
+  Mix_HaltMusic();
+  Mix_HaltChannel(SdlMixer::kMusicChannel);
+  fromMemory_ = false;
+}
+
+std::uint64_t SdlMedia::PlayedBytes() const {
+  return std::min<std::uint64_t>(mixer_.Mixed() - playFrom_, whole_ != nullptr ? whole_->alen : 0);
+}
+
+void SdlMedia::Play() {
+  // From the start of the device's next turn on, so that what it mixes tells the position.
+  mixer_.Lock();
+  if (whole_ != nullptr) {
+    fromMemory_ = Mix_PlayChannel(SdlMixer::kMusicChannel, whole_, 0) >= 0;
+    if (fromMemory_) state_ = State::Playing;
+  } else if (Mix_PlayMusic(music_, 0) == 0) {
+    state_ = State::Playing;
+  }
+  playFrom_ = mixer_.Mixed();
+  mixer_.Unlock();
+  playStartMs_ = SDL_GetTicks64();
 }
 
 std::string SdlMedia::Send(const std::string& command) {
@@ -121,21 +217,23 @@ std::string SdlMedia::Send(const std::string& command) {
     music_ = Mix_LoadMUS(path.c_str());
     state_ = State::Stopped;
     lastPosition_ = "0";
+    if (music_ != nullptr && keepInMemory_) {
+      // The whole piece, in the device's format; one that fails to decode streams.
+      whole_ = Mix_LoadWAV(path.c_str());
+      GiveBackFreedMemory();
+    }
     return {};
   }
   if (music_ == nullptr) return {};
   if (lower.starts_with(kWindow)) return {};  // the piece shows no picture
   if (lower == "play sequence") {
     // Once the piece has ended, playing on from its end plays nothing.
-    if (state_ == State::Stopped && Mix_PlayMusic(music_, 0) == 0) {
-      state_ = State::Playing;
-      playStartMs_ = SDL_GetTicks64();
-    }
+    if (state_ == State::Stopped) Play();
     return {};
   }
   if (lower == "seek sequence to start") {
     // Seeking stops the piece at its start.
-    Mix_HaltMusic();
+    Halt();
     state_ = State::Stopped;
     lastPosition_ = "0";
     return {};
@@ -145,18 +243,23 @@ std::string SdlMedia::Send(const std::string& command) {
 }
 
 std::string SdlMedia::Position() {
-  if (state_ == State::Playing) {
-    if (Mix_PlayingMusic() == 0) {
-      // It has ended: from now on the answer stays the same, the length where it is known.
-      state_ = State::Ended;
-      const double length = Mix_MusicDuration(music_);
-      if (length > 0) lastPosition_ = Milliseconds(length);
-    } else {
-      // A decoder that cannot tell the position: the time since the piece started.
-      double at = Mix_GetMusicPosition(music_);
-      if (at < 0) at = static_cast<double>(SDL_GetTicks64() - playStartMs_) / 1000.0;
-      lastPosition_ = Milliseconds(at);
-    }
+  if (state_ != State::Playing) return lastPosition_;
+  const bool sounding =
+      fromMemory_ ? Mix_Playing(SdlMixer::kMusicChannel) != 0 : Mix_PlayingMusic() != 0;
+  int rate = 0, frameBytes = 0;
+  if (!sounding) {
+    // It has ended: from now on the answer stays the same, the length where it is known.
+    state_ = State::Ended;
+    const double length = Mix_MusicDuration(music_);
+    if (length > 0) lastPosition_ = Milliseconds(length);
+  } else if (fromMemory_ && DeviceFormat(rate, frameBytes)) {
+    // From memory: as far as the device has mixed it.
+    lastPosition_ = Milliseconds(static_cast<double>(PlayedBytes()) / frameBytes / rate);
+  } else if (!fromMemory_) {
+    // A decoder that cannot tell the position: the time since the piece started.
+    double at = Mix_GetMusicPosition(music_);
+    if (at < 0) at = static_cast<double>(SDL_GetTicks64() - playStartMs_) / 1000.0;
+    lastPosition_ = Milliseconds(at);
   }
   return lastPosition_;
 }

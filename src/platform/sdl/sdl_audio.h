@@ -2,6 +2,7 @@
 // their own, the music is SDL_mixer's one music stream driven by the media command texts.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -20,17 +21,30 @@ class SdlMixer {
   SdlMixer(const SdlMixer&) = delete;
   SdlMixer& operator=(const SdlMixer&) = delete;
 
-  // Opens the device the first time it is asked for (22050 Hz, 16 bits, stereo, or the
+  // Opens the device the first time it is asked for (44100 Hz, 16 bits, stereo, or the
   // nearest the system offers). Without a device the game runs silent, said once on
   // standard error; the answer is then false for the rest of the run.
   bool Ready();
 
+  static constexpr int kRate = 44100;
   static constexpr int kFileChannel = 0;
   static constexpr int kBufferChannel = 1;
+  // A piece decoded ahead into memory plays here, beside the two effect channels.
+  static constexpr int kMusicChannel = 2;
+
+  // Holds the audio thread between two of its turns, so that several mixer calls take effect
+  // together (the device's lock is re-entrant: mixer calls work inside).
+  void Lock();
+  void Unlock();
+  // The bytes the audio thread has mixed since the device opened, in the device's format:
+  // a piece that plays from the start of one turn on has played as much since.
+  std::uint64_t Mixed() const { return mixed_.load(std::memory_order_relaxed); }
 
  private:
   enum class State : std::uint8_t { Closed, Open, Failed };
   State state_ = State::Closed;
+  std::uint32_t device_ = 0;  // the open device's id, 0 while unknown
+  std::atomic<std::uint64_t> mixed_{0};
 };
 
 class SdlSound final : public SoundOut {
@@ -55,6 +69,11 @@ class SdlSound final : public SoundOut {
 // "Window sequence handle N", "play sequence", "status sequence position" (the position in
 // milliseconds; it stays the same once the piece has ended), "seek sequence to start" and
 // "close sequence". Anything else, or a command without an open piece, fails: empty answer.
+//
+// A piece is streamed: decoded bit by bit by the audio thread while it plays. While the menu
+// waits, the piece it opens (the intro) is decoded whole when opened and plays from memory
+// on the music channel, so that the audio thread only mixes it: the idle menu then costs
+// next to nothing. In play the pieces stream: decoded they would hold some 6 MB each.
 class SdlMedia final : public MediaService {
  public:
   explicit SdlMedia(SdlMixer& mixer) : mixer_(mixer) {}
@@ -64,16 +83,29 @@ class SdlMedia final : public MediaService {
 
   std::string Send(const std::string& command) override;
 
+  // Whether the pieces opened from now on are decoded ahead into memory. Switched off, the
+  // piece in memory is let go: if it plays, it goes on streamed from where it stands.
+  void KeepInMemory(bool keep);
+  // True while the piece plays from memory (for tests).
+  bool FromMemory() const { return fromMemory_; }
+
  private:
   void Close();
+  void Play();
+  void Halt();
   std::string Position();
+  std::uint64_t PlayedBytes() const;
 
   enum class State : std::uint8_t { Stopped, Playing, Ended };
   SdlMixer& mixer_;
   _Mix_Music* music_ = nullptr;
   State state_ = State::Stopped;
   std::uint64_t playStartMs_ = 0;
+  std::uint64_t playFrom_ = 0;  // the device's mixed bytes when the piece started playing
   std::string lastPosition_;
+  bool keepInMemory_ = false;
+  Mix_Chunk* whole_ = nullptr;  // the piece decoded ahead
+  bool fromMemory_ = false;
 };
 
 }  // namespace korvalin

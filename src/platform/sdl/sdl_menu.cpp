@@ -226,6 +226,9 @@ void SetColour(SDL_Renderer* r, std::uint32_t rgb) {
 SdlMenu::SdlMenu(Game& game) : game_(game), box_(Game::kNameMaxChars) {
   if (TTF_WasInit() == 0 && TTF_Init() != 0)
     throw GameError(std::string("SDL_ttf: ") + TTF_GetError());
+  // The window's pixels stay ours, sent as they are: no GPU texture in between, which would
+  // send the whole window whatever changed.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw GameError(std::string("no display for the menu window: ") + SDL_GetError());
   // A fixed dialog: not resizable, kept out of the task bar.
@@ -236,9 +239,8 @@ SdlMenu::SdlMenu(Game& game) : game_(game), box_(Game::kNameMaxChars) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw GameError("cannot open the menu window: " + why);
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
+  // Drawn in the window's own pixels, so that a blink of the caret sends only the name box.
+  if (!OpenRenderer()) {
     const std::string why = SDL_GetError();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -247,24 +249,45 @@ SdlMenu::SdlMenu(Game& game) : game_(game), box_(Game::kNameMaxChars) {
   try {
     OpenFonts();
   } catch (...) {
-    SDL_DestroyRenderer(renderer_);
+    CloseRenderer();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw;
   }
-  LoadPictures();
 }
 
 SdlMenu::~SdlMenu() {
   if (visible_) SDL_StopTextInput();
-  for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (TTF_Font*& f : fonts_)
     if (f != nullptr) TTF_CloseFont(f);
-  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
-  if (icon_ != nullptr) SDL_DestroyTexture(icon_);
-  SDL_DestroyRenderer(renderer_);
+  CloseRenderer();
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlMenu::OpenRenderer() {
+  surface_ = SDL_GetWindowSurface(window_);
+  renderer_ = surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+  if (renderer_ == nullptr) return false;
+  LoadPictures();
+  return true;
+}
+
+void SdlMenu::CloseRenderer() {
+  for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+  texts_.clear();
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  if (icon_ != nullptr) SDL_DestroyTexture(icon_);
+  picture_ = icon_ = nullptr;
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+}
+
+bool SdlMenu::SameSurface() {
+  // The window system may give the window new pixels (a change of size): draw in those.
+  if (SDL_GetWindowSurface(window_) == surface_ && surface_ != nullptr) return true;
+  CloseRenderer();
+  return OpenRenderer();
 }
 
 void SdlMenu::OpenFonts() {
@@ -362,9 +385,13 @@ void SdlMenu::Turn(std::uint32_t waitMs) {
       static_cast<std::int32_t>(SDL_GetTicks() - caretFlipMs_) >= 0) {
     caretOn_ = !caretOn_;
     caretFlipMs_ = SDL_GetTicks() + kCaretBlinkMs;
-    dirty_ = true;
+    caretDirty_ = true;
   }
-  if (visible_ && dirty_) Draw();
+  if (visible_ && dirty_) {
+    Draw();
+  } else if (visible_ && caretDirty_) {
+    DrawCaret();
+  }
 }
 
 // ---- Events
@@ -728,6 +755,7 @@ void SdlMenu::DrawButton(Focus which, const char* label, int x, int y, int w, in
 }
 
 void SdlMenu::Draw() {
+  if (!SameSurface()) return;
   Fill(kFace, 0, 0, kWidth, kHeight);
   DrawPicture(picture_, kPicture.x, kPicture.y, kPicture.w, kPicture.h);
   DrawPicture(icon_, kIcon.x, kIcon.y, kIcon.w, kIcon.h);
@@ -740,8 +768,18 @@ void SdlMenu::Draw() {
   DrawSetChoice();
   DrawButton(Focus::Jouer, "Jouer", kJouer.x, kJouer.y, kJouer.w, kJouer.h, game_.menuPlayEnabled);
   DrawButton(Focus::Quitter, "Quitter", kQuitter.x, kQuitter.y, kQuitter.w, kQuitter.h, true);
-  SDL_RenderPresent(renderer_);
-  dirty_ = false;
+  SDL_UpdateWindowSurface(window_);
+  dirty_ = caretDirty_ = false;
+}
+
+void SdlMenu::DrawCaret() {
+  // Only the name box changed: nothing else is drawn over it, so drawing it again alone gives
+  // the pixels a whole drawing would, and only its rectangle goes to the screen.
+  if (!SameSurface()) return;
+  DrawBox();
+  const SDL_Rect box{kNameBox.x, kNameBox.y, kNameBox.w, kNameBox.h};
+  SDL_UpdateWindowSurfaceRects(window_, &box, 1);
+  caretDirty_ = false;
 }
 
 // ---- The choice of level set

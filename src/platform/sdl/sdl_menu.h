@@ -81,7 +81,10 @@ class SdlMenu {
   // (ProgramEnd); "Jouer" hides the window and switches the start step's timer on.
   void Turn(std::uint32_t waitMs);
   void Handle(const SDL_Event& e);
+  // Draws the whole window and sends it to the screen.
   void Draw();
+  // Draws the name box again and sends only its rectangle: all a blink of the caret changes.
+  void DrawCaret();
   // The game's controllers, started before the menu: their A button presses "Jouer".
   void UseControllers(ControllerInput* pads) { pads_ = pads; }
 
@@ -98,6 +101,9 @@ class SdlMenu {
     int w = 0, h = 0;
   };
 
+  bool OpenRenderer();
+  void CloseRenderer();
+  bool SameSurface();
   void LoadPictures();
   void OpenFonts();
   const Text& Rendered(Face face, std::uint32_t rgb, const std::string& utf8);
@@ -125,6 +131,7 @@ class SdlMenu {
 
   Game& game_;
   SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's own pixels, which the renderer draws in
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;
   SDL_Texture* icon_ = nullptr;
@@ -138,6 +145,7 @@ class SdlMenu {
   bool pressing_ = false;  // a button is held down with the mouse
   Focus pressed_ = Focus::Box;
   bool pressedInside_ = false;
+  bool caretDirty_ = false;  // only the caret changed since the last drawing
   bool caretOn_ = true;
   std::uint32_t caretFlipMs_ = 0;
   int scroll_ = 0;  // pixels of the name scrolled off the box's left edge
