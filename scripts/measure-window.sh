@@ -2,10 +2,10 @@
 # The real game in a private X server (Xvfb, 1024 x 768 x 24, no GPU), as a player runs it,
 # several runs, each figure as minimum / median / maximum:
 #   - time from launch to the menu window on the screen, and the menu's idle CPU (10 s);
-#   - the game process's CPU (user + system, from /proc) per pass while the computer plays at
+#   - the game process's CPU (all its threads, from /proc) per pass while the computer plays at
 #     60 passes per second, full screen on level 1, full screen on a busy late level (level 22,
 #     played as a one-level set) and in an 800 x 600 window; the X server's share alongside;
-#   - resident memory in play (peak).
+#   - peak resident memory in the menu, and in play (counted afresh from "Jouer" on).
 #
 #   scripts/measure-window.sh [-r RUNS] [-s SECONDS] [BINARY...]
 #     RUNS of each (default 5), SECONDS of play per figure (default 15); each BINARY in turn,
@@ -35,7 +35,6 @@ mapper=$PWD/build/release/tools/measure/korvalin-first-map
 # The game runs as a player would: never as root, whom Xlib denies a compose cache of their own.
 as_player=()
 if [ "$(id -u)" = 0 ]; then as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
-hz=$(getconf CLK_TCK)
 
 work=$(mktemp -d)
 fdfile=$work/display
@@ -53,7 +52,6 @@ for _ in $(seq 200); do [ -s "$fdfile" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$fdfile")"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # Nanoseconds on the CPU of every thread of a process: finer than the ticks above, for the
 # idle menu's few milliseconds.
 run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { print t }'; }
@@ -102,6 +100,9 @@ play() {
       t0=$(run_ns "$game"); sleep 10; t1=$(run_ns "$game")
       record menu_idle_pct "$(awk -v t="$((t1 - t0))" 'BEGIN { printf "%.3f", 100 * t / 1e9 / 10 }')" "$i"
     fi
+    # The menu's peak memory, then the peak counted afresh from "Jouer" on: memory in play.
+    record menu_rss_peak_mb "$(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$game/status")" "$i"
+    echo 5 >"/proc/$game/clear_refs"
     xdotool key Return
   fi
   for _ in $(seq 200); do [ -n "$(visible '^Korvalin$')" ] && break; sleep 0.05; done
@@ -112,13 +113,14 @@ play() {
   sleep 3
   kill -0 "$game" 2>/dev/null || { cat "$work/out.txt" >&2; exit 1; }
   local g0 x0 w0 g1 x1 w1
-  g0=$(ticks "$game"); x0=$(ticks "$xvfb"); w0=$(now_ns)
+  # CPU time of every thread in nanoseconds (clock ticks are 10 ms: too coarse here).
+  g0=$(run_ns "$game"); x0=$(run_ns "$xvfb"); w0=$(now_ns)
   sleep "$seconds"
-  g1=$(ticks "$game"); x1=$(ticks "$xvfb"); w1=$(now_ns)
+  g1=$(run_ns "$game"); x1=$(run_ns "$xvfb"); w1=$(now_ns)
   # Per pass at the game's 60 passes per second.
-  awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v ns="$((w1 - w0))" -v hz="$hz" 'BEGIN {
+  awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v ns="$((w1 - w0))" 'BEGIN {
       s = ns / 1e9
-      printf "%.4f %.2f %.2f\n", 1000 * g / hz / (s * 60), 100 * g / hz / s, 100 * x / hz / s
+      printf "%.4f %.2f %.2f\n", 1000 * g / 1e9 / (s * 60), 100 * g / 1e9 / s, 100 * x / 1e9 / s
     }' | {
     read -r ms pct xpct
     record "${kind}_ms_per_pass" "$ms" "$i"
