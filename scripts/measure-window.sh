@@ -52,8 +52,8 @@ for _ in $(seq 200); do [ -s "$fdfile" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$fdfile")"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-# Nanoseconds on the CPU of every thread of a process: finer than the ticks above, for the
-# idle menu's few milliseconds.
+# Nanoseconds on the CPU of every living thread of a process: clock ticks (10 ms) are too
+# coarse for the idle menu's few milliseconds and for a pass's fraction of one.
 run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { print t }'; }
 now_ns() { date +%s%N; }
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
