@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "data/level_sets.h"
@@ -30,6 +31,24 @@ using namespace korvalin;
 
 // The longest the menu or the pause screen sleeps without a look at the game's timers.
 constexpr std::int32_t kLongestWaitMs = 1000;
+
+// A hold on the display while no window of ours stands: without one, SDL would close its
+// connection to the window system, and open it again, parsing Xlib's tables afresh.
+class DisplayHold {
+ public:
+  DisplayHold() = default;
+  DisplayHold(const DisplayHold&) = delete;
+  DisplayHold& operator=(const DisplayHold&) = delete;
+  ~DisplayHold() {
+    if (held_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  void Take() {
+    if (!held_) held_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+
+ private:
+  bool held_ = false;
+};
 
 // For tests: KORVALIN_FRAME_DIGEST names a file that receives a digest of the last frame of
 // each recorded game, and of a replay when it ends.
@@ -123,10 +142,11 @@ int PlayGames(const Launch& launch, Services services, SdlMedia& media, SdlWindo
         // "Jouer" has run the start step.
         game.settings = &launch.settings;
         game.MenuLoadSets(ListPlayerSets(PlayerSetsFolder()));
-        SdlMenu menu(game);
-        menu.UseControllers(&window.controllers());
+        DisplayHold holdsDisplay;
+        std::optional<SdlMenu> menu(std::in_place, game);
+        menu->UseControllers(&window.controllers());
         game.MenuLoad();
-        menu.Show();
+        menu->Show();
         // Looking for controllers takes a while; the menu is on the screen by then.
         window.controllers().Start();
         // The intro plays from memory while the menu waits; the game streams its music.
@@ -140,9 +160,19 @@ int PlayGames(const Launch& launch, Services services, SdlMedia& media, SdlWindo
           const std::int32_t due = game.MsUntilNextTimerBeforeStart();
           const std::int32_t wait =
               pads.Connected() != 0 ? std::min(pads.LookEveryMs(), kLongestWaitMs) : kLongestWaitMs;
-          menu.Turn(static_cast<std::uint32_t>(due < 0 ? wait : std::min(due, wait)));
-          // "Jouer": the intro's memory goes before the game window takes its own.
-          if (!menu.Visible()) media.KeepInMemory(false);
+          const auto until = static_cast<std::uint32_t>(due < 0 ? wait : std::min(due, wait));
+          if (menu) {
+            menu->Turn(until);
+          } else {
+            SDL_Delay(until);
+          }
+          // "Jouer": the intro's memory and the menu window go before the game window takes
+          // its own. The display stays open for it meanwhile.
+          if (menu && !menu->Visible()) {
+            media.KeepInMemory(false);
+            holdsDisplay.Take();
+            menu.reset();
+          }
           followRealTime();
         }
         media.KeepInMemory(false);
