@@ -97,9 +97,11 @@ void SdlWindow::Open() {
 }
 
 void SdlWindow::Layout() {
+  x11_.reset();
   screen_ = SDL_GetWindowSurface(window_);
   if (screen_ == nullptr)
     throw GameError(std::string("cannot draw in the game window: ") + SDL_GetError());
+  x11_ = X11Present::For(window_, screen_);
   const int w = screen_->w, h = screen_->h;
   // The largest 4:3 picture that fits; black bars fill the rest.
   if (w * 600 >= h * 800) {
@@ -288,8 +290,15 @@ void SdlWindow::Show(SDL_Surface* frame) {
     }
   }
   if (SDL_MUSTLOCK(screen_)) SDL_UnlockSurface(screen_);
-  if (!rects_.empty())
-    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  if (rects_.empty()) return;
+  // A few boxes go straight to the X server without waiting for its answer; a whole picture
+  // goes through SDL, in shared memory where the server offers it.
+  long area = 0;
+  for (const SDL_Rect& r : rects_) area += static_cast<long>(r.w) * r.h;
+  if (x11_ != nullptr && area <= static_cast<long>(screen_->w) * screen_->h / 4 &&
+      x11_->Send(rects_.data(), static_cast<int>(rects_.size())))
+    return;
+  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
 bool SdlWindow::Fullscreen() const {
@@ -321,6 +330,7 @@ void SdlWindow::ToggleFullscreen() {
 
 void SdlWindow::Release() {
   controllers_.Stop();
+  x11_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   screen_ = nullptr;

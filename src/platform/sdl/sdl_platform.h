@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "platform/sdl/sdl_controller.h"
+#include "platform/sdl/x11_present.h"
 #include "shell/clock.h"
 #include "shell/input.h"
 
@@ -82,8 +84,9 @@ class SdlWindow final : public InputSource {
   bool fullRedraw_ = true;
   int ox_ = 0, oy_ = 0, dw_ = 800, dh_ = 600;
   std::vector<int> colStart_, colEnd_, rowStart_, rowEnd_;
-  std::vector<int> sourceCol_;   // the back-buffer column of each window column
-  std::vector<SDL_Rect> rects_;  // the parts of the window sent this frame
+  std::vector<int> sourceCol_;       // the back-buffer column of each window column
+  std::vector<SDL_Rect> rects_;      // the parts of the window sent this frame
+  std::unique_ptr<X11Present> x11_;  // sends small changes itself on an X server
   std::uint32_t red_[32] = {}, green_[64] = {}, blue_[32] = {};
   bool splitChannels_ = false;
   std::vector<std::uint32_t> lut_;       // RGB565 → the window's pixel format
