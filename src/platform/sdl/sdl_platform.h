@@ -58,6 +58,8 @@ class SdlWindow final : public InputSource {
 
   // The window's own pixels, as last sent (for tests).
   const SDL_Surface* WindowSurface() const { return screen_; }
+  // True when small changes go to an X server by Xlib, without SDL (for tests).
+  bool SendsToX11() const { return x11_ != nullptr; }
 
   void Poll(std::deque<InputEvent>& queue) override;
   std::int32_t CursorX() override { return cursorX_; }
