@@ -339,9 +339,26 @@ void SdlWindow::Release() {
 }
 
 void SdlWindow::Poll(std::deque<InputEvent>& queue) {
-  controllers_.Update();
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) Translate(e, queue);
+  // Without a controller, only a newly plugged one is looked for, twice a second: each look
+  // asks the system for new devices.
+  const std::uint32_t now = SDL_GetTicks();
+  if (controllers_.Connected() != 0 ||
+      now - lastControllerLook_ >= static_cast<std::uint32_t>(controllers_.LookEveryMs())) {
+    lastControllerLook_ = now;
+    controllers_.Update();
+  }
+  // The window system is asked once; SDL_PollEvent would ask it again at each event. A pass
+  // has two event points a fraction of a millisecond apart: the second takes what SDL holds
+  // already, and what comes in between waits for the next pass, as it would a moment later.
+  const auto pumpNow = std::chrono::steady_clock::now();
+  if (pumpNow - lastPump_ >= std::chrono::milliseconds(2)) {
+    lastPump_ = pumpNow;
+    SDL_PumpEvents();
+  }
+  SDL_Event events[16];
+  int n = 0;
+  while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+    for (int i = 0; i < n; ++i) Translate(events[i], queue);
 }
 
 bool SdlWindow::HasPendingEvents() {

@@ -95,6 +95,8 @@ class SdlWindow final : public InputSource {
   std::vector<std::uint16_t> previous_;  // the frame shown last, to send only what changed
   std::int32_t cursorX_ = 0;
   ControllerInput controllers_;
+  std::uint32_t lastControllerLook_ = 0;  // SDL_GetTicks of the last look at the controllers
+  std::chrono::steady_clock::time_point lastPump_;  // when the window system was last asked
   bool swallowEnterUp_ = false;  // the Enter of an Alt+Enter is the window's, up and down
   bool altHeldBack_ = false;     // an Alt is down and has not reached the game yet
   bool swallowAltUp_ = false;    // the Alt of an Alt+Enter is the window's too
