@@ -100,6 +100,10 @@ class SoftDisplay final : public Display {
   void Compose();
   // The back buffer becomes what the list starts from, the list empty.
   void TakeSnapshot();
+  bool OpaqueFirst(bool overSnapshot, const std::vector<DrawOp>& list) const;
+  // Composes only the boxes of `to`, each from the start and every operation over it.
+  void ComposeBoxes(SDL_Surface* to, const std::vector<Box>& boxes, bool overSnapshot,
+                    const std::vector<DrawOp>& list) const;
   void ComposeTiles(SDL_Surface* to, const FrameDamage& tiles, bool overSnapshot,
                     const std::vector<DrawOp>& list) const;
   void DrawPart(SDL_Surface* to, const DrawOp& op, int x0, int y0, int x1, int y1,
@@ -109,6 +113,7 @@ class SoftDisplay final : public Display {
   std::uint64_t loads_ = 0;
   std::vector<DrawOp> list_;      // the frame as drawn since the last clear
   std::vector<DrawOp> composed_;  // what the back buffer holds
+  std::vector<Box> boxes_;        // where the list changed, reused from frame to frame
   bool listOverSnapshot_ = false, composedOverSnapshot_ = false;  // else over black
   SDL_Surface* snapshot_ = nullptr;
   bool foreign_ = false;      // the back buffer was handed out: it may have been changed
