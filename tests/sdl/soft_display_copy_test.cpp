@@ -209,7 +209,8 @@ TEST_F(SoftDisplayCopyTest, PresentAndTextSeeTheClear) {
 }
 
 // Frames on the same background copy back only what was drawn over; the window is told which
-// tiles may have changed, and every other tile must be as in the frame presented before.
+// tiles may have changed and where in each, and every other pixel must be as in the frame
+// presented before.
 TEST_F(SoftDisplayCopyTest, FramesOnOneBackgroundAndTheTilesTheyChange) {
   std::vector<Uint16> shown(800 * 600, 0);
   int presents = 0, partial = 0;
@@ -223,8 +224,12 @@ TEST_F(SoftDisplayCopyTest, FramesOnOneBackgroundAndTheTilesTheyChange) {
     for (int y = 0; y < 600; ++y)
       for (int x = 0; x < 800; ++x) {
         const Uint16 v = static_cast<const Uint16*>(frame->pixels)[y * frame->pitch / 2 + x];
-        if (!damage->Has(x / FrameDamage::kTileW, y / FrameDamage::kTileH))
-          outside += v != shown[y * 800 + x];
+        const int col = x / FrameDamage::kTileW, row = y / FrameDamage::kTileH;
+        const FrameDamage::Span span = damage->SpanOf(col, row);
+        const int tx = x % FrameDamage::kTileW, ty = y % FrameDamage::kTileH;
+        const bool inside =
+            damage->Has(col, row) && tx >= span.x0 && tx < span.x1 && ty >= span.y0 && ty < span.y1;
+        if (!inside) outside += v != shown[y * 800 + x];
         shown[y * 800 + x] = v;
       }
     EXPECT_EQ(outside, 0) << "pixels changed outside the damage at present " << presents;

@@ -206,20 +206,23 @@ namespace {
 
 constexpr int kTileW = FrameDamage::kTileW, kTileH = FrameDamage::kTileH;
 
-// The pixels that differ between the 32 × `rows` tile at `before` (rows of 800) and the one at
-// `now` (rows of `pitch`): their bounding box in the tile, or an empty box.
+// The pixels that differ between the 32 × 16 tile at `before` (rows of 800) and the one at
+// `now` (rows of `pitch`), looked for in its rows [y0, y1) and the words of four pixels that
+// cover its columns [x0, x1): their bounding box in the tile, or an empty box.
 struct TileBox {
   int x0 = kTileW, x1 = 0, y0 = kTileH, y1 = 0;
   bool Empty() const { return x0 >= x1; }
 };
-TileBox ChangedPixels(const std::uint16_t* before, const std::uint16_t* now, int pitch, int rows) {
+TileBox ChangedPixels(const std::uint16_t* before, const std::uint16_t* now, int pitch, int x0,
+                      int y0, int x1, int y1) {
   TileBox box;
-  for (int r = 0; r < rows; ++r) {
+  const int w0 = x0 / 4, w1 = (x1 + 3) / 4;
+  for (int r = y0; r < y1; ++r) {
     std::uint64_t a[kTileW / 4], b[kTileW / 4];
     std::memcpy(a, before + r * 800, sizeof a);
     std::memcpy(b, now + r * pitch, sizeof b);
     int first = -1, last = -1;
-    for (int i = 0; i < kTileW / 4; ++i) {
+    for (int i = w0; i < w1; ++i) {
       const std::uint64_t d = a[i] ^ b[i];
       if (d == 0) continue;
       // Four pixels a word, the first one in the low bits.
@@ -269,9 +272,15 @@ void SdlWindow::Show(SDL_Surface* frame) {
       if (damage != nullptr && !damage->all && damage->rows[ty / kTileH] == 0) continue;
       int x0 = -1, x1 = -1, y0 = 0, y1 = 0;
       for (int tx = 0; tx < 800; tx += kTileW) {
-        if (damage != nullptr && !damage->Has(tx / kTileW, ty / kTileH)) continue;
+        // Only the part of the tile the display drew on, where it says.
+        FrameDamage::Span span{0, 0, kTileW, static_cast<std::uint8_t>(rows)};
+        if (damage != nullptr) {
+          if (!damage->Has(tx / kTileW, ty / kTileH)) continue;
+          span = damage->SpanOf(tx / kTileW, ty / kTileH);
+        }
         const TileBox box =
-            ChangedPixels(&previous_[ty * 800u + tx], pixels + ty * pitch + tx, pitch, rows);
+            ChangedPixels(&previous_[ty * 800u + tx], pixels + ty * pitch + tx, pitch, span.x0,
+                          span.y0, span.x1, std::min<int>(span.y1, rows));
         if (box.Empty()) continue;
         if (x0 >= 0 && tx + box.x0 - x1 > kTileW) {
           send(x0, x1, ty + y0, ty + y1);
