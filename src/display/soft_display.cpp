@@ -160,6 +160,7 @@ void SoftDisplay::DoClear() {
   if (foreign_) TakeSnapshot();
   list_.clear();
   listOverSnapshot_ = false;
+  recentAt_ = 0;
 }
 
 void SoftDisplay::Push(const DrawOp& op) {
@@ -382,26 +383,41 @@ void SoftDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) 
   textKey_.assign(reinterpret_cast<const char*>(&font_), sizeof font_);
   textKey_.append(reinterpret_cast<const char*>(&textColor_), sizeof textColor_);
   textKey_ += utf8;
-  auto it = textCache_.find(textKey_);
-  if (it == textCache_.end()) {
-    const SDL_Color colour{static_cast<Uint8>(textColor_ & 0xFF),
-                           static_cast<Uint8>((textColor_ >> 8) & 0xFF),
-                           static_cast<Uint8>((textColor_ >> 16) & 0xFF), 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font_, std::string(utf8).c_str(), colour);
-    if (rendered == nullptr) return;
-    if (textCache_.size() >= textLimit_) FreeUnusedTexts();
-    it = textCache_.emplace(textKey_, Text{rendered, ++texts_}).first;
+  Text text{};
+  const std::size_t at = recentAt_++;
+  if (at < recent_.size() && recent_[at].key == textKey_) {
+    text = recent_[at].text;
+  } else {
+    auto it = textCache_.find(textKey_);
+    if (it == textCache_.end()) {
+      const SDL_Color colour{static_cast<Uint8>(textColor_ & 0xFF),
+                             static_cast<Uint8>((textColor_ >> 8) & 0xFF),
+                             static_cast<Uint8>((textColor_ >> 16) & 0xFF), 255};
+      SDL_Surface* rendered = TTF_RenderUTF8_Blended(font_, std::string(utf8).c_str(), colour);
+      if (rendered == nullptr) return;
+      if (textCache_.size() >= textLimit_) FreeUnusedTexts();
+      it = textCache_.emplace(textKey_, Text{rendered, ++texts_}).first;
+    }
+    text = it->second;
+    // Remembered in its place for the next frame (a sweep may have emptied the list).
+    if (at < kRecentTexts && at <= recent_.size()) {
+      if (at == recent_.size()) recent_.emplace_back();
+      recent_[at].key.assign(textKey_);
+      recent_[at].text = text;
+    }
   }
-  const SDL_Surface* s = it->second.surface;
+  const SDL_Surface* s = text.surface;
   // Clipped to the screen as a blit would be.
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{x} + s->w, kScreenW));
   const int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{y} + s->h, kScreenH));
   if (x0 >= x1 || y0 >= y1) return;
-  Push({-1, it->second.number, x0, y0, x1, y1, x0 - x, y0 - y, s});
+  Push({-1, text.number, x0, y0, x1, y1, x0 - x, y0 - y, s});
 }
 
 void SoftDisplay::FreeUnusedTexts() {
+  // The texts remembered from the frame before may go: they are looked up afresh.
+  recent_.clear();
   std::vector<const void*> shown;
   for (const DrawOp& op : list_)
     if (op.text != nullptr) shown.push_back(op.text);

@@ -136,6 +136,15 @@ class SoftDisplay final : public Display {
   std::uint64_t texts_ = 0;
   std::size_t textLimit_ = 512;  // the cache is swept when it reaches this size
   std::string textKey_;          // reused, so looking a text up allocates nothing
+  // The texts of the frame before, in the order drawn: a frame mostly draws the same ones in
+  // the same order, found here without looking through the cache.
+  struct RecentText {
+    std::string key;
+    Text text;
+  };
+  static constexpr std::size_t kRecentTexts = 32;
+  std::vector<RecentText> recent_;
+  std::size_t recentAt_ = 0;  // the next text's place in `recent_` since the clear
 };
 
 }  // namespace korvalin
