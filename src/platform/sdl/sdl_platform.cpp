@@ -359,10 +359,16 @@ void SdlWindow::Poll(std::deque<InputEvent>& queue) {
   // The window system is asked once; SDL_PollEvent would ask it again at each event. A pass
   // has two event points a fraction of a millisecond apart: the second takes what SDL holds
   // already, and what comes in between waits for the next pass, as it would a moment later.
+  // On an X server with nothing to read, SDL's own round of checks runs only every tenth of a
+  // second (its delayed focus changes, signals).
   const auto pumpNow = std::chrono::steady_clock::now();
   if (pumpNow - lastPump_ >= std::chrono::milliseconds(2)) {
     lastPump_ = pumpNow;
-    SDL_PumpEvents();
+    if (x11_ == nullptr || pumpNow - lastSdlPump_ >= std::chrono::milliseconds(100) ||
+        !x11_->Quiet()) {
+      lastSdlPump_ = pumpNow;
+      SDL_PumpEvents();
+    }
   }
   SDL_Event events[16];
   int n = 0;

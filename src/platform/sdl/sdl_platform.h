@@ -96,7 +96,8 @@ class SdlWindow final : public InputSource {
   std::int32_t cursorX_ = 0;
   ControllerInput controllers_;
   std::uint32_t lastControllerLook_ = 0;  // SDL_GetTicks of the last look at the controllers
-  std::chrono::steady_clock::time_point lastPump_;  // when the window system was last asked
+  std::chrono::steady_clock::time_point lastPump_;     // when the window system was last asked
+  std::chrono::steady_clock::time_point lastSdlPump_;  // when SDL last pumped its events
   bool swallowEnterUp_ = false;  // the Enter of an Alt+Enter is the window's, up and down
   bool altHeldBack_ = false;     // an Alt is down and has not reached the game yet
   bool swallowAltUp_ = false;    // the Alt of an Alt+Enter is the window's too

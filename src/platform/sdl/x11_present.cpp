@@ -38,6 +38,8 @@ class XlibPresent final : public X11Present {
     return true;
   }
 
+  bool Quiet() override { return XEventsQueued(display_, QueuedAfterReading) == 0; }
+
  private:
   Display* display_;
   Window window_;

@@ -20,6 +20,8 @@ class X11Present {
   // Sends these boxes of the surface's pixels to the window; the pixels may change as soon as
   // it returns. False when the server cannot be told: the caller sends them another way.
   virtual bool Send(const SDL_Rect* rects, int count) = 0;
+  // True when the server has sent nothing that waits to be read: no event for SDL to fetch.
+  virtual bool Quiet() = 0;
 };
 
 }  // namespace korvalin
