@@ -6,6 +6,8 @@ source "$here/lib.bash"
 command -v Xvfb >/dev/null || fail "Xvfb is not installed"
 tests=$KORVALIN_BUILD_DIR/tests/korvalin_sim_tests
 [ -x "$tests" ] || fail "$tests is not built"
+# Built without Xlib, the window leaves sending to SDL: nothing of its own to check.
+"$tests" --gtest_list_tests --gtest_filter='WindowX11.*' | grep -q TheServer || exit 77
 start_x 1024x768x24
 out=$(SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$tests" --gtest_filter='WindowX11.*' 2>&1) ||
   { echo "$out" >&2; fail "the window test failed on X"; }
