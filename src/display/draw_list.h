@@ -3,6 +3,7 @@
 // list differs from it are the only ones composed again, so a frame costs what changed on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,11 +24,21 @@ struct DrawOp {
   bool Covers(int w, int h) const { return x0 <= 0 && y0 <= 0 && x1 >= w && y1 >= h; }
 };
 
+// A rectangle of the screen, [x0, x1) × [y0, y1).
+struct Box {
+  std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// More changed rectangles than this in a frame are not gathered as boxes: the tiles serve.
+constexpr std::size_t kMaxBoxes = 64;
+
 // Marks in `damage` the tiles where `now` may compose differently from `before`, both drawn
 // over the same start. Operations found in both lists in the same order draw the same pixels;
 // every other one, dropped or new, marks its rectangle. A list whose operations were
-// reordered marks them as well: pairs are matched in order only.
+// reordered marks them as well: pairs are matched in order only. When `boxes` is given, it
+// receives those rectangles too, each overlapping pair that gains nothing apart made one:
+// outside them every pixel composes as before. Past kMaxBoxes it stops gathering them.
 void MarkListChanges(const std::vector<DrawOp>& before, const std::vector<DrawOp>& now,
-                     FrameDamage& damage);
+                     FrameDamage& damage, std::vector<Box>* boxes = nullptr);
 
 }  // namespace korvalin

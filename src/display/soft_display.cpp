@@ -160,6 +160,7 @@ void SoftDisplay::DoClear() {
   if (foreign_) TakeSnapshot();
   list_.clear();
   listOverSnapshot_ = false;
+  recentAt_ = 0;
 }
 
 void SoftDisplay::Push(const DrawOp& op) {
@@ -199,9 +200,14 @@ void SoftDisplay::Compose() {
   if (listOverSnapshot_ != composedOverSnapshot_) {
     changed.MarkAll();
   } else {
-    MarkListChanges(composed_, list_, changed);
+    MarkListChanges(composed_, list_, changed, &boxes_);
   }
-  ComposeTiles(back_, changed, listOverSnapshot_, list_);
+  // A few changed rectangles: only their pixels; many, or a new start: the tiles.
+  if (!changed.all && boxes_.size() <= kMaxBoxes) {
+    ComposeBoxes(back_, boxes_, listOverSnapshot_, list_);
+  } else {
+    ComposeTiles(back_, changed, listOverSnapshot_, list_);
+  }
   sincePresent_.Add(changed);
   composed_ = list_;
   composedOverSnapshot_ = listOverSnapshot_;
@@ -213,6 +219,41 @@ void SoftDisplay::ComposeWhole(SDL_Surface* into) const {
   ComposeTiles(into, all, listOverSnapshot_, list_);
 }
 
+// A first picture over the whole screen on black: its keyed pixels would leave the black that
+// is there, so it is copied plain and nothing needs clearing under it.
+bool SoftDisplay::OpaqueFirst(bool overSnapshot, const std::vector<DrawOp>& list) const {
+  return !overSnapshot && !list.empty() && list[0].index >= 0 && !pictures_[list[0].index].packed &&
+         list[0].Covers(kScreenW, kScreenH);
+}
+
+void SoftDisplay::ComposeBoxes(SDL_Surface* to, const std::vector<Box>& boxes, bool overSnapshot,
+                               const std::vector<DrawOp>& list) const {
+  const bool opaqueFirst = OpaqueFirst(overSnapshot, list);
+  const int toPitch = to->pitch / 2;
+  auto* out = static_cast<std::uint16_t*>(to->pixels);
+  for (const Box& b : boxes) {
+    if (!opaqueFirst) {
+      const auto bytes = static_cast<size_t>(b.x1 - b.x0) * 2;
+      for (int y = b.y0; y < b.y1; ++y) {
+        if (overSnapshot) {
+          std::memcpy(out + y * toPitch + b.x0,
+                      static_cast<const std::uint16_t*>(snapshot_->pixels) +
+                          y * (snapshot_->pitch / 2) + b.x0,
+                      bytes);
+        } else {
+          std::memset(out + y * toPitch + b.x0, 0, bytes);
+        }
+      }
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+      const DrawOp& op = list[i];
+      const int x0 = std::max(op.x0, b.x0), x1 = std::min(op.x1, b.x1);
+      const int y0 = std::max(op.y0, b.y0), y1 = std::min(op.y1, b.y1);
+      if (x0 < x1 && y0 < y1) DrawPart(to, op, x0, y0, x1, y1, i == 0 && opaqueFirst);
+    }
+  }
+}
+
 void SoftDisplay::ComposeTiles(SDL_Surface* to, const FrameDamage& tiles, bool overSnapshot,
                                const std::vector<DrawOp>& list) const {
   constexpr int kW = FrameDamage::kTileW, kH = FrameDamage::kTileH;
@@ -220,10 +261,7 @@ void SoftDisplay::ComposeTiles(SDL_Surface* to, const FrameDamage& tiles, bool o
   auto bitsOf = [&tiles](int r) {
     return tiles.all ? kAllCols : tiles.rows[static_cast<size_t>(r)];
   };
-  // A first picture over the whole screen on black: its keyed pixels would leave the black
-  // that is there, so it is copied plain and nothing needs clearing under it.
-  const bool opaqueFirst = !overSnapshot && !list.empty() && list[0].index >= 0 &&
-                           !pictures_[list[0].index].packed && list[0].Covers(kScreenW, kScreenH);
+  const bool opaqueFirst = OpaqueFirst(overSnapshot, list);
   const int toPitch = to->pitch / 2;
   auto* out = static_cast<std::uint16_t*>(to->pixels);
   if (!opaqueFirst) {
@@ -345,26 +383,41 @@ void SoftDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) 
   textKey_.assign(reinterpret_cast<const char*>(&font_), sizeof font_);
   textKey_.append(reinterpret_cast<const char*>(&textColor_), sizeof textColor_);
   textKey_ += utf8;
-  auto it = textCache_.find(textKey_);
-  if (it == textCache_.end()) {
-    const SDL_Color colour{static_cast<Uint8>(textColor_ & 0xFF),
-                           static_cast<Uint8>((textColor_ >> 8) & 0xFF),
-                           static_cast<Uint8>((textColor_ >> 16) & 0xFF), 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font_, std::string(utf8).c_str(), colour);
-    if (rendered == nullptr) return;
-    if (textCache_.size() >= textLimit_) FreeUnusedTexts();
-    it = textCache_.emplace(textKey_, Text{rendered, ++texts_}).first;
+  Text text{};
+  const std::size_t at = recentAt_++;
+  if (at < recent_.size() && recent_[at].key == textKey_) {
+    text = recent_[at].text;
+  } else {
+    auto it = textCache_.find(textKey_);
+    if (it == textCache_.end()) {
+      const SDL_Color colour{static_cast<Uint8>(textColor_ & 0xFF),
+                             static_cast<Uint8>((textColor_ >> 8) & 0xFF),
+                             static_cast<Uint8>((textColor_ >> 16) & 0xFF), 255};
+      SDL_Surface* rendered = TTF_RenderUTF8_Blended(font_, std::string(utf8).c_str(), colour);
+      if (rendered == nullptr) return;
+      if (textCache_.size() >= textLimit_) FreeUnusedTexts();
+      it = textCache_.emplace(textKey_, Text{rendered, ++texts_}).first;
+    }
+    text = it->second;
+    // Remembered in its place for the next frame (a sweep may have emptied the list).
+    if (at < kRecentTexts && at <= recent_.size()) {
+      if (at == recent_.size()) recent_.emplace_back();
+      recent_[at].key.assign(textKey_);
+      recent_[at].text = text;
+    }
   }
-  const SDL_Surface* s = it->second.surface;
+  const SDL_Surface* s = text.surface;
   // Clipped to the screen as a blit would be.
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{x} + s->w, kScreenW));
   const int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{y} + s->h, kScreenH));
   if (x0 >= x1 || y0 >= y1) return;
-  Push({-1, it->second.number, x0, y0, x1, y1, x0 - x, y0 - y, s});
+  Push({-1, text.number, x0, y0, x1, y1, x0 - x, y0 - y, s});
 }
 
 void SoftDisplay::FreeUnusedTexts() {
+  // The texts remembered from the frame before may go: they are looked up afresh.
+  recent_.clear();
   std::vector<const void*> shown;
   for (const DrawOp& op : list_)
     if (op.text != nullptr) shown.push_back(op.text);

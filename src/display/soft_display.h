@@ -100,6 +100,10 @@ class SoftDisplay final : public Display {
   void Compose();
   // The back buffer becomes what the list starts from, the list empty.
   void TakeSnapshot();
+  bool OpaqueFirst(bool overSnapshot, const std::vector<DrawOp>& list) const;
+  // Composes only the boxes of `to`, each from the start and every operation over it.
+  void ComposeBoxes(SDL_Surface* to, const std::vector<Box>& boxes, bool overSnapshot,
+                    const std::vector<DrawOp>& list) const;
   void ComposeTiles(SDL_Surface* to, const FrameDamage& tiles, bool overSnapshot,
                     const std::vector<DrawOp>& list) const;
   void DrawPart(SDL_Surface* to, const DrawOp& op, int x0, int y0, int x1, int y1,
@@ -109,6 +113,7 @@ class SoftDisplay final : public Display {
   std::uint64_t loads_ = 0;
   std::vector<DrawOp> list_;      // the frame as drawn since the last clear
   std::vector<DrawOp> composed_;  // what the back buffer holds
+  std::vector<Box> boxes_;        // where the list changed, reused from frame to frame
   bool listOverSnapshot_ = false, composedOverSnapshot_ = false;  // else over black
   SDL_Surface* snapshot_ = nullptr;
   bool foreign_ = false;      // the back buffer was handed out: it may have been changed
@@ -131,6 +136,15 @@ class SoftDisplay final : public Display {
   std::uint64_t texts_ = 0;
   std::size_t textLimit_ = 512;  // the cache is swept when it reaches this size
   std::string textKey_;          // reused, so looking a text up allocates nothing
+  // The texts of the frame before, in the order drawn: a frame mostly draws the same ones in
+  // the same order, found here without looking through the cache.
+  struct RecentText {
+    std::string key;
+    Text text;
+  };
+  static constexpr std::size_t kRecentTexts = 32;
+  std::vector<RecentText> recent_;
+  std::size_t recentAt_ = 0;  // the next text's place in `recent_` since the clear
 };
 
 }  // namespace korvalin

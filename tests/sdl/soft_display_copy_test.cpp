@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "display/frame_damage.h"
 #include "display/soft_display.h"
@@ -209,7 +211,8 @@ TEST_F(SoftDisplayCopyTest, PresentAndTextSeeTheClear) {
 }
 
 // Frames on the same background copy back only what was drawn over; the window is told which
-// tiles may have changed, and every other tile must be as in the frame presented before.
+// tiles may have changed and where in each, and every other pixel must be as in the frame
+// presented before.
 TEST_F(SoftDisplayCopyTest, FramesOnOneBackgroundAndTheTilesTheyChange) {
   std::vector<Uint16> shown(800 * 600, 0);
   int presents = 0, partial = 0;
@@ -223,8 +226,12 @@ TEST_F(SoftDisplayCopyTest, FramesOnOneBackgroundAndTheTilesTheyChange) {
     for (int y = 0; y < 600; ++y)
       for (int x = 0; x < 800; ++x) {
         const Uint16 v = static_cast<const Uint16*>(frame->pixels)[y * frame->pitch / 2 + x];
-        if (!damage->Has(x / FrameDamage::kTileW, y / FrameDamage::kTileH))
-          outside += v != shown[y * 800 + x];
+        const int col = x / FrameDamage::kTileW, row = y / FrameDamage::kTileH;
+        const FrameDamage::Span span = damage->SpanOf(col, row);
+        const int tx = x % FrameDamage::kTileW, ty = y % FrameDamage::kTileH;
+        const bool inside =
+            damage->Has(col, row) && tx >= span.x0 && tx < span.x1 && ty >= span.y0 && ty < span.y1;
+        if (!inside) outside += v != shown[y * 800 + x];
         shown[y * 800 + x] = v;
       }
     EXPECT_EQ(outside, 0) << "pixels changed outside the damage at present " << presents;
@@ -266,6 +273,48 @@ TEST_F(SoftDisplayCopyTest, FramesOnOneBackgroundAndTheTilesTheyChange) {
     }
   }
   EXPECT_GT(partial, 60) << "most frames on the same background should be partial";
+}
+
+// Texts drawn frame after frame, mostly the same ones in the same order, some new at each
+// frame so that the cache is swept now and then: each frame shows what a display shows that
+// draws the same texts in an order turned by one at each frame, never as the frame before.
+TEST_F(SoftDisplayCopyTest, TextsFrameAfterFrameAndThroughTheCachesSweeps) {
+  SoftDisplay reference;
+  for (SoftDisplay* d : {&display, &reference}) {
+    d->SetUpDevice();
+    d->SetTextFont("Verdana");
+  }
+  struct Line {
+    int x, y;
+    std::string text;
+    std::uint32_t colour;
+  };
+  for (int f = 0; f < 1100; ++f) {
+    const std::vector<Line> lines = {
+        {35, 583, "Balles : " + std::to_string(5 - f / 400), 0x00FFFFFF},
+        {200, 583, "Score :  " + std::to_string(f * 10), 0x00FFFFFF},  // new at every frame
+        {370, 583, "Niveau : 1", f % 50 < 25 ? 0x00FFFFFFu : 0x0000FFFFu},
+        {10, 10 + (f % 3) * 30, f % 4 == 0 ? "Pause" : "Options(F6)", 0x00FFFFFF},
+    };
+    display.ClearBackBuffer();
+    reference.ClearBackBuffer();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const Line& a = lines[i];
+      const Line& b = lines[(i + static_cast<size_t>(f)) % lines.size()];
+      display.SetTextColor(a.colour);
+      display.DrawString(a.x, a.y, a.text);
+      reference.SetTextColor(b.colour);
+      reference.DrawString(b.x, b.y, b.text);
+    }
+    display.Present();
+    reference.Present();
+    SDL_Surface *got = display.BackBuffer(), *want = reference.BackBuffer();
+    for (int y = 0; y < 600; ++y)
+      ASSERT_EQ(std::memcmp(static_cast<Uint8*>(got->pixels) + y * got->pitch,
+                            static_cast<Uint8*>(want->pixels) + y * want->pitch, 1600),
+                0)
+          << "frame " << f << ", row " << y;
+  }
 }
 
 }  // namespace

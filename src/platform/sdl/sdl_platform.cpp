@@ -97,9 +97,11 @@ void SdlWindow::Open() {
 }
 
 void SdlWindow::Layout() {
+  x11_.reset();
   screen_ = SDL_GetWindowSurface(window_);
   if (screen_ == nullptr)
     throw GameError(std::string("cannot draw in the game window: ") + SDL_GetError());
+  x11_ = X11Present::For(window_, screen_);
   const int w = screen_->w, h = screen_->h;
   // The largest 4:3 picture that fits; black bars fill the rest.
   if (w * 600 >= h * 800) {
@@ -204,20 +206,23 @@ namespace {
 
 constexpr int kTileW = FrameDamage::kTileW, kTileH = FrameDamage::kTileH;
 
-// The pixels that differ between the 32 × `rows` tile at `before` (rows of 800) and the one at
-// `now` (rows of `pitch`): their bounding box in the tile, or an empty box.
+// The pixels that differ between the 32 × 16 tile at `before` (rows of 800) and the one at
+// `now` (rows of `pitch`), looked for in its rows [y0, y1) and the words of four pixels that
+// cover its columns [x0, x1): their bounding box in the tile, or an empty box.
 struct TileBox {
   int x0 = kTileW, x1 = 0, y0 = kTileH, y1 = 0;
   bool Empty() const { return x0 >= x1; }
 };
-TileBox ChangedPixels(const std::uint16_t* before, const std::uint16_t* now, int pitch, int rows) {
+TileBox ChangedPixels(const std::uint16_t* before, const std::uint16_t* now, int pitch, int x0,
+                      int y0, int x1, int y1) {
   TileBox box;
-  for (int r = 0; r < rows; ++r) {
+  const int w0 = x0 / 4, w1 = (x1 + 3) / 4;
+  for (int r = y0; r < y1; ++r) {
     std::uint64_t a[kTileW / 4], b[kTileW / 4];
     std::memcpy(a, before + r * 800, sizeof a);
     std::memcpy(b, now + r * pitch, sizeof b);
     int first = -1, last = -1;
-    for (int i = 0; i < kTileW / 4; ++i) {
+    for (int i = w0; i < w1; ++i) {
       const std::uint64_t d = a[i] ^ b[i];
       if (d == 0) continue;
       // Four pixels a word, the first one in the low bits.
@@ -267,9 +272,15 @@ void SdlWindow::Show(SDL_Surface* frame) {
       if (damage != nullptr && !damage->all && damage->rows[ty / kTileH] == 0) continue;
       int x0 = -1, x1 = -1, y0 = 0, y1 = 0;
       for (int tx = 0; tx < 800; tx += kTileW) {
-        if (damage != nullptr && !damage->Has(tx / kTileW, ty / kTileH)) continue;
+        // Only the part of the tile the display drew on, where it says.
+        FrameDamage::Span span{0, 0, kTileW, static_cast<std::uint8_t>(rows)};
+        if (damage != nullptr) {
+          if (!damage->Has(tx / kTileW, ty / kTileH)) continue;
+          span = damage->SpanOf(tx / kTileW, ty / kTileH);
+        }
         const TileBox box =
-            ChangedPixels(&previous_[ty * 800u + tx], pixels + ty * pitch + tx, pitch, rows);
+            ChangedPixels(&previous_[ty * 800u + tx], pixels + ty * pitch + tx, pitch, span.x0,
+                          span.y0, span.x1, std::min<int>(span.y1, rows));
         if (box.Empty()) continue;
         if (x0 >= 0 && tx + box.x0 - x1 > kTileW) {
           send(x0, x1, ty + y0, ty + y1);
@@ -288,8 +299,15 @@ void SdlWindow::Show(SDL_Surface* frame) {
     }
   }
   if (SDL_MUSTLOCK(screen_)) SDL_UnlockSurface(screen_);
-  if (!rects_.empty())
-    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  if (rects_.empty()) return;
+  // A few boxes go straight to the X server without waiting for its answer; a whole picture
+  // goes through SDL, in shared memory where the server offers it.
+  long area = 0;
+  for (const SDL_Rect& r : rects_) area += static_cast<long>(r.w) * r.h;
+  if (x11_ != nullptr && area <= static_cast<long>(screen_->w) * screen_->h / 4 &&
+      x11_->Send(rects_.data(), static_cast<int>(rects_.size())))
+    return;
+  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
 bool SdlWindow::Fullscreen() const {
@@ -321,6 +339,7 @@ void SdlWindow::ToggleFullscreen() {
 
 void SdlWindow::Release() {
   controllers_.Stop();
+  x11_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   screen_ = nullptr;
@@ -329,9 +348,32 @@ void SdlWindow::Release() {
 }
 
 void SdlWindow::Poll(std::deque<InputEvent>& queue) {
-  controllers_.Update();
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) Translate(e, queue);
+  // Without a controller, only a newly plugged one is looked for, twice a second: each look
+  // asks the system for new devices.
+  const std::uint32_t now = SDL_GetTicks();
+  if (controllers_.Connected() != 0 ||
+      now - lastControllerLook_ >= static_cast<std::uint32_t>(controllers_.LookEveryMs())) {
+    lastControllerLook_ = now;
+    controllers_.Update();
+  }
+  // The window system is asked once; SDL_PollEvent would ask it again at each event. A pass
+  // has two event points a fraction of a millisecond apart: the second takes what SDL holds
+  // already, and what comes in between waits for the next pass, as it would a moment later.
+  // On an X server with nothing to read, SDL's own round of checks runs only every tenth of a
+  // second (its delayed focus changes, signals).
+  const auto pumpNow = std::chrono::steady_clock::now();
+  if (pumpNow - lastPump_ >= std::chrono::milliseconds(2)) {
+    lastPump_ = pumpNow;
+    if (x11_ == nullptr || pumpNow - lastSdlPump_ >= std::chrono::milliseconds(100) ||
+        !x11_->Quiet()) {
+      lastSdlPump_ = pumpNow;
+      SDL_PumpEvents();
+    }
+  }
+  SDL_Event events[16];
+  int n = 0;
+  while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+    for (int i = 0; i < n; ++i) Translate(events[i], queue);
 }
 
 bool SdlWindow::HasPendingEvents() {

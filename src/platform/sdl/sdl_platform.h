@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "platform/sdl/sdl_controller.h"
+#include "platform/sdl/x11_present.h"
 #include "shell/clock.h"
 #include "shell/input.h"
 
@@ -56,6 +58,8 @@ class SdlWindow final : public InputSource {
 
   // The window's own pixels, as last sent (for tests).
   const SDL_Surface* WindowSurface() const { return screen_; }
+  // True when small changes go to an X server by Xlib, without SDL (for tests).
+  bool SendsToX11() const { return x11_ != nullptr; }
 
   void Poll(std::deque<InputEvent>& queue) override;
   std::int32_t CursorX() override { return cursorX_; }
@@ -82,14 +86,18 @@ class SdlWindow final : public InputSource {
   bool fullRedraw_ = true;
   int ox_ = 0, oy_ = 0, dw_ = 800, dh_ = 600;
   std::vector<int> colStart_, colEnd_, rowStart_, rowEnd_;
-  std::vector<int> sourceCol_;   // the back-buffer column of each window column
-  std::vector<SDL_Rect> rects_;  // the parts of the window sent this frame
+  std::vector<int> sourceCol_;       // the back-buffer column of each window column
+  std::vector<SDL_Rect> rects_;      // the parts of the window sent this frame
+  std::unique_ptr<X11Present> x11_;  // sends small changes itself on an X server
   std::uint32_t red_[32] = {}, green_[64] = {}, blue_[32] = {};
   bool splitChannels_ = false;
   std::vector<std::uint32_t> lut_;       // RGB565 → the window's pixel format
   std::vector<std::uint16_t> previous_;  // the frame shown last, to send only what changed
   std::int32_t cursorX_ = 0;
   ControllerInput controllers_;
+  std::uint32_t lastControllerLook_ = 0;  // SDL_GetTicks of the last look at the controllers
+  std::chrono::steady_clock::time_point lastPump_;     // when the window system was last asked
+  std::chrono::steady_clock::time_point lastSdlPump_;  // when SDL last pumped its events
   bool swallowEnterUp_ = false;  // the Enter of an Alt+Enter is the window's, up and down
   bool altHeldBack_ = false;     // an Alt is down and has not reached the game yet
   bool swallowAltUp_ = false;    // the Alt of an Alt+Enter is the window's too
