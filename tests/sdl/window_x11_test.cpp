@@ -1,5 +1,5 @@
-// On an X server the window sends its small changes itself. What the server holds after each
-// frame must be the window surface, so the scaled frame: read back from the server. Runs only
+// On an X server the window sends its pixels itself. What the server holds after each frame
+// must be the frame scaled, with black bars around it: read back from the server. Runs only
 // where SDL_VIDEODRIVER=x11 (tests/e2e/window_x11_xvfb.sh starts it under Xvfb).
 #include <gtest/gtest.h>
 
@@ -23,29 +23,54 @@ namespace korvalin {
 namespace {
 
 #ifdef KORVALIN_HAVE_X11
-// The first pixel where the X window differs from the window surface, or an empty string.
-std::string ServerDiffers(SDL_Window* window, const SDL_Surface* surface) {
+// What the X server holds in the window, as a surface of 32-bit pixels (null when it cannot be
+// read back).
+SDL_Surface* ServerPicture(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return "no window information";
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return nullptr;
   Display* display = info.info.x11.display;
   XSync(display, False);
-  XImage* image = XGetImage(display, info.info.x11.window, 0, 0, static_cast<unsigned>(surface->w),
-                            static_cast<unsigned>(surface->h), AllPlanes, ZPixmap);
-  if (image == nullptr) return "the window cannot be read back";
-  std::string where;
-  const Uint32 mask = surface->format->Rmask | surface->format->Gmask | surface->format->Bmask;
-  for (int y = 0; y < surface->h && where.empty(); ++y)
-    for (int x = 0; x < surface->w; ++x) {
-      Uint32 want = 0;
-      std::memcpy(&want, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4,
-                  4);
-      if ((static_cast<Uint32>(XGetPixel(image, x, y)) & mask) != (want & mask)) {
-        where = "server pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  XWindowAttributes attrs;
+  if (XGetWindowAttributes(display, info.info.x11.window, &attrs) == 0) return nullptr;
+  XImage* image = XGetImage(display, info.info.x11.window, 0, 0, static_cast<unsigned>(attrs.width),
+                            static_cast<unsigned>(attrs.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return nullptr;
+  const Uint32 kind = SDL_MasksToPixelFormatEnum(32, static_cast<Uint32>(image->red_mask),
+                                                 static_cast<Uint32>(image->green_mask),
+                                                 static_cast<Uint32>(image->blue_mask), 0);
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, attrs.width, attrs.height, 32, kind);
+  for (int y = 0; y < attrs.height; ++y)
+    for (int x = 0; x < attrs.width; ++x) {
+      const auto v = static_cast<Uint32>(XGetPixel(image, x, y));
+      std::memcpy(static_cast<Uint8*>(picture->pixels) + y * picture->pitch + x * 4, &v, 4);
+    }
+  XDestroyImage(image);
+  return picture;
+}
+
+// The first pixel where the server's picture is not the frame scaled, or an empty string.
+std::string ServerDiffers(SDL_Window* window, const SDL_Surface* frame) {
+  SDL_Surface* picture = ServerPicture(window);
+  if (picture == nullptr) return "the window cannot be read back";
+  std::string where = testing::WindowDiffers(picture, frame);
+  // Outside the picture: black bars.
+  const Uint32 mask = picture->format->Rmask | picture->format->Gmask | picture->format->Bmask;
+  const int w = picture->w, h = picture->h;
+  const int dw = w * 600 >= h * 800 ? h * 800 / 600 : w;
+  const int dh = w * 600 >= h * 800 ? h : w * 600 / 800;
+  const int ox = (w - dw) / 2, oy = (h - dh) / 2;
+  for (int y = 0; y < h && where.empty(); ++y)
+    for (int x = 0; x < w; ++x) {
+      if (x >= ox && x < ox + dw && y >= oy && y < oy + dh) continue;
+      Uint32 v = 0;
+      std::memcpy(&v, static_cast<const Uint8*>(picture->pixels) + y * picture->pitch + x * 4, 4);
+      if ((v & mask) != 0) {
+        where = "bar pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
         break;
       }
     }
-  XDestroyImage(image);
+  SDL_FreeSurface(picture);
   return where;
 }
 
@@ -55,14 +80,14 @@ TEST(WindowX11, TheServerShowsEveryFrameScaledWhenTheWindowSendsItself) {
   SdlWindow window(false);  // full screen on the 1024 × 768 screen: scaled
   window.Open();
   ASSERT_TRUE(window.SendsToX11());
-  const SDL_Surface* screen = window.WindowSurface();
-  ASSERT_EQ(screen->format->BytesPerPixel, 4);
+  // No copy of the whole window kept beside the server's.
+  EXPECT_EQ(window.WindowSurface(), nullptr);
   SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 16, SDL_PIXELFORMAT_RGB565);
   std::mt19937 rng(11);
   auto* px = static_cast<Uint16*>(frame->pixels);
   for (int i = 0; i < 800 * 600; ++i) px[i] = static_cast<Uint16>(rng());
-  window.Show(frame);  // the whole picture, through SDL
-  EXPECT_EQ(ServerDiffers(window.window(), screen), "");
+  window.Show(frame);  // the whole picture
+  EXPECT_EQ(ServerDiffers(window.window(), frame), "");
 
   struct Box {
     int x, y, w, h;
@@ -85,18 +110,22 @@ TEST(WindowX11, TheServerShowsEveryFrameScaledWhenTheWindowSendsItself) {
     for (int y = c.box.y; y < c.box.y + c.box.h; ++y)
       for (int x = c.box.x; x < c.box.x + c.box.w; ++x) px[y * frame->pitch / 2 + x] ^= 0x5A5A;
     window.Show(frame);
-    EXPECT_EQ(testing::WindowDiffers(screen, frame), "");
-    EXPECT_EQ(ServerDiffers(window.window(), screen), "");
+    EXPECT_EQ(ServerDiffers(window.window(), frame), "");
   }
-  // Alt+Enter: a window of another size, its own surface; small changes still go straight.
+  // Alt+Enter: a window of another size; the window still sends itself, the whole picture
+  // first, then what changes.
   window.ToggleFullscreen();
-  screen = window.WindowSurface();
   window.Show(frame);
   px[1000] ^= 0xFFFF;
   window.Show(frame);
   EXPECT_TRUE(window.SendsToX11());
-  EXPECT_EQ(testing::WindowDiffers(screen, frame), "");
-  EXPECT_EQ(ServerDiffers(window.window(), screen), "");
+  EXPECT_EQ(ServerDiffers(window.window(), frame), "");
+  // And back to the whole screen.
+  window.ToggleFullscreen();
+  window.Show(frame);
+  px[2000] ^= 0xFFFF;
+  window.Show(frame);
+  EXPECT_EQ(ServerDiffers(window.window(), frame), "");
   SDL_FreeSurface(frame);
   window.Release();
 }

@@ -97,12 +97,24 @@ void SdlWindow::Open() {
 }
 
 void SdlWindow::Layout() {
-  x11_.reset();
-  screen_ = SDL_GetWindowSurface(window_);
-  if (screen_ == nullptr)
-    throw GameError(std::string("cannot draw in the game window: ") + SDL_GetError());
-  x11_ = X11Present::For(window_, screen_);
-  const int w = screen_->w, h = screen_->h;
+  // On an X server the window converts a strip of rows at a time and sends it itself; SDL's
+  // window surface would hold the whole window.
+  if (x11_ == nullptr) x11_ = X11Present::For(window_);
+  int w = 0, h = 0;
+  if (x11_ != nullptr) {
+    screen_ = nullptr;
+    SDL_GetWindowSize(window_, &w, &h);
+    format_ = x11_->Format();
+  } else {
+    screen_ = SDL_GetWindowSurface(window_);
+    if (screen_ == nullptr)
+      throw GameError(std::string("cannot draw in the game window: ") + SDL_GetError());
+    w = screen_->w;
+    h = screen_->h;
+    format_ = screen_->format;
+  }
+  windowW_ = w;
+  windowH_ = h;
   // The largest 4:3 picture that fits; black bars fill the rest.
   if (w * 600 >= h * 800) {
     dh_ = h;
@@ -124,26 +136,33 @@ void SdlWindow::Layout() {
     for (int wx = colStart_[x]; wx < colStart_[x + 1]; ++wx) sourceCol_[wx] = x;
   // A format without a palette places each channel in bits of its own: three tables that
   // stay in the first-level cache give the same pixel as the large one.
-  splitChannels_ = screen_->format->palette == nullptr;
+  splitChannels_ = format_->palette == nullptr;
   for (std::uint32_t v = 0; v < 64; ++v) {
     const auto of5 = static_cast<Uint8>((v & 31) * 255 / 31),
                of6 = static_cast<Uint8>(v * 255 / 63);
-    red_[v & 31] = SDL_MapRGB(screen_->format, of5, 0, 0);
-    green_[v] = SDL_MapRGB(screen_->format, 0, of6, 0);
-    blue_[v & 31] = SDL_MapRGB(screen_->format, 0, 0, of5);
+    red_[v & 31] = SDL_MapRGB(format_, of5, 0, 0);
+    green_[v] = SDL_MapRGB(format_, 0, of6, 0);
+    blue_[v & 31] = SDL_MapRGB(format_, 0, 0, of5);
   }
   // The large table only where the three small ones cannot serve.
   lut_.clear();
   lut_.shrink_to_fit();
-  if (!splitChannels_ || screen_->format->BytesPerPixel != 4) {
+  if (!splitChannels_ || format_->BytesPerPixel != 4) {
     lut_.resize(65536);
     for (std::uint32_t v = 0; v < 65536; ++v) {
       const Uint8 r = static_cast<Uint8>(((v >> 11) & 31) * 255 / 31);
       const Uint8 g = static_cast<Uint8>(((v >> 5) & 63) * 255 / 63);
       const Uint8 b = static_cast<Uint8>((v & 31) * 255 / 31);
-      lut_[v] = SDL_MapRGB(screen_->format, r, g, b);
+      lut_[v] = SDL_MapRGB(format_, r, g, b);
     }
   }
+  // The strip holds the window rows of the most source rows sent at once: a band of tiles.
+  int stripRows = 0;
+  for (int y = 0; y < 600; ++y)
+    stripRows =
+        std::max(stripRows, rowStart_[std::min(y + FrameDamage::kTileH, 600)] - rowStart_[y]);
+  strip_.assign(x11_ != nullptr ? static_cast<size_t>(w) * static_cast<size_t>(stripRows) : 0, 0);
+  strip_.shrink_to_fit();
   fullRedraw_ = true;
 }
 
@@ -152,11 +171,13 @@ std::int32_t SdlWindow::ToBufferX(int windowX) const {
   return static_cast<std::int32_t>((static_cast<long>(windowX) - ox_) * 800 / dw_);
 }
 
-void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1) {
-  const int bpp = screen_->format->BytesPerPixel;
+void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1, const Target& to) {
+  const int bpp = format_->BytesPerPixel;
   const auto* src = static_cast<const std::uint16_t*>(frame->pixels);
   const int srcPitch = frame->pitch / 2;
-  auto* dst = static_cast<std::uint8_t*>(screen_->pixels);
+  auto rowAt = [&to](int wy) {
+    return to.pixels + static_cast<std::ptrdiff_t>(wy - to.firstRow) * to.pitch;
+  };
   if (bpp == 4) {
     // The usual window format: each window row once from its source row, and the rows that
     // repeat it copied whole.
@@ -168,7 +189,7 @@ void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1) {
       const int wy0 = rowStart_[y], wy1 = rowStart_[y + 1];
       if (wy0 == wy1) continue;
       const std::uint16_t* row = src + y * srcPitch;
-      auto* out = reinterpret_cast<std::uint32_t*>(dst + wy0 * screen_->pitch);
+      auto* out = reinterpret_cast<std::uint32_t*>(rowAt(wy0));
       if (splitChannels_) {
         for (int wx = wx0; wx < wx1; ++wx) {
           const std::uint32_t v = row[column[wx]];
@@ -177,15 +198,14 @@ void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1) {
       } else {
         for (int wx = wx0; wx < wx1; ++wx) out[wx] = lut[row[column[wx]]];
       }
-      for (int wy = wy0 + 1; wy < wy1; ++wy)
-        std::memcpy(dst + wy * screen_->pitch + wx0 * 4, out + wx0, bytes);
+      for (int wy = wy0 + 1; wy < wy1; ++wy) std::memcpy(rowAt(wy) + wx0 * 4, out + wx0, bytes);
     }
     return;
   }
   for (int y = y0; y < y1; ++y) {
     const std::uint16_t* row = src + y * srcPitch;
     for (int wy = rowStart_[y]; wy < rowStart_[y + 1]; ++wy) {
-      std::uint8_t* out = dst + wy * screen_->pitch;
+      std::uint8_t* out = rowAt(wy);
       for (int x = x0; x < x1; ++x) {
         const std::uint32_t c = lut_[row[x]];
         for (int wx = colStart_[x]; wx < colStart_[x + 1]; ++wx) {
@@ -241,25 +261,46 @@ TileBox ChangedPixels(const std::uint16_t* before, const std::uint16_t* now, int
 }  // namespace
 
 void SdlWindow::Show(SDL_Surface* frame) {
-  if (window_ == nullptr || screen_ == nullptr) return;
+  if (window_ == nullptr || (screen_ == nullptr && x11_ == nullptr)) return;
+  const bool direct = screen_ == nullptr;  // Xlib sends, from the strip
   const auto* pixels = static_cast<const std::uint16_t*>(frame->pixels);
   const int pitch = frame->pitch / 2;
-  if (SDL_MUSTLOCK(screen_)) SDL_LockSurface(screen_);
+  if (!direct && SDL_MUSTLOCK(screen_)) SDL_LockSurface(screen_);
   rects_.clear();
-  // Sends the columns [x0, x1) of the band of rows [y0, y1), and remembers what it sent.
+  // Sends the columns [x0, x1) of the band of rows [y0, y1), at most a band of tiles high,
+  // and remembers what it sent.
   auto send = [&](int x0, int x1, int y0, int y1) {
-    Blit(frame, x0, y0, x1, y1);
+    const int wx0 = colStart_[x0], wy0 = rowStart_[y0];
+    const int ww = colStart_[x1] - wx0, wh = rowStart_[y1] - wy0;
+    if (direct) {
+      Blit(frame, x0, y0, x1, y1,
+           {reinterpret_cast<std::uint8_t*>(strip_.data()), windowW_ * 4, wy0});
+      x11_->Put(strip_.data() + wx0, windowW_ * 4, wx0, wy0, ww, wh);
+    } else {
+      Blit(frame, x0, y0, x1, y1, {static_cast<std::uint8_t*>(screen_->pixels), screen_->pitch, 0});
+      rects_.push_back({wx0, wy0, ww, wh});
+    }
     for (int y = y0; y < y1; ++y)
       std::memcpy(&previous_[y * 800u + x0], pixels + y * pitch + x0,
                   static_cast<size_t>(x1 - x0) * 2);
-    rects_.push_back({colStart_[x0], rowStart_[y0], colStart_[x1] - colStart_[x0],
-                      rowStart_[y1] - rowStart_[y0]});
   };
   if (fullRedraw_ || previous_.size() != 800u * 600u) {
-    SDL_FillRect(screen_, nullptr, SDL_MapRGB(screen_->format, 0, 0, 0));
     previous_.assign(800u * 600u, 0);
-    send(0, 800, 0, 600);
-    rects_.back() = {0, 0, screen_->w, screen_->h};
+    if (direct) {
+      // The black bars, then the picture a band at a time.
+      const int right = ox_ + dw_, bottom = oy_ + dh_;
+      x11_->Black(0, 0, windowW_, oy_);
+      x11_->Black(0, bottom, windowW_, windowH_ - bottom);
+      x11_->Black(0, oy_, ox_, dh_);
+      x11_->Black(right, oy_, windowW_ - right, dh_);
+    } else {
+      SDL_FillRect(screen_, nullptr, SDL_MapRGB(screen_->format, 0, 0, 0));
+    }
+    for (int y = 0; y < 600; y += kTileH) send(0, 800, y, std::min(y + kTileH, 600));
+    if (!direct) {
+      rects_.clear();
+      rects_.push_back({0, 0, screen_->w, screen_->h});
+    }
     fullRedraw_ = false;
   } else {
     // Only the pixels that changed go to the window: in each band of tiles, the box around
@@ -298,16 +339,13 @@ void SdlWindow::Show(SDL_Surface* frame) {
       if (x0 >= 0) send(x0, x1, ty + y0, ty + y1);
     }
   }
-  if (SDL_MUSTLOCK(screen_)) SDL_UnlockSurface(screen_);
-  if (rects_.empty()) return;
-  // A few boxes go straight to the X server without waiting for its answer; a whole picture
-  // goes through SDL, in shared memory where the server offers it.
-  long area = 0;
-  for (const SDL_Rect& r : rects_) area += static_cast<long>(r.w) * r.h;
-  if (x11_ != nullptr && area <= static_cast<long>(screen_->w) * screen_->h / 4 &&
-      x11_->Send(rects_.data(), static_cast<int>(rects_.size())))
+  if (direct) {
+    x11_->Flush();
     return;
-  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  }
+  if (SDL_MUSTLOCK(screen_)) SDL_UnlockSurface(screen_);
+  if (!rects_.empty())
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
 bool SdlWindow::Fullscreen() const {
@@ -343,6 +381,9 @@ void SdlWindow::Release() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   screen_ = nullptr;
+  format_ = nullptr;
+  strip_.clear();
+  strip_.shrink_to_fit();
   previous_.clear();
   SDL_ShowCursor(SDL_ENABLE);
 }

@@ -56,9 +56,10 @@ class SdlWindow final : public InputSource {
   void Show(SDL_Surface* frame);
   void Release();
 
-  // The window's own pixels, as last sent (for tests).
+  // The window's own pixels, as last sent, where SDL keeps them (for tests); null when the
+  // window sends to an X server itself.
   const SDL_Surface* WindowSurface() const { return screen_; }
-  // True when small changes go to an X server by Xlib, without SDL (for tests).
+  // True when the window sends to an X server by Xlib, without SDL (for tests).
   bool SendsToX11() const { return x11_ != nullptr; }
 
   void Poll(std::deque<InputEvent>& queue) override;
@@ -76,19 +77,29 @@ class SdlWindow final : public InputSource {
   void Translate(const SDL_Event& e, std::deque<InputEvent>& queue);
   // Where the 800 × 600 picture lies in the window: scaled, its aspect kept, centred.
   void Layout();
-  // Scales the source rows [y0, y1) and columns [x0, x1) into the window surface.
-  void Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1);
+  // Window pixels to scale into: rows `pitch` bytes apart, the first of them the window's row
+  // `firstRow`.
+  struct Target {
+    std::uint8_t* pixels;
+    int pitch;
+    int firstRow;
+  };
+  // Scales the source rows [y0, y1) and columns [x0, x1) into the target.
+  void Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1, const Target& to);
   std::int32_t ToBufferX(int windowX) const;
 
   bool windowed_;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* screen_ = nullptr;  // the window's own surface, owned by SDL
+  SDL_Surface* screen_ = nullptr;  // the window's own surface, owned by SDL, where SDL sends
+  const SDL_PixelFormat* format_ = nullptr;  // the window's pixel format
+  int windowW_ = 0, windowH_ = 0;
+  std::vector<std::uint32_t> strip_;  // rows of the window, converted before Xlib sends them
   bool fullRedraw_ = true;
   int ox_ = 0, oy_ = 0, dw_ = 800, dh_ = 600;
   std::vector<int> colStart_, colEnd_, rowStart_, rowEnd_;
   std::vector<int> sourceCol_;       // the back-buffer column of each window column
   std::vector<SDL_Rect> rects_;      // the parts of the window sent this frame
-  std::unique_ptr<X11Present> x11_;  // sends small changes itself on an X server
+  std::unique_ptr<X11Present> x11_;  // sends to an X server itself
   std::uint32_t red_[32] = {}, green_[64] = {}, blue_[32] = {};
   bool splitChannels_ = false;
   std::vector<std::uint32_t> lut_;       // RGB565 → the window's pixel format

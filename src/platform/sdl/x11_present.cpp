@@ -13,44 +13,78 @@ namespace korvalin {
 #ifdef KORVALIN_HAVE_X11
 namespace {
 
-// An image over the window surface's own pixels, without shared memory: Xlib copies the boxes
-// into its request buffer, so the surface may be drawn again at once and there is nothing to
-// wait for.
 class XlibPresent final : public X11Present {
  public:
-  XlibPresent(Display* display, Window window, GC gc, XImage* image)
-      : display_(display), window_(window), gc_(gc), image_(image) {}
+  XlibPresent(Display* display, Window window, Visual* visual, int depth, GC gc,
+              SDL_PixelFormat* format)
+      : display_(display),
+        window_(window),
+        visual_(visual),
+        depth_(depth),
+        gc_(gc),
+        format_(format) {}
   ~XlibPresent() override {
-    image_->data = nullptr;  // the surface's pixels, SDL's to free
-    XDestroyImage(image_);
     XFreeGC(display_, gc_);
+    SDL_FreeFormat(format_);
   }
   XlibPresent(const XlibPresent&) = delete;
   XlibPresent& operator=(const XlibPresent&) = delete;
 
-  bool Send(const SDL_Rect* rects, int count) override {
-    for (int i = 0; i < count; ++i) {
-      const SDL_Rect& r = rects[i];
-      XPutImage(display_, window_, gc_, image_, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
-                static_cast<unsigned>(r.h));
-    }
-    XFlush(display_);
-    return true;
+  const SDL_PixelFormat* Format() const override { return format_; }
+
+  void Put(const std::uint32_t* pixels, int pitch, int x, int y, int w, int h) override {
+    if (w <= 0 || h <= 0) return;
+    // An image over the caller's pixels, without shared memory: Xlib copies the box into its
+    // request buffer, so there is nothing to wait for.
+    XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                                 reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels)),
+                                 static_cast<unsigned>(w), static_cast<unsigned>(h), 32, pitch);
+    if (image == nullptr) return;
+    // The pixels are in this machine's byte order; Xlib turns them round for a server of the
+    // other order.
+    image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    XPutImage(display_, window_, gc_, image, 0, 0, x, y, static_cast<unsigned>(w),
+              static_cast<unsigned>(h));
+    image->data = nullptr;  // the caller's
+    XDestroyImage(image);
   }
+
+  void Black(int x, int y, int w, int h) override {
+    if (w <= 0 || h <= 0) return;
+    XSetForeground(display_, gc_, BlackPixel(display_, DefaultScreen(display_)));
+    XFillRectangle(display_, window_, gc_, x, y, static_cast<unsigned>(w),
+                   static_cast<unsigned>(h));
+  }
+
+  void Flush() override { XFlush(display_); }
 
   bool Quiet() override { return XEventsQueued(display_, QueuedAfterReading) == 0; }
 
  private:
   Display* display_;
   Window window_;
+  Visual* visual_;
+  int depth_;
   GC gc_;
-  XImage* image_;
+  SDL_PixelFormat* format_;
 };
+
+// True when the server keeps pixels of this depth in 32 bits.
+bool ThirtyTwoBits(Display* display, int depth) {
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  if (formats == nullptr) return false;
+  bool found = false;
+  for (int i = 0; i < count; ++i)
+    if (formats[i].depth == depth) found = formats[i].bits_per_pixel == 32;
+  XFree(formats);
+  return found;
+}
 
 }  // namespace
 
-std::unique_ptr<X11Present> X11Present::For(SDL_Window* window, SDL_Surface* surface) {
-  if (window == nullptr || surface == nullptr || surface->pixels == nullptr) return nullptr;
+std::unique_ptr<X11Present> X11Present::For(SDL_Window* window) {
+  if (window == nullptr) return nullptr;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
@@ -59,37 +93,29 @@ std::unique_ptr<X11Present> X11Present::For(SDL_Window* window, SDL_Surface* sur
   const Window xwindow = info.info.x11.window;
   XWindowAttributes attrs;
   if (XGetWindowAttributes(display, xwindow, &attrs) == 0) return nullptr;
-  const SDL_PixelFormat* f = surface->format;
-  // Only where the surface is laid out as the window's visual: SDL makes it so, but a surface
-  // of another depth or channel order would show wrong colours.
-  if (f->palette != nullptr || attrs.visual->red_mask != f->Rmask ||
-      attrs.visual->green_mask != f->Gmask || attrs.visual->blue_mask != f->Bmask)
+  const Visual* v = attrs.visual;
+  // SDL may pick a direct-colour visual, whose colour map it fills as a straight ramp: the
+  // pixels are laid out the same.
+  if ((v->c_class != TrueColor && v->c_class != DirectColor) ||
+      (attrs.depth != 24 && attrs.depth != 32) || !ThirtyTwoBits(display, attrs.depth))
     return nullptr;
-  XImage* image =
-      XCreateImage(display, attrs.visual, static_cast<unsigned>(attrs.depth), ZPixmap, 0,
-                   static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
-                   static_cast<unsigned>(surface->h), 32, surface->pitch);
-  if (image == nullptr) return nullptr;
-  // The surface's pixels are in this machine's byte order; Xlib turns them round for a server
-  // of the other order.
-  image->byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
-  if (image->bits_per_pixel != f->BytesPerPixel * 8 || image->bytes_per_line != surface->pitch) {
-    image->data = nullptr;
-    XDestroyImage(image);
-    return nullptr;
-  }
+  const Uint32 kind = SDL_MasksToPixelFormatEnum(32, static_cast<Uint32>(v->red_mask),
+                                                 static_cast<Uint32>(v->green_mask),
+                                                 static_cast<Uint32>(v->blue_mask), 0);
+  if (kind == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+  SDL_PixelFormat* format = SDL_AllocFormat(kind);
+  if (format == nullptr) return nullptr;
   GC gc = XCreateGC(display, xwindow, 0, nullptr);
   if (gc == nullptr) {
-    image->data = nullptr;
-    XDestroyImage(image);
+    SDL_FreeFormat(format);
     return nullptr;
   }
-  return std::make_unique<XlibPresent>(display, xwindow, gc, image);
+  return std::make_unique<XlibPresent>(display, xwindow, attrs.visual, attrs.depth, gc, format);
 }
 
 #else
 
-std::unique_ptr<X11Present> X11Present::For(SDL_Window*, SDL_Surface*) {
+std::unique_ptr<X11Present> X11Present::For(SDL_Window*) {
   return nullptr;
 }
 

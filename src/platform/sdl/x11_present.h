@@ -1,25 +1,32 @@
-// Sends parts of the window surface straight to an X server: one request for the changed
-// boxes, flushed but not waited for. SDL's own update of an X11 window surface waits for the
-// server to answer at every frame.
+// Sends the game window's pixels straight to an X server, a box at a time, flushed but not
+// waited for. SDL's own window surface would keep a copy of the whole window in shared memory
+// (3 MB at 1024 × 768) and wait for the server to answer at every frame; with this, the window
+// needs only a strip of rows to convert into.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 struct SDL_Window;
-struct SDL_Surface;
-struct SDL_Rect;
+struct SDL_PixelFormat;
 
 namespace korvalin {
 
 class X11Present {
  public:
   // Null when the window is not on an X server, when the game was built without Xlib, or when
-  // the surface's pixels are not laid out as the window's own.
-  static std::unique_ptr<X11Present> For(SDL_Window* window, SDL_Surface* surface);
+  // the window's pixels are not of 32 bits in three channels.
+  static std::unique_ptr<X11Present> For(SDL_Window* window);
   virtual ~X11Present() = default;
-  // Sends these boxes of the surface's pixels to the window; the pixels may change as soon as
-  // it returns. False when the server cannot be told: the caller sends them another way.
-  virtual bool Send(const SDL_Rect* rects, int count) = 0;
+  // The window's pixel format.
+  virtual const SDL_PixelFormat* Format() const = 0;
+  // Sends the box of w × h window pixels at (x, y), read from `pixels`, rows `pitch` bytes
+  // apart. Xlib copies them: they may change as soon as it returns.
+  virtual void Put(const std::uint32_t* pixels, int pitch, int x, int y, int w, int h) = 0;
+  // Paints the box black.
+  virtual void Black(int x, int y, int w, int h) = 0;
+  // Sends what the boxes left waiting, without waiting for the server.
+  virtual void Flush() = 0;
   // True when the server has sent nothing that waits to be read: no event for SDL to fetch.
   virtual bool Quiet() = 0;
 };
