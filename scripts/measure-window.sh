@@ -54,7 +54,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # Nanoseconds on the CPU of every living thread of a process: clock ticks (10 ms) are too
 # coarse for the idle menu's few milliseconds and for a pass's fraction of one.
-run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { print t }'; }
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f\n", t }'; }
 now_ns() { date +%s%N; }
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 record() { echo "$1 $2" >>"$work/figures.$3"; }
