@@ -11,5 +11,5 @@ tests=$KORVALIN_BUILD_DIR/tests/korvalin_sim_tests
 start_x 1024x768x24
 out=$(SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$tests" --gtest_filter='WindowX11.*' 2>&1) ||
   { echo "$out" >&2; fail "the window test failed on X"; }
-echo "$out" | grep -q '\[  PASSED  \] 1 test' || { echo "$out" >&2; fail "the X window test did not run"; }
+echo "$out" | grep -q '\[  PASSED  \] 2 tests' || { echo "$out" >&2; fail "the X window test did not run"; }
 echo "ok: the X server shows what the window sends"

@@ -129,6 +129,42 @@ TEST(WindowX11, TheServerShowsEveryFrameScaledWhenTheWindowSendsItself) {
   SDL_FreeSurface(frame);
   window.Release();
 }
+
+// A local server reads the boxes from a ring of shared memory, which starts over every few
+// frames when they are large: no box may be overwritten before the server has read it, nor
+// one lost at the turn.
+TEST(WindowX11, BoxesSentThroughTheSharedRingAllArrive) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver == nullptr || std::string(driver) != "x11") GTEST_SKIP() << "not on an X server";
+  SdlWindow window(false);
+  window.Open();
+  ASSERT_TRUE(window.SendsToX11());
+#ifdef KORVALIN_HAVE_XSHM
+  EXPECT_TRUE(window.SendsFromSharedMemory());
+#endif
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 16, SDL_PIXELFORMAT_RGB565);
+  auto* px = static_cast<Uint16*>(frame->pixels);
+  const int pitch = frame->pitch / 2;
+  std::mt19937 rng(5);
+  for (int i = 0; i < 800 * 600; ++i) px[i] = static_cast<Uint16>(rng());
+  window.Show(frame);
+  // Boxes from a ball's to a third of the screen, a few a frame, far more in all than the
+  // ring holds; nothing is read back between frames.
+  for (int f = 0; f < 60; ++f) {
+    for (int b = 0; b < 3; ++b) {
+      const int w = 1 + static_cast<int>(rng() % 400), h = 1 + static_cast<int>(rng() % 300);
+      const int x = static_cast<int>(rng() % static_cast<unsigned>(800 - w + 1));
+      const int y = static_cast<int>(rng() % static_cast<unsigned>(600 - h + 1));
+      const auto v = static_cast<Uint16>(rng());
+      for (int r = y; r < y + h; ++r)
+        for (int c = x; c < x + w; ++c) px[r * pitch + c] ^= v;
+    }
+    window.Show(frame);
+  }
+  EXPECT_EQ(ServerDiffers(window.window(), frame), "");
+  SDL_FreeSurface(frame);
+  window.Release();
+}
 #endif
 
 }  // namespace

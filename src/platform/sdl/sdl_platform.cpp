@@ -175,6 +175,7 @@ void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1, c
   const int bpp = format_->BytesPerPixel;
   const auto* src = static_cast<const std::uint16_t*>(frame->pixels);
   const int srcPitch = frame->pitch / 2;
+  // The target's row for window row wy; window column wx lands at [wx - to.firstCol] of it.
   auto rowAt = [&to](int wy) {
     return to.pixels + static_cast<std::ptrdiff_t>(wy - to.firstRow) * to.pitch;
   };
@@ -183,22 +184,23 @@ void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1, c
     // repeat it copied whole.
     const int wx0 = colStart_[x0], wx1 = colStart_[x1];
     const auto bytes = static_cast<size_t>(wx1 - wx0) * 4;
-    const int* column = sourceCol_.data();
+    const int* column = sourceCol_.data() + wx0;
     const std::uint32_t* lut = lut_.data();
+    const int n = wx1 - wx0, skip = wx0 - to.firstCol;
     for (int y = y0; y < y1; ++y) {
       const int wy0 = rowStart_[y], wy1 = rowStart_[y + 1];
       if (wy0 == wy1) continue;
       const std::uint16_t* row = src + y * srcPitch;
-      auto* out = reinterpret_cast<std::uint32_t*>(rowAt(wy0));
+      auto* out = reinterpret_cast<std::uint32_t*>(rowAt(wy0)) + skip;
       if (splitChannels_) {
-        for (int wx = wx0; wx < wx1; ++wx) {
-          const std::uint32_t v = row[column[wx]];
-          out[wx] = red_[v >> 11] | green_[(v >> 5) & 63] | blue_[v & 31];
+        for (int i = 0; i < n; ++i) {
+          const std::uint32_t v = row[column[i]];
+          out[i] = red_[v >> 11] | green_[(v >> 5) & 63] | blue_[v & 31];
         }
       } else {
-        for (int wx = wx0; wx < wx1; ++wx) out[wx] = lut[row[column[wx]]];
+        for (int i = 0; i < n; ++i) out[i] = lut[row[column[i]]];
       }
-      for (int wy = wy0 + 1; wy < wy1; ++wy) std::memcpy(rowAt(wy) + wx0 * 4, out + wx0, bytes);
+      for (int wy = wy0 + 1; wy < wy1; ++wy) std::memcpy(rowAt(wy) + skip * 4, out, bytes);
     }
     return;
   }
@@ -208,10 +210,8 @@ void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1, c
       std::uint8_t* out = rowAt(wy);
       for (int x = x0; x < x1; ++x) {
         const std::uint32_t c = lut_[row[x]];
-        for (int wx = colStart_[x]; wx < colStart_[x + 1]; ++wx) {
-          if (bpp == 4) {
-            reinterpret_cast<std::uint32_t*>(out)[wx] = c;
-          } else if (bpp == 2) {
+        for (int wx = colStart_[x] - to.firstCol; wx < colStart_[x + 1] - to.firstCol; ++wx) {
+          if (bpp == 2) {
             reinterpret_cast<std::uint16_t*>(out)[wx] = static_cast<std::uint16_t>(c);
           } else {
             std::memcpy(out + wx * bpp, &c, static_cast<size_t>(bpp));
@@ -272,7 +272,10 @@ void SdlWindow::Show(SDL_Surface* frame) {
   auto send = [&](int x0, int x1, int y0, int y1) {
     const int wx0 = colStart_[x0], wy0 = rowStart_[y0];
     const int ww = colStart_[x1] - wx0, wh = rowStart_[y1] - wy0;
-    if (direct) {
+    if (std::uint32_t* room = direct ? x11_->Room(ww, wh) : nullptr; room != nullptr) {
+      Blit(frame, x0, y0, x1, y1, {reinterpret_cast<std::uint8_t*>(room), ww * 4, wy0, wx0});
+      x11_->PutRoom(room, wx0, wy0, ww, wh);
+    } else if (direct) {
       Blit(frame, x0, y0, x1, y1,
            {reinterpret_cast<std::uint8_t*>(strip_.data()), windowW_ * 4, wy0});
       x11_->Put(strip_.data() + wx0, windowW_ * 4, wx0, wy0, ww, wh);

@@ -61,6 +61,8 @@ class SdlWindow final : public InputSource {
   const SDL_Surface* WindowSurface() const { return screen_; }
   // True when the window sends to an X server by Xlib, without SDL (for tests).
   bool SendsToX11() const { return x11_ != nullptr; }
+  // True when the X server reads what the window sends from shared memory (for tests).
+  bool SendsFromSharedMemory() const { return x11_ != nullptr && x11_->Shared(); }
 
   void Poll(std::deque<InputEvent>& queue) override;
   std::int32_t CursorX() override { return cursorX_; }
@@ -78,11 +80,12 @@ class SdlWindow final : public InputSource {
   // Where the 800 × 600 picture lies in the window: scaled, its aspect kept, centred.
   void Layout();
   // Window pixels to scale into: rows `pitch` bytes apart, the first of them the window's row
-  // `firstRow`.
+  // `firstRow`, each starting at the window's column `firstCol`.
   struct Target {
     std::uint8_t* pixels;
     int pitch;
     int firstRow;
+    int firstCol = 0;
   };
   // Scales the source rows [y0, y1) and columns [x0, x1) into the target.
   void Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1, const Target& to);
