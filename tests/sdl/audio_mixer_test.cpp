@@ -146,6 +146,42 @@ TEST_F(Mixer, TheNewestSoundOnAChannelCutsOffTheOlderAndADamagedFileChangesNothi
   }
 }
 
+// Sounds are kept converted between plays: a file changed on disk plays as it now is, one
+// gone or damaged since plays nothing new, and a long game's many sounds stay within bounds.
+TEST_F(Mixer, AFileSoundPlaysAsTheFileNowIsThoughKeptBetweenPlays) {
+  sound->Open();
+  const std::uint32_t beep = MixedLength("beep.wav"), blip = MixedLength("blip.wav");
+  const auto hit = dir / "hit.wav";
+  std::filesystem::copy_file(Fixture("beep.wav"), hit);
+  ASSERT_TRUE(sound->PlayFile(hit.string()));
+  ASSERT_TRUE(sound->PlayFile(hit.string()));
+  EXPECT_EQ(ChunkLength(SdlMixer::kFileChannel), beep);
+  // Replaced by another sound: in place, and by a new file under the same name.
+  std::filesystem::copy_file(Fixture("blip.wav"), hit,
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(sound->PlayFile(hit.string()));
+  EXPECT_EQ(ChunkLength(SdlMixer::kFileChannel), blip);
+  std::filesystem::remove(hit);
+  std::filesystem::copy_file(Fixture("beep.wav"), hit);
+  ASSERT_TRUE(sound->PlayFile(hit.string()));
+  EXPECT_EQ(ChunkLength(SdlMixer::kFileChannel), beep);
+  // Damaged, then gone: nothing new plays, the older sound plays on.
+  std::ofstream(hit, std::ios::trunc) << "RIFF\x10\x00\x00\x00WAVEnot really a sound";
+  EXPECT_FALSE(sound->PlayFile(hit.string()));
+  std::filesystem::remove(hit);
+  EXPECT_FALSE(sound->PlayFile(hit.string()));
+  EXPECT_EQ(ChunkLength(SdlMixer::kFileChannel), beep);
+  EXPECT_EQ(Mix_Playing(SdlMixer::kFileChannel), 1);
+  // Many different files, each played once: the last still plays whole.
+  for (int i = 0; i < 200; ++i) {
+    const auto each = dir / ("each" + std::to_string(i) + ".wav");
+    std::filesystem::copy_file(Fixture(i % 2 == 0 ? "beep.wav" : "blip.wav"), each);
+    ASSERT_TRUE(sound->PlayFile(each.string())) << i;
+  }
+  EXPECT_EQ(ChunkLength(SdlMixer::kFileChannel), blip);
+  EXPECT_EQ(Mix_Playing(SdlMixer::kFileChannel), 1);
+}
+
 TEST_F(Mixer, AnMp3PieceReachesTheOutputAndTheWatchdogCommandsRestartIt) {
   // Streamed, then decoded ahead (as the menu's intro); a folder with a blank in its name:
   // the open command takes the path as it comes.

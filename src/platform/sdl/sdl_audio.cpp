@@ -9,6 +9,7 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/stat.h>
 #endif
 
 namespace korvalin {
@@ -83,8 +84,14 @@ void SdlMixer::Unlock() {
 
 SdlSound::~SdlSound() {
   // Freeing a chunk stops every channel that plays it first.
-  if (fileSound_ != nullptr) Mix_FreeChunk(fileSound_);
+  for (KeptFile& k : kept_) Mix_FreeChunk(k.chunk);
   if (buffer_ != nullptr) Mix_FreeChunk(buffer_);
+}
+
+void SdlSound::Forget(std::size_t index) {
+  keptBytes_ -= kept_[index].chunk->alen;
+  Mix_FreeChunk(kept_[index].chunk);
+  kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void SdlSound::Open() {
@@ -93,12 +100,43 @@ void SdlSound::Open() {
 
 bool SdlSound::PlayFile(const std::string& path) {
   if (!mixer_.Ready()) return false;
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-  if (chunk == nullptr) return false;  // damaged or of an unknown kind: the older one plays on
-  // The newest sound cuts the older one off; its chunk goes once the channel has let go of it.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;  // gone: the older one plays on
+  const KeptFile now{path,
+                     nullptr,
+                     static_cast<std::int64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     static_cast<std::int64_t>(st.st_dev),
+                     static_cast<std::int64_t>(st.st_ino),
+                     ++plays_};
+  auto same = [&now](const KeptFile& k) {
+    return k.size == now.size && k.changed == now.changed && k.device == now.device &&
+           k.inode == now.inode;
+  };
+  auto it = std::find_if(kept_.begin(), kept_.end(),
+                         [&path](const KeptFile& k) { return k.path == path; });
+  if (it == kept_.end() || !same(*it)) {
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (chunk == nullptr) return false;  // damaged or of an unknown kind: the older one plays on
+    if (it != kept_.end()) Forget(static_cast<std::size_t>(it - kept_.begin()));
+    kept_.push_back(now);
+    kept_.back().chunk = chunk;
+    keptBytes_ += chunk->alen;
+    it = kept_.end() - 1;
+  }
+  it->lastPlay = now.lastPlay;
+  Mix_Chunk* chunk = it->chunk;
+  // The newest sound cuts the older one off.
   Mix_HaltChannel(SdlMixer::kFileChannel);
-  if (fileSound_ != nullptr) Mix_FreeChunk(fileSound_);
-  fileSound_ = chunk;
+  // Over the budget, the sounds played longest ago go (never the one about to play).
+  while (keptBytes_ > kKeptBytes && kept_.size() > 1) {
+    std::size_t oldest = kept_.size();
+    for (std::size_t i = 0; i < kept_.size(); ++i)
+      if (kept_[i].chunk != chunk &&
+          (oldest == kept_.size() || kept_[i].lastPlay < kept_[oldest].lastPlay))
+        oldest = i;
+    Forget(oldest);
+  }
   return Mix_PlayChannel(SdlMixer::kFileChannel, chunk, 0) >= 0;
 }
 

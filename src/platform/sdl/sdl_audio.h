@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "audio/audio.h"
 
@@ -60,9 +61,24 @@ class SdlSound final : public SoundOut {
   void PlayBuffer() override;
 
  private:
+  // A sound file as last read, converted for the device. The same few files play at every
+  // hit of a brick or the paddle: each is read and converted once, and again only when the
+  // file on disk is another (its size, time of change or identity differ).
+  struct KeptFile {
+    std::string path;
+    Mix_Chunk* chunk = nullptr;
+    std::int64_t size = 0, changed = 0, device = 0, inode = 0;
+    std::uint64_t lastPlay = 0;
+  };
+  // The kept sounds' converted bytes stay under this; the least recently played go first.
+  static constexpr std::size_t kKeptBytes = 1024 * 1024;
+  void Forget(std::size_t index);
+
   SdlMixer& mixer_;
-  Mix_Chunk* fileSound_ = nullptr;  // what the file channel plays or last played
-  Mix_Chunk* buffer_ = nullptr;     // the buffer channel's current buffer
+  std::vector<KeptFile> kept_;
+  std::size_t keptBytes_ = 0;
+  std::uint64_t plays_ = 0;
+  Mix_Chunk* buffer_ = nullptr;  // the buffer channel's current buffer
 };
 
 // Understands the commands the music routines send: "open PATH alias sequence",
