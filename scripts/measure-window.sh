@@ -5,7 +5,9 @@
 #   - the game process's CPU (all its threads, from /proc) per pass while the computer plays at
 #     60 passes per second, full screen on level 1, full screen on a busy late level (level 22,
 #     played as a one-level set) and in an 800 x 600 window; the X server's share alongside;
-#   - peak resident memory in the menu, and in play (counted afresh from "Jouer" on).
+#   - peak resident memory in the menu, and in play (counted afresh from "Jouer" on);
+#   - the floor: the CPU per pass of a program that does nothing but wake 60 times a second
+#     (korvalin-pace-floor), measured in each run, since on a virtual machine that moves too.
 #
 #   scripts/measure-window.sh [-r RUNS] [-s SECONDS] [BINARY...]
 #     RUNS of each (default 5), SECONDS of play per figure (default 15); each BINARY in turn,
@@ -26,12 +28,15 @@ shift $((OPTIND - 1))
 bins=("$@")
 cmake --preset release >/dev/null
 if [ ${#bins[@]} -eq 0 ]; then
-  cmake --build --preset release -j "${JOBS:-2}" --target korvalin korvalin-first-map >/dev/null
+  cmake --build --preset release -j "${JOBS:-2}" --target korvalin korvalin-first-map \
+    korvalin-pace-floor >/dev/null
   bins=(build/release/korvalin/korvalin)
 else
-  cmake --build --preset release -j "${JOBS:-2}" --target korvalin-first-map >/dev/null
+  cmake --build --preset release -j "${JOBS:-2}" --target korvalin-first-map korvalin-pace-floor \
+    >/dev/null
 fi
 mapper=$PWD/build/release/tools/measure/korvalin-first-map
+floor=$PWD/build/release/tools/measure/korvalin-pace-floor
 # The game runs as a player would: never as root, whom Xlib denies a compose cache of their own.
 as_player=()
 if [ "$(id -u)" = 0 ]; then as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
@@ -146,6 +151,8 @@ for i in "${!bins[@]}"; do
   cp "$content/niveaux/niv00022.bri" "$work/late/niveaux/niv00001.bri"
 done
 for run in $(seq "$runs"); do
+  # What waking 60 times a second costs alone at this moment: no pass can cost less.
+  echo "floor_ms_per_pass $("${as_player[@]}" "$floor" "$seconds")" >>"$work/figures.floor"
   for i in "${!bins[@]}"; do
     echo "run $run of $runs: ${bins[$i]} (load average $(cut -d' ' -f1-3 /proc/loadavg))" >&2
     play "$i" level1 || play "$i" level1
@@ -155,8 +162,12 @@ for run in $(seq "$runs"); do
 done
 
 echo "Xvfb 1024x768x24, $runs runs of ${seconds} s, load average now $(cut -d' ' -f1-3 /proc/loadavg)"
-for i in "${!bins[@]}"; do
-  echo "${bins[$i]}: minimum / median / maximum"
+for i in floor "${!bins[@]}"; do
+  if [ "$i" = floor ]; then
+    echo "a program that only wakes 60 times a second: minimum / median / maximum"
+  else
+    echo "${bins[$i]}: minimum / median / maximum"
+  fi
   awk '{ v[$1] = v[$1] " " $2 }
        END {
          for (k in v) {
