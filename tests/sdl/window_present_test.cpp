@@ -1,5 +1,5 @@
-// The window shows the back buffer scaled to the full screen, sending only the tiles that
-// changed: after any frame the window holds exactly the scaled picture of that frame.
+// The window shows the back buffer scaled to the full screen, sending only the parts the
+// display drew on: after any frame the window holds exactly the scaled picture of that frame.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "display/frame_damage.h"
 #include "platform/sdl/sdl_platform.h"
 #include "support/window_pixels.h"
 
@@ -49,15 +50,26 @@ TEST(WindowPresent, EveryFrameShowsWhollyScaledThoughOnlyChangedTilesAreSent) {
       {"a block across bands and tiles", {{250, 150, 300, 200}}},
       {"the whole frame", {{0, 0, 800, 600}}},
   };
+  // As the display tells it: where it drew since the frame shown before.
+  FrameDamage damage;
+  frame->userdata = &damage;
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
-    for (const Box& b : c.boxes)
+    damage.Clear();
+    for (const Box& b : c.boxes) {
       for (int y = b.y; y < b.y + b.h; ++y)
         for (int x = b.x; x < b.x + b.w; ++x) px[y * frame->pitch / 2 + x] ^= 0x5A5A;
+      damage.Mark(b.x, b.y, b.x + b.w, b.y + b.h);
+    }
     window.Show(frame);
     EXPECT_TRUE(WindowShows(screen, frame));
   }
-  window.Show(frame);  // nothing changed: nothing to send, and still the same picture
+  damage.Clear();
+  window.Show(frame);  // nothing drawn: nothing to send, and still the same picture
+  EXPECT_TRUE(WindowShows(screen, frame));
+  // Drawn over with the same pixels: sent again, the picture the same.
+  damage.Mark(0, 0, 800, 600);
+  window.Show(frame);
   EXPECT_TRUE(WindowShows(screen, frame));
   SDL_FreeSurface(frame);
   window.Release();

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "display/frame_damage.h"
 #include "platform/sdl/sdl_platform.h"
 #include "support/window_pixels.h"
 
@@ -105,25 +106,37 @@ TEST(WindowX11, TheServerShowsEveryFrameScaledWhenTheWindowSendsItself) {
       {"a block over a quarter of the window", {0, 0, 600, 400}},
       {"small again after a large one", {640, 480, 20, 10}},
   };
+  // As the display tells it: where it drew since the frame shown before.
+  FrameDamage damage;
+  frame->userdata = &damage;
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
     for (int y = c.box.y; y < c.box.y + c.box.h; ++y)
       for (int x = c.box.x; x < c.box.x + c.box.w; ++x) px[y * frame->pitch / 2 + x] ^= 0x5A5A;
+    damage.Clear();
+    damage.Mark(c.box.x, c.box.y, c.box.x + c.box.w, c.box.y + c.box.h);
     window.Show(frame);
     EXPECT_EQ(ServerDiffers(window.window(), frame), "");
   }
   // Alt+Enter: a window of another size; the window still sends itself, the whole picture
   // first, then what changes.
+  auto changeOne = [&](int at) {
+    px[at] ^= 0xFFFF;
+    damage.Clear();
+    damage.Mark(at % 800, at / 800, at % 800 + 1, at / 800 + 1);
+  };
   window.ToggleFullscreen();
+  damage.Clear();
   window.Show(frame);
-  px[1000] ^= 0xFFFF;
+  changeOne(1000);
   window.Show(frame);
   EXPECT_TRUE(window.SendsToX11());
   EXPECT_EQ(ServerDiffers(window.window(), frame), "");
   // And back to the whole screen.
   window.ToggleFullscreen();
+  damage.Clear();
   window.Show(frame);
-  px[2000] ^= 0xFFFF;
+  changeOne(2000);
   window.Show(frame);
   EXPECT_EQ(ServerDiffers(window.window(), frame), "");
   SDL_FreeSurface(frame);
@@ -150,7 +163,10 @@ TEST(WindowX11, BoxesSentThroughTheSharedRingAllArrive) {
   window.Show(frame);
   // Boxes from a ball's to a third of the screen, a few a frame, far more in all than the
   // ring holds; nothing is read back between frames.
+  FrameDamage damage;
+  frame->userdata = &damage;
   for (int f = 0; f < 60; ++f) {
+    damage.Clear();
     for (int b = 0; b < 3; ++b) {
       const int w = 1 + static_cast<int>(rng() % 400), h = 1 + static_cast<int>(rng() % 300);
       const int x = static_cast<int>(rng() % static_cast<unsigned>(800 - w + 1));
@@ -158,6 +174,7 @@ TEST(WindowX11, BoxesSentThroughTheSharedRingAllArrive) {
       const auto v = static_cast<Uint16>(rng());
       for (int r = y; r < y + h; ++r)
         for (int c = x; c < x + w; ++c) px[r * pitch + c] ^= v;
+      damage.Mark(x, y, x + w, y + h);
     }
     window.Show(frame);
   }

@@ -223,52 +223,15 @@ void SdlWindow::Blit(const SDL_Surface* frame, int x0, int y0, int x1, int y1, c
 }
 
 namespace {
-
 constexpr int kTileW = FrameDamage::kTileW, kTileH = FrameDamage::kTileH;
-
-// The pixels that differ between the 32 × 16 tile at `before` (rows of 800) and the one at
-// `now` (rows of `pitch`), looked for in its rows [y0, y1) and the words of four pixels that
-// cover its columns [x0, x1): their bounding box in the tile, or an empty box.
-struct TileBox {
-  int x0 = kTileW, x1 = 0, y0 = kTileH, y1 = 0;
-  bool Empty() const { return x0 >= x1; }
-};
-TileBox ChangedPixels(const std::uint16_t* before, const std::uint16_t* now, int pitch, int x0,
-                      int y0, int x1, int y1) {
-  TileBox box;
-  const int w0 = x0 / 4, w1 = (x1 + 3) / 4;
-  for (int r = y0; r < y1; ++r) {
-    std::uint64_t a[kTileW / 4], b[kTileW / 4];
-    std::memcpy(a, before + r * 800, sizeof a);
-    std::memcpy(b, now + r * pitch, sizeof b);
-    int first = -1, last = -1;
-    for (int i = w0; i < w1; ++i) {
-      const std::uint64_t d = a[i] ^ b[i];
-      if (d == 0) continue;
-      // Four pixels a word, the first one in the low bits.
-      if (first < 0) first = i * 4 + __builtin_ctzll(d) / 16;
-      last = i * 4 + (63 - __builtin_clzll(d)) / 16;
-    }
-    if (first < 0) continue;
-    box.x0 = std::min(box.x0, first);
-    box.x1 = std::max(box.x1, last + 1);
-    box.y0 = std::min(box.y0, r);
-    box.y1 = r + 1;
-  }
-  return box;
-}
-
 }  // namespace
 
 void SdlWindow::Show(SDL_Surface* frame) {
   if (window_ == nullptr || (screen_ == nullptr && x11_ == nullptr)) return;
-  const bool direct = screen_ == nullptr;  // Xlib sends, from the strip
-  const auto* pixels = static_cast<const std::uint16_t*>(frame->pixels);
-  const int pitch = frame->pitch / 2;
+  const bool direct = screen_ == nullptr;  // Xlib sends, from the strip or shared memory
   if (!direct && SDL_MUSTLOCK(screen_)) SDL_LockSurface(screen_);
   rects_.clear();
-  // Sends the columns [x0, x1) of the band of rows [y0, y1), at most a band of tiles high,
-  // and remembers what it sent.
+  // Sends the columns [x0, x1) of the band of rows [y0, y1), at most a band of tiles high.
   auto send = [&](int x0, int x1, int y0, int y1) {
     const int wx0 = colStart_[x0], wy0 = rowStart_[y0];
     const int ww = colStart_[x1] - wx0, wh = rowStart_[y1] - wy0;
@@ -283,12 +246,11 @@ void SdlWindow::Show(SDL_Surface* frame) {
       Blit(frame, x0, y0, x1, y1, {static_cast<std::uint8_t*>(screen_->pixels), screen_->pitch, 0});
       rects_.push_back({wx0, wy0, ww, wh});
     }
-    for (int y = y0; y < y1; ++y)
-      std::memcpy(&previous_[y * 800u + x0], pixels + y * pitch + x0,
-                  static_cast<size_t>(x1 - x0) * 2);
   };
-  if (fullRedraw_ || previous_.size() != 800u * 600u) {
-    previous_.assign(800u * 600u, 0);
+  // What the display drew on since the frame shown before; without it, anything may have
+  // changed.
+  const auto* damage = static_cast<const FrameDamage*>(frame->userdata);
+  if (fullRedraw_ || damage == nullptr || damage->all) {
     if (direct) {
       // The black bars, then the picture a band at a time.
       const int right = ox_ + dw_, bottom = oy_ + dh_;
@@ -306,38 +268,34 @@ void SdlWindow::Show(SDL_Surface* frame) {
     }
     fullRedraw_ = false;
   } else {
-    // Only the pixels that changed go to the window: in each band of tiles, the box around
-    // the changed pixels of a run of tiles. Runs less than a tile apart go as one: a
-    // rectangle fewer is worth more than 32 columns. The display may say which tiles it drew
-    // on; the others are the same as before.
-    const auto* damage = static_cast<const FrameDamage*>(frame->userdata);
-    for (int ty = 0; ty < 600; ty += kTileH) {
-      const int rows = std::min(kTileH, 600 - ty);
-      if (damage != nullptr && !damage->all && damage->rows[ty / kTileH] == 0) continue;
+    // Only what the display drew on goes to the window: in each band of tiles, the box around
+    // the drawn parts of a run of tiles. Runs less than a tile apart go as one: a rectangle
+    // fewer is worth more than 32 columns. (Comparing with the frame before would find nine
+    // tenths of it changed in play, at the price of a second frame's worth of memory read cold
+    // at every pass.)
+    for (int row = 0; row < FrameDamage::kRows; ++row) {
+      const std::uint32_t bits = damage->rows[static_cast<std::size_t>(row)];
+      if (bits == 0) continue;
+      const int ty = row * kTileH, rows = std::min(kTileH, 600 - ty);
       int x0 = -1, x1 = -1, y0 = 0, y1 = 0;
-      for (int tx = 0; tx < 800; tx += kTileW) {
-        // Only the part of the tile the display drew on, where it says.
-        FrameDamage::Span span{0, 0, kTileW, static_cast<std::uint8_t>(rows)};
-        if (damage != nullptr) {
-          if (!damage->Has(tx / kTileW, ty / kTileH)) continue;
-          span = damage->SpanOf(tx / kTileW, ty / kTileH);
-        }
-        const TileBox box =
-            ChangedPixels(&previous_[ty * 800u + tx], pixels + ty * pitch + tx, pitch, span.x0,
-                          span.y0, span.x1, std::min<int>(span.y1, rows));
-        if (box.Empty()) continue;
-        if (x0 >= 0 && tx + box.x0 - x1 > kTileW) {
+      for (int col = 0; col < FrameDamage::kCols; ++col) {
+        if (((bits >> col) & 1u) == 0) continue;
+        const FrameDamage::Span span = damage->SpanOf(col, row);
+        const int sy1 = std::min<int>(span.y1, rows);
+        if (span.x0 >= span.x1 || span.y0 >= sy1) continue;
+        const int tx = col * kTileW;
+        if (x0 >= 0 && tx + span.x0 - x1 > kTileW) {
           send(x0, x1, ty + y0, ty + y1);
           x0 = -1;
         }
         if (x0 < 0) {
-          x0 = tx + box.x0;
-          y0 = box.y0;
-          y1 = box.y1;
+          x0 = tx + span.x0;
+          y0 = span.y0;
+          y1 = sy1;
         }
-        x1 = tx + box.x1;
-        y0 = std::min(y0, box.y0);
-        y1 = std::max(y1, box.y1);
+        x1 = tx + span.x1;
+        y0 = std::min<int>(y0, span.y0);
+        y1 = std::max(y1, sy1);
       }
       if (x0 >= 0) send(x0, x1, ty + y0, ty + y1);
     }
@@ -387,7 +345,6 @@ void SdlWindow::Release() {
   format_ = nullptr;
   strip_.clear();
   strip_.shrink_to_fit();
-  previous_.clear();
   SDL_ShowCursor(SDL_ENABLE);
 }
 

@@ -51,8 +51,9 @@ class SdlWindow final : public InputSource {
 
   // Opens the full-screen window the first time; the pointer is hidden over it.
   void Open();
-  // Shows a frame of the back buffer. When its `userdata` is a FrameDamage, tiles outside it
-  // are taken to be as they were in the frame shown before.
+  // Shows a frame of the back buffer. When its `userdata` is a FrameDamage, only the parts it
+  // marks are sent, the rest taken to be as in the frame shown before; without one, the whole
+  // frame is.
   void Show(SDL_Surface* frame);
   void Release();
 
@@ -105,8 +106,7 @@ class SdlWindow final : public InputSource {
   std::unique_ptr<X11Present> x11_;  // sends to an X server itself
   std::uint32_t red_[32] = {}, green_[64] = {}, blue_[32] = {};
   bool splitChannels_ = false;
-  std::vector<std::uint32_t> lut_;       // RGB565 → the window's pixel format
-  std::vector<std::uint16_t> previous_;  // the frame shown last, to send only what changed
+  std::vector<std::uint32_t> lut_;  // RGB565 → the window's pixel format
   std::int32_t cursorX_ = 0;
   ControllerInput controllers_;
   std::uint32_t lastControllerLook_ = 0;  // SDL_GetTicks of the last look at the controllers
