@@ -12,7 +12,7 @@ namespace korvalin {
 namespace {
 
 // A second of sound at a time: every 21st turn of the audio thread decodes, some 1.5 ms.
-constexpr std::size_t kBurstSeconds = 1;
+constexpr double kBurstSeconds = 1.0;
 
 }  // namespace
 
@@ -62,7 +62,8 @@ double VorbisStream::Seconds() const {
 }
 
 void VorbisStream::Decode() {
-  burst_.resize(kBurstSeconds * static_cast<std::size_t>(rate_ * channels_));
+  burst_.resize(static_cast<std::size_t>(rate_ * kBurstSeconds) *
+                static_cast<std::size_t>(channels_));
   at_ = end_ = 0;
   while (end_ < burst_.size()) {
     int section = 0;
