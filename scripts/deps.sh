@@ -9,6 +9,7 @@ KORVALIN_PLAY_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
   libx11-dev libxext-dev   # the window sends its changed parts to an X server itself
+  libvorbis-dev   # the level music streams through libvorbisfile
   fonts-dejavu-core fonts-liberation2
   lame vorbis-tools   # the build makes the game's music with them
   libimgui-dev        # the level editor's panels

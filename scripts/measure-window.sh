@@ -4,7 +4,8 @@
 #   - time from launch to the menu window on the screen, and the menu's idle CPU (10 s);
 #   - the game process's CPU (all its threads, from /proc) per pass while the computer plays at
 #     60 passes per second, full screen on level 1, full screen on a busy late level (level 22,
-#     played as a one-level set) and in an 800 x 600 window; the X server's share alongside;
+#     played as a one-level set) and in an 800 x 600 window; the X server's share alongside, and
+#     the part of it SDL's audio thread takes (the level music's decoding, the mixing);
 #   - peak resident memory in the menu, and in play (counted afresh from "Jouer" on);
 #   - the floor: the CPU per pass of a program that does nothing but wake 60 times a second
 #     (korvalin-pace-floor), measured in each run, since on a virtual machine that moves too.
@@ -60,6 +61,16 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # Nanoseconds on the CPU of every living thread of a process: clock ticks (10 ms) are too
 # coarse for the idle menu's few milliseconds and for a pass's fraction of one.
 run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f\n", t }'; }
+# The same for SDL's audio thread alone (SDLAudioP2 and the like).
+audio_ns() {
+  local t sum=0
+  for t in /proc/"$1"/task/*; do
+    case "$(cat "$t/comm" 2>/dev/null)" in
+      SDLAudio*) sum=$((sum + $(cut -d' ' -f1 "$t/schedstat" 2>/dev/null || echo 0))) ;;
+    esac
+  done
+  echo "$sum"
+}
 now_ns() { date +%s%N; }
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 record() { echo "$1 $2" >>"$work/figures.$3"; }
@@ -119,16 +130,18 @@ play() {
   kill -0 "$game" 2>/dev/null || { cat "$work/out.txt" >&2; exit 1; }
   local g0 x0 w0 g1 x1 w1
   # CPU time of every thread in nanoseconds (clock ticks are 10 ms: too coarse here).
-  g0=$(run_ns "$game"); x0=$(run_ns "$xvfb"); w0=$(now_ns)
+  g0=$(run_ns "$game"); x0=$(run_ns "$xvfb"); a0=$(audio_ns "$game"); w0=$(now_ns)
   sleep "$seconds"
-  g1=$(run_ns "$game"); x1=$(run_ns "$xvfb"); w1=$(now_ns)
+  g1=$(run_ns "$game"); x1=$(run_ns "$xvfb"); a1=$(audio_ns "$game"); w1=$(now_ns)
   # Per pass at the game's 60 passes per second.
-  awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v ns="$((w1 - w0))" 'BEGIN {
+  awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v a="$((a1 - a0))" -v ns="$((w1 - w0))" 'BEGIN {
       s = ns / 1e9
-      printf "%.4f %.2f %.2f\n", 1000 * g / 1e9 / (s * 60), 100 * g / 1e9 / s, 100 * x / 1e9 / s
+      printf "%.4f %.2f %.2f %.4f\n", 1000 * g / 1e9 / (s * 60), 100 * g / 1e9 / s, 100 * x / 1e9 / s,
+        1000 * a / 1e9 / (s * 60)
     }' | {
-    read -r ms pct xpct
+    read -r ms pct xpct audio
     record "${kind}_ms_per_pass" "$ms" "$i"
+    record "${kind}_audio_ms_per_pass" "$audio" "$i"
     record "${kind}_game_pct" "$pct" "$i"
     record "${kind}_xserver_pct" "$xpct" "$i"
   }

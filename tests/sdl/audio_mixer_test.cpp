@@ -86,9 +86,10 @@ class Mixer : public ::testing::Test {
     const auto last = std::find_if(samples.rbegin(), samples.rend(), nonzero).base();
     return first < last ? std::vector<std::int16_t>(first, last) : std::vector<std::int16_t>{};
   }
-  // The piece sounds, streamed or from memory.
-  static bool Sounding() {
-    return Mix_PlayingMusic() != 0 || Mix_Playing(SdlMixer::kMusicChannel) != 0;
+  // The piece sounds, streamed by the mixer or by the game, or from memory.
+  bool Sounding() const {
+    return Mix_PlayingMusic() != 0 || Mix_Playing(SdlMixer::kMusicChannel) != 0 ||
+           (media != nullptr && media->Sounding());
   }
   void ExpectSixteenBitOutput() const {
     int freq = 0, channels = 0;
@@ -182,14 +183,23 @@ TEST_F(Mixer, AFileSoundPlaysAsTheFileNowIsThoughKeptBetweenPlays) {
   EXPECT_EQ(Mix_Playing(SdlMixer::kFileChannel), 1);
 }
 
-TEST_F(Mixer, AnMp3PieceReachesTheOutputAndTheWatchdogCommandsRestartIt) {
-  // Streamed, then decoded ahead (as the menu's intro); a folder with a blank in its name:
-  // the open command takes the path as it comes.
+TEST_F(Mixer, APieceReachesTheOutputAndTheWatchdogCommandsRestartIt) {
+  // An MP3 streamed, then decoded ahead (as the menu's intro); an Ogg Vorbis piece in the
+  // device's format (as the levels' pieces), which the game streams itself, and one in mono
+  // at 22.05 kHz, which the mixer streams. A folder with a blank in its name: the open
+  // command takes the path as it comes.
   std::filesystem::create_directories(dir / "mes musiques");
-  const auto piece = dir / "mes musiques" / "intro.mp3";
-  std::filesystem::copy_file(kFixtures / "tune.mp3", piece);
-  for (const bool inMemory : {false, true}) {
-    SCOPED_TRACE(inMemory ? "decoded ahead" : "streamed");
+  const struct {
+    const char* file;
+    bool inMemory;
+  } cases[] = {
+      {"tune.mp3", false}, {"tune.mp3", true}, {"tune.ogg", false}, {"tune-mono.ogg", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.inMemory ? " decoded ahead" : " streamed"));
+    const bool inMemory = c.inMemory;
+    const auto piece = dir / "mes musiques" / c.file;
+    std::filesystem::copy_file(kFixtures / c.file, piece,
+                               std::filesystem::copy_options::overwrite_existing);
     media->KeepInMemory(inMemory);
     EXPECT_EQ(media->Send("open " + piece.string() + " alias sequence"), "");
     EXPECT_EQ(media->Send("Window sequence handle 1"), "");
@@ -198,8 +208,8 @@ TEST_F(Mixer, AnMp3PieceReachesTheOutputAndTheWatchdogCommandsRestartIt) {
     ASSERT_TRUE(Sounding());
     EXPECT_EQ(media->FromMemory(), inMemory);
     // The position moves while the piece plays and stays put once it has ended. It moves by
-    // whole decoded blocks (this mono 22.05 kHz piece, doubled for the device, by 186 ms):
-    // the questions come a little further apart than that, the game's come a second apart.
+    // whole decoded blocks (the mono 22.05 kHz MP3, doubled for the device, by 186 ms): the
+    // questions come a little further apart than that, the game's come a second apart.
     std::vector<long> seen;
     for (int i = 0; i < 20 && (seen.size() < 2 || seen.back() != seen[seen.size() - 2]); ++i) {
       SDL_Delay(250);
@@ -209,6 +219,9 @@ TEST_F(Mixer, AnMp3PieceReachesTheOutputAndTheWatchdogCommandsRestartIt) {
     EXPECT_GT(seen[1], seen[0]);
     EXPECT_EQ(seen.back(), seen[seen.size() - 2]) << "the piece never ended";
     EXPECT_GE(seen.back(), 500);
+    if (std::string(c.file) == "tune.ogg") {
+      EXPECT_EQ(seen.back(), 1500) << "its length";
+    }
     // Playing on from the end plays nothing; from the start it plays again.
     media->Send("play sequence");
     EXPECT_FALSE(Sounding());
@@ -260,6 +273,29 @@ TEST_F(Mixer, APieceDecodedAheadSoundsAsStreamedAndGoesOnStreamedWhenMemoryIsLet
   EXPECT_TRUE(std::equal(moved.begin(), moved.begin() + start, streamed.begin()));
 }
 
+TEST_F(Mixer, AnOggPieceTheGameStreamsSoundsSampleForSampleAsDecodedWhole) {
+  // 1.5 s: longer than one decoded burst, so that the second one must follow on exactly.
+  media->Send("open " + Fixture("tune.ogg") + " alias sequence");
+  media->Send("play sequence");
+  ASSERT_TRUE(media->Sounding());
+  ASSERT_EQ(Mix_PlayingMusic(), 0) << "not the game's own stream";
+  Mix_Chunk* whole = Mix_LoadWAV(Fixture("tune.ogg").c_str());
+  ASSERT_NE(whole, nullptr);
+  std::vector<std::int16_t> expected(whole->alen / 2);
+  std::memcpy(expected.data(), whole->abuf, expected.size() * 2);
+  Mix_FreeChunk(whole);
+  for (int i = 0; i < 40 && media->Sounding(); ++i) SDL_Delay(100);
+  EXPECT_FALSE(media->Sounding()) << "it never ended";
+  Close();
+  auto nonzero = [](std::int16_t v) { return v != 0; };
+  expected.erase(expected.begin(), std::find_if(expected.begin(), expected.end(), nonzero));
+  expected.erase(std::find_if(expected.rbegin(), expected.rend(), nonzero).base(), expected.end());
+  ASSERT_GT(expected.size(), 44100u * 2);
+  const std::vector<std::int16_t> heard = Heard();
+  EXPECT_EQ(heard.size(), expected.size());
+  EXPECT_TRUE(heard == expected) << "not the same samples";
+}
+
 TEST_F(Mixer, ClosingStopsThePieceAndFilesThatCannotPlayStaySilent) {
   const std::string tune = Fixture("tune.mp3");
   media->Send("open " + tune + " alias sequence");
@@ -267,7 +303,9 @@ TEST_F(Mixer, ClosingStopsThePieceAndFilesThatCannotPlayStaySilent) {
   EXPECT_TRUE(Sounding());
   media->Send("close sequence");
   EXPECT_FALSE(Sounding());
-  for (const std::string& bad : {Damaged(), (dir / "missing.ogg").string()}) {
+  const auto notVorbis = dir / "damaged.ogg";
+  std::ofstream(notVorbis) << "OggS\x00\x02not really a piece";
+  for (const std::string& bad : {Damaged(), (dir / "missing.ogg").string(), notVorbis.string()}) {
     media->Send("open " + bad + " alias sequence");
     media->Send("play sequence");
     EXPECT_FALSE(Sounding()) << bad;

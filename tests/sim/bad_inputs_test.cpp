@@ -212,9 +212,25 @@ TEST_F(BadInputs, DamagedMusicIsSilentAndTheWatchdogCarriesOn) {
   SdlMedia media(mixer);
   const std::string id3 = std::string("ID3\x03\x00\x00\x00\x00\x00\x10", 10) + Garbage(4000, 7);
   const std::string frames = std::string("\xff\xfb\x90\x00", 4) + Garbage(4000, 8);
-  for (const std::string& bytes : {Garbage(4000, 9), id3, frames, std::string()}) {
-    pack.Write("damaged.mp3", bytes);
-    const std::string path = (pack.dir() / "damaged.mp3").string();
+  // An Ogg Vorbis piece the game decodes itself: cut short, and with its middle overwritten.
+  std::ifstream in(std::string(KORVALIN_FIXTURES) + "/audio/tune.ogg", std::ios::binary);
+  const std::string ogg((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(ogg.size(), 8000u);
+  const std::string cut = ogg.substr(0, 6000);
+  const std::string overwritten = ogg.substr(0, 5000) + Garbage(2000, 10) + ogg.substr(7000);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {{"damaged.mp3", Garbage(4000, 9)},
+               {"damaged.mp3", id3},
+               {"damaged.mp3", frames},
+               {"damaged.mp3", ""},
+               {"damaged.ogg", cut},
+               {"damaged.ogg", overwritten},
+               {"damaged.ogg", "OggS" + Garbage(4000, 11)}};
+  for (const auto& [name, bytes] : files) {
+    pack.Write(name, bytes);
+    const std::string path = (pack.dir() / name).string();
     media.Send("open " + path + " alias sequence");
     media.Send("play sequence");
     // The watchdog's questions and restarts, a few times over.
@@ -226,6 +242,7 @@ TEST_F(BadInputs, DamagedMusicIsSilentAndTheWatchdogCarriesOn) {
     SDL_Delay(50);
     media.Send("close sequence");
     EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_FALSE(media.Sounding());
   }
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "platform/sdl/sdl_vorbis.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/stat.h>
@@ -168,6 +170,14 @@ bool DeviceFormat(int& rate, int& frameBytes) {
   return frameBytes > 0;
 }
 
+// An Ogg Vorbis piece the device plays as it is decoded, streamed our own way; else none.
+std::unique_ptr<VorbisStream> OpenVorbis(const std::string& path) {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) return nullptr;
+  return VorbisStream::Open(path, rate, channels);
+}
+
 // The decoder leaves its pieces behind, freed but still held by the process: give them back.
 void GiveBackFreedMemory() {
 #if defined(__GLIBC__)
@@ -176,6 +186,8 @@ void GiveBackFreedMemory() {
 }
 
 }  // namespace
+
+SdlMedia::SdlMedia(SdlMixer& mixer) : mixer_(mixer) {}
 
 SdlMedia::~SdlMedia() {
   Close();
@@ -203,19 +215,21 @@ void SdlMedia::KeepInMemory(bool keep) {
 }
 
 void SdlMedia::Close() {
-  if (music_ == nullptr) return;
+  if (!Opened()) return;
   Halt();
+  vorbis_.reset();
   if (whole_ != nullptr) {
     Mix_FreeChunk(whole_);
     whole_ = nullptr;
     GiveBackFreedMemory();
   }
-  Mix_FreeMusic(music_);
+  if (music_ != nullptr) Mix_FreeMusic(music_);
   music_ = nullptr;
   state_ = State::Stopped;
 }
 
 void SdlMedia::Halt() {
+  if (vorbis_ != nullptr) vorbis_->Stop();
   Mix_HaltMusic();
   Mix_HaltChannel(SdlMixer::kMusicChannel);
   fromMemory_ = false;
@@ -228,7 +242,10 @@ std::uint64_t SdlMedia::PlayedBytes() const {
 void SdlMedia::Play() {
   // From the start of the device's next turn on, so that what it mixes tells the position.
   mixer_.Lock();
-  if (whole_ != nullptr) {
+  if (vorbis_ != nullptr) {
+    vorbis_->Start();
+    state_ = State::Playing;
+  } else if (whole_ != nullptr) {
     fromMemory_ = Mix_PlayChannel(SdlMixer::kMusicChannel, whole_, 0) >= 0;
     if (fromMemory_) state_ = State::Playing;
   } else if (Mix_PlayMusic(music_, 0) == 0) {
@@ -249,10 +266,11 @@ std::string SdlMedia::Send(const std::string& command) {
   }
   if (lower.size() > kOpen.size() + kAlias.size() && lower.starts_with(kOpen) &&
       lower.ends_with(kAlias)) {
-    if (music_ != nullptr || !mixer_.Ready()) return {};  // the alias is taken, or no device
+    if (Opened() || !mixer_.Ready()) return {};  // the alias is taken, or no device
     const std::string path =
         command.substr(kOpen.size(), command.size() - kOpen.size() - kAlias.size());
-    music_ = Mix_LoadMUS(path.c_str());
+    if (!keepInMemory_) vorbis_ = OpenVorbis(path);
+    if (vorbis_ == nullptr) music_ = Mix_LoadMUS(path.c_str());
     state_ = State::Stopped;
     lastPosition_ = "0";
     if (music_ != nullptr && keepInMemory_) {
@@ -262,7 +280,7 @@ std::string SdlMedia::Send(const std::string& command) {
     }
     return {};
   }
-  if (music_ == nullptr) return {};
+  if (!Opened()) return {};
   if (lower.starts_with(kWindow)) return {};  // the piece shows no picture
   if (lower == "play sequence") {
     // Once the piece has ended, playing on from its end plays nothing.
@@ -280,16 +298,23 @@ std::string SdlMedia::Send(const std::string& command) {
   return {};
 }
 
+bool SdlMedia::Sounding() const {
+  if (vorbis_ != nullptr) return vorbis_->Playing();
+  if (fromMemory_) return Mix_Playing(SdlMixer::kMusicChannel) != 0;
+  return music_ != nullptr && Mix_PlayingMusic() != 0;
+}
+
 std::string SdlMedia::Position() {
   if (state_ != State::Playing) return lastPosition_;
-  const bool sounding =
-      fromMemory_ ? Mix_Playing(SdlMixer::kMusicChannel) != 0 : Mix_PlayingMusic() != 0;
   int rate = 0, frameBytes = 0;
-  if (!sounding) {
+  if (!Sounding()) {
     // It has ended: from now on the answer stays the same, the length where it is known.
     state_ = State::Ended;
-    const double length = Mix_MusicDuration(music_);
+    const double length = vorbis_ != nullptr ? vorbis_->Seconds() : Mix_MusicDuration(music_);
     if (length > 0) lastPosition_ = Milliseconds(length);
+  } else if (vorbis_ != nullptr) {
+    // As far as the audio thread has mixed it.
+    lastPosition_ = Milliseconds(static_cast<double>(vorbis_->Played()) / vorbis_->Rate());
   } else if (fromMemory_ && DeviceFormat(rate, frameBytes)) {
     // From memory: as far as the device has mixed it.
     lastPosition_ = Milliseconds(static_cast<double>(PlayedBytes()) / frameBytes / rate);

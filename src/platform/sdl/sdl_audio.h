@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct Mix_Chunk;
 struct _Mix_Music;
 
 namespace korvalin {
+
+class VorbisStream;
 
 // The one audio device of the process, opened at its first use and closed at the end.
 class SdlMixer {
@@ -86,13 +89,15 @@ class SdlSound final : public SoundOut {
 // milliseconds; it stays the same once the piece has ended), "seek sequence to start" and
 // "close sequence". Anything else, or a command without an open piece, fails: empty answer.
 //
-// A piece is streamed: decoded bit by bit by the audio thread while it plays. While the menu
-// waits, the piece it opens (the intro) is decoded whole when opened and plays from memory
-// on the music channel, so that the audio thread only mixes it: the idle menu then costs
-// next to nothing. In play the pieces stream: decoded they would hold some 6 MB each.
+// A piece is streamed: decoded bit by bit by the audio thread while it plays; an Ogg Vorbis
+// piece in the device's own rate and channels by a second at a time (see VorbisStream), any
+// other by SDL_mixer's music stream. While the menu waits, the piece it opens (the intro) is
+// decoded whole when opened and plays from memory on the music channel, so that the audio
+// thread only mixes it: the idle menu then costs next to nothing. In play the pieces stream:
+// decoded they would hold some 6 MB each.
 class SdlMedia final : public MediaService {
  public:
-  explicit SdlMedia(SdlMixer& mixer) : mixer_(mixer) {}
+  explicit SdlMedia(SdlMixer& mixer);
   ~SdlMedia() override;
   SdlMedia(const SdlMedia&) = delete;
   SdlMedia& operator=(const SdlMedia&) = delete;
@@ -104,8 +109,11 @@ class SdlMedia final : public MediaService {
   void KeepInMemory(bool keep);
   // True while the piece plays from memory (for tests).
   bool FromMemory() const { return fromMemory_; }
+  // Whether the open piece sounds, by whichever way it plays.
+  bool Sounding() const;
 
  private:
+  bool Opened() const { return music_ != nullptr || vorbis_ != nullptr; }
   void Close();
   void Play();
   void Halt();
@@ -122,6 +130,7 @@ class SdlMedia final : public MediaService {
   bool keepInMemory_ = false;
   Mix_Chunk* whole_ = nullptr;  // the piece decoded ahead
   bool fromMemory_ = false;
+  std::unique_ptr<VorbisStream> vorbis_;  // in place of music_, for an Ogg Vorbis piece
 };
 
 }  // namespace korvalin
