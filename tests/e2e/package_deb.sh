@@ -43,8 +43,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = korvalin ] || fail "Package: $(field Package)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-field Depends | grep -q "libsdl2-2.0-0" || fail "the library dependencies are missing: $(field Depends)"
-field Description | grep -q "brick" || fail "Description: $(field Description)"
+# Read whole, not piped to `grep -q`: grep leaving early would end dpkg-deb with SIGPIPE,
+# which pipefail reports as a failure.
+[[ "$(field Depends)" == *libsdl2-2.0-0* ]] ||
+  fail "the library dependencies are missing: $(field Depends)"
+[[ "$(field Description)" == *brick* ]] || fail "Description: $(field Description)"
 
 # The contents: every program with its manual page, the content, the desktop's files.
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/contents"
