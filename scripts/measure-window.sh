@@ -8,7 +8,10 @@
 #     the part of it SDL's audio thread takes (the level music's decoding, the mixing);
 #   - peak resident memory in the menu, and in play (counted afresh from "Jouer" on);
 #   - the floor: the CPU per pass of a program that does nothing but wake 60 times a second
-#     (korvalin-pace-floor), measured in each run, since on a virtual machine that moves too.
+#     (korvalin-pace-floor), measured in each run, since on a virtual machine that moves too;
+#     and an empty pass: the same program playing level 1's music and sending one box to the
+#     X server at each pass, the least a pass in play can cost (what the game costs above it
+#     is its own work).
 #
 #   scripts/measure-window.sh [-r RUNS] [-s SECONDS] [BINARY...]
 #     RUNS of each (default 5), SECONDS of play per figure (default 15); each BINARY in turn,
@@ -163,9 +166,14 @@ for i in "${!bins[@]}"; do
   for entry in "$content"/*/; do ln -s "${entry%/}" "$pack/$(basename "$entry")"; done
   cp "$content/niveaux/niv00022.bri" "$work/late/niveaux/niv00001.bri"
 done
+music=$(cd "$(dirname "${bins[0]}")" && pwd)/musiques/piste1.ogg
 for run in $(seq "$runs"); do
   # What waking 60 times a second costs alone at this moment: no pass can cost less.
   echo "floor_ms_per_pass $("${as_player[@]}" "$floor" "$seconds")" >>"$work/figures.floor"
+  # And an empty pass in play: the same wake, level 1's music playing through the game's own
+  # decoder, one question to the X server and one box sent to it.
+  echo "empty_pass_ms_per_pass $("${as_player[@]}" "$floor" "$seconds" --music "$music" --send)" \
+    >>"$work/figures.floor"
   for i in "${!bins[@]}"; do
     echo "run $run of $runs: ${bins[$i]} (load average $(cut -d' ' -f1-3 /proc/loadavg))" >&2
     play "$i" level1 || play "$i" level1
@@ -177,7 +185,8 @@ done
 echo "Xvfb 1024x768x24, $runs runs of ${seconds} s, load average now $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in floor "${!bins[@]}"; do
   if [ "$i" = floor ]; then
-    echo "a program that only wakes 60 times a second: minimum / median / maximum"
+    echo "no game: a program that only wakes 60 times a second (floor), and one that also plays"
+    echo "the music and sends a box per pass (empty_pass): minimum / median / maximum"
   else
     echo "${bins[$i]}: minimum / median / maximum"
   fi
