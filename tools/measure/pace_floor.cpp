@@ -99,18 +99,18 @@ class Sender {
     a.override_redirect = True;
     a.background_pixel = BlackPixel(display_, screen);
     a.event_mask = ExposureMask | KeyPressMask | StructureNotifyMask;
-    window_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0,
-                            static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0,
-                            CopyFromParent, InputOutput, CopyFromParent,
-                            CWOverrideRedirect | CWBackPixel | CWEventMask, &a);
+    window_ =
+        XCreateWindow(display_, RootWindow(display_, screen), 0, 0, static_cast<unsigned>(width_),
+                      static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &a);
     gc_ = XCreateGC(display_, window_, 0, nullptr);
     XMapWindow(display_, window_);
     image_ = XShmCreateImage(display_, DefaultVisual(display_, screen),
                              static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap,
                              nullptr, &info_, kBox, kBox);
     if (image_ == nullptr) return false;
-    info_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * kBox,
-                         IPC_CREAT | 0600);
+    info_.shmid =
+        shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * kBox, IPC_CREAT | 0600);
     if (info_.shmid < 0) return false;
     info_.shmaddr = image_->data = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
     shmctl(info_.shmid, IPC_RMID, nullptr);
