@@ -16,8 +16,7 @@ editor="$KORVALIN_PROGRAM_DIR/korvalin-editor"
 work=$(mktemp -d)
 ed=""
 cleanup() {
-  [ -n "$ed" ] && kill "$ed" 2>/dev/null
-  kill "$XVFB_PID" 2>/dev/null || true
+  stop_all "$ed" "$XVFB_PID"
   rm -rf "$work"
 }
 start_x 1280x800x24

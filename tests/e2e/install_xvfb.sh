@@ -72,7 +72,7 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 
 start_x 1024x768x24
 game=""
-trap 'kill $XVFB_PID 2>/dev/null || true; [ -n "$game" ] && kill "$game" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_all "$game" "$XVFB_PID"; rm -rf "$work"' EXIT
 home="$work/home"
 mkdir "$home"
 touch "$work/stamp"

@@ -12,7 +12,7 @@ work=$(mktemp -d)
 start_x 1024x768x24
 game=""
 other=""
-trap 'kill $XVFB_PID 2>/dev/null; [ -n "$game" ] && kill "$game" 2>/dev/null; [ -n "$other" ] && kill "$other" 2>/dev/null; rm -rf "$work"; true' EXIT
+trap 'stop_all "$game" "$other" "$XVFB_PID"; rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config"
 make_pack "$work/pack"
 printf 'Testeur\r\n' >"$work/pack/config.txt"

@@ -9,6 +9,16 @@ E2E_HOME=$(mktemp -d "${TMPDIR:-/tmp}/korvalin-e2e-home.XXXXXX")
 export HOME="$E2E_HOME" XDG_CONFIG_HOME="$E2E_HOME/.config" XDG_DATA_HOME="$E2E_HOME/.local/share"
 export XDG_CACHE_HOME="$E2E_HOME/.cache"
 
+# Stops the given processes, those still running: the programs first, then the X server, or
+# the programs may end on their own as the server goes and leave nothing to stop. A cleanup
+# never fails the test, which has passed or failed by then.
+stop_all() {
+  local p
+  for p in "$@"; do
+    if [ -n "$p" ]; then kill "$p" 2>/dev/null || true; fi
+  done
+}
+
 # Starts Xvfb on a free display number and exports DISPLAY; stops it when the script ends.
 start_x() {
   local fdfile

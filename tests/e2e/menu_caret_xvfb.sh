@@ -10,7 +10,7 @@ source "$here/lib.bash"
 work=$(mktemp -d)
 start_x 1024x768x24
 game=""
-trap 'kill $XVFB_PID 2>/dev/null; [ -n "$game" ] && kill "$game" 2>/dev/null; rm -rf "$work"; true' EXIT
+trap 'stop_all "$game" "$XVFB_PID"; rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
 make_pack "$work/pack"
 printf 'Testeur\r\n' >"$work/pack/config.txt"
@@ -36,7 +36,7 @@ for i in $(seq 12); do
   whole+=("$(shot)")
   # Longer than the caret's 530 ms, so it has blinked since, and a little more each time, so
   # that the moves fall at every moment of the caret's period.
-  sleep "0.$((60 + i % 5 * 11))"
+  sleep "$(awk -v i="$i" 'BEGIN { print 0.6 + i % 5 * 0.11 }')"
   blinked+=("$(shot)")
 done
 kill -0 "$game" 2>/dev/null || fail "the game ended: $(cat "$work/err")"
