@@ -6,13 +6,14 @@
 //
 // With --music, the level music plays meanwhile as in the game: the same device, the same
 // decoder, so the audio thread's turns count too. With --send, each pass also does the least
-// a pass that shows anything does on an X server: asks once whether input came, and sends one
-// box of 64 x 64 pixels from shared memory to a full-screen window, flushed. Both together are
-// the price of an empty pass in play: what the game costs above it is its own.
+// a pass that shows anything does on an X server, the way the game window does it: asks once
+// whether input came, and sends one box of 64 x 64 pixels to a full-screen window, flushed. Both
+// together are the price of an empty pass in play: what the game costs above it is its own.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dirent.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,16 +22,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl/sdl_vorbis.h"
 
-#ifdef KORVALIN_HAVE_XSHM
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#endif
+#include "platform/sdl/x11_present.h"
 
 namespace {
 
@@ -50,89 +46,51 @@ double RunNs() {
   return total;
 }
 
-#ifdef KORVALIN_HAVE_XSHM
-// A full-screen window and a box of shared memory to send into it.
+// A full-screen window the game's own X11 sender sends a box to at every pass.
 class Sender {
  public:
   static constexpr int kBox = 64;
 
   static std::unique_ptr<Sender> Open() {
-    Display* d = XOpenDisplay(nullptr);
-    if (d == nullptr) return nullptr;
-    auto s = std::unique_ptr<Sender>(new Sender(d));
-    return s->Start() ? std::move(s) : nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_Window* window = SDL_CreateWindow("korvalin-pace-floor", 0, 0, 1024, 768,
+                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (window == nullptr) return nullptr;
+    auto s = std::unique_ptr<Sender>(new Sender(window));
+    s->x11_ = korvalin::X11Present::For(window);
+    if (s->x11_ == nullptr) return nullptr;
+    SDL_GetWindowSize(window, &s->width_, &s->height_);
+    s->box_.assign(kBox * kBox, 0x808080);
+    return s;
   }
   ~Sender() {
-    if (image_ != nullptr) {
-      XShmDetach(display_, &info_);
-      XDestroyImage(image_);
-    }
-    if (info_.shmaddr != nullptr) shmdt(info_.shmaddr);
-    XCloseDisplay(display_);
+    x11_.reset();
+    SDL_DestroyWindow(window_);
   }
   Sender(const Sender&) = delete;
   Sender& operator=(const Sender&) = delete;
 
   void Pass(int i) {
-    XEventsQueued(display_, QueuedAfterReading);
-    while (XQLength(display_) > 0) {
-      XEvent e;
-      XNextEvent(display_, &e);
-    }
+    if (!x11_->Quiet()) SDL_PumpEvents();
     // The box moves as a ball would, so the server draws somewhere new each time.
     const int x = (i * 7) % (width_ - kBox), y = (i * 5) % (height_ - kBox);
-    XShmPutImage(display_, window_, gc_, image_, 0, 0, x, y, kBox, kBox, False);
-    XFlush(display_);
+    if (std::uint32_t* room = x11_->Room(kBox, kBox); room != nullptr) {
+      std::copy(box_.begin(), box_.end(), room);
+      x11_->PutRoom(room, x, y, kBox, kBox);
+    } else {
+      x11_->Put(box_.data(), kBox * 4, x, y, kBox, kBox);
+    }
+    x11_->Flush();
   }
 
  private:
-  explicit Sender(Display* d) : display_(d) {
-    info_.shmid = -1;
-    info_.shmaddr = nullptr;
-  }
-  bool Start() {
-    if (!XShmQueryExtension(display_)) return false;
-    const int screen = DefaultScreen(display_);
-    width_ = DisplayWidth(display_, screen);
-    height_ = DisplayHeight(display_, screen);
-    XSetWindowAttributes a{};
-    a.override_redirect = True;
-    a.background_pixel = BlackPixel(display_, screen);
-    a.event_mask = ExposureMask | KeyPressMask | StructureNotifyMask;
-    window_ =
-        XCreateWindow(display_, RootWindow(display_, screen), 0, 0, static_cast<unsigned>(width_),
-                      static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput,
-                      CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &a);
-    gc_ = XCreateGC(display_, window_, 0, nullptr);
-    XMapWindow(display_, window_);
-    image_ = XShmCreateImage(display_, DefaultVisual(display_, screen),
-                             static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap,
-                             nullptr, &info_, kBox, kBox);
-    if (image_ == nullptr) return false;
-    info_.shmid =
-        shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * kBox, IPC_CREAT | 0600);
-    if (info_.shmid < 0) return false;
-    info_.shmaddr = image_->data = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
-    shmctl(info_.shmid, IPC_RMID, nullptr);
-    if (info_.shmaddr == reinterpret_cast<char*>(-1)) {
-      info_.shmaddr = nullptr;
-      return false;
-    }
-    std::memset(info_.shmaddr, 0x80, static_cast<size_t>(image_->bytes_per_line) * kBox);
-    info_.readOnly = True;
-    if (!XShmAttach(display_, &info_)) return false;
-    XSync(display_, False);
-    return true;
-  }
+  explicit Sender(SDL_Window* window) : window_(window) {}
 
-  Display* display_;
-  Window window_ = 0;
-  GC gc_ = nullptr;
-  XShmSegmentInfo info_{};
-  XImage* image_ = nullptr;
+  SDL_Window* window_;
+  std::unique_ptr<korvalin::X11Present> x11_;
+  std::vector<std::uint32_t> box_;
   int width_ = 0, height_ = 0;
 };
-#endif
 
 int Usage() {
   std::fprintf(stderr, "usage: korvalin-pace-floor SECONDS [--music FILE] [--send]\n");
@@ -172,18 +130,15 @@ int main(int argc, char** argv) {
     }
     piece->Start();
   }
-#ifdef KORVALIN_HAVE_XSHM
   std::unique_ptr<Sender> sender;
   if (send && (sender = Sender::Open()) == nullptr) {
-    std::fprintf(stderr, "korvalin-pace-floor: no X server with shared memory\n");
-    return 1;
-  }
+#ifdef KORVALIN_HAVE_X11
+    std::fprintf(stderr, "korvalin-pace-floor: no X server to send to: %s\n", SDL_GetError());
 #else
-  if (send) {
-    std::fprintf(stderr, "korvalin-pace-floor: built without Xlib's shared memory\n");
+    std::fprintf(stderr, "korvalin-pace-floor: built without Xlib\n");
+#endif
     return 1;
   }
-#endif
 
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::nanoseconds(1'000'000'000 / 60);
@@ -196,17 +151,14 @@ int main(int argc, char** argv) {
     if (i == settle) before = RunNs();
     next += period;
     std::this_thread::sleep_until(next);
-#ifdef KORVALIN_HAVE_XSHM
     if (sender != nullptr) sender->Pass(i);
-#endif
     // A piece shorter than the count starts again.
     if (piece != nullptr && !piece->Playing()) piece->Start();
   }
   std::printf("%.4f\n", (RunNs() - before) / 1e6 / passes);
   piece.reset();
-  if (!music.empty()) {
-    Mix_CloseAudio();
-    SDL_Quit();
-  }
+  sender.reset();
+  if (!music.empty()) Mix_CloseAudio();
+  SDL_Quit();
   return 0;
 }
