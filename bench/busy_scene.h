@@ -11,7 +11,7 @@
 #include "display/display.h"
 #include "platform/headless/clock_media.h"
 #include "platform/headless/headless.h"
-#include "shell/clock.h"
+#include "core/clock.h"
 #include "shell/game.h"
 
 namespace korvalin::bench {

@@ -4,7 +4,7 @@
 
 #include "data/level_parse.h"
 #include "fuzz_support.h"
-#include "shell/types.h"
+#include "core/types.h"
 
 namespace {
 

@@ -6,7 +6,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 set(KORVALIN_TESTS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../tests)
 file(GLOB KORVALIN_UNIT_TESTS CONFIGURE_DEPENDS
-     ${KORVALIN_TESTS_DIR}/shell/*_test.cpp ${KORVALIN_TESTS_DIR}/play/*_test.cpp
+     ${KORVALIN_TESTS_DIR}/core/*_test.cpp ${KORVALIN_TESTS_DIR}/shell/*_test.cpp ${KORVALIN_TESTS_DIR}/play/*_test.cpp
      ${KORVALIN_TESTS_DIR}/bonus/*_test.cpp ${KORVALIN_TESTS_DIR}/data/*_test.cpp
      ${KORVALIN_TESTS_DIR}/audio/*_test.cpp ${KORVALIN_TESTS_DIR}/display/*_test.cpp
      ${KORVALIN_TESTS_DIR}/replay/*_test.cpp)

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "shell/types.h"
+#include "core/types.h"
 
 namespace korvalin {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/types.h"
 #include "data/user_files.h"
 
 namespace korvalin {
@@ -16,11 +17,6 @@ namespace korvalin {
 // $XDG_DATA_HOME/korvalin/sets, else ~/.local/share/korvalin/sets; empty without a home.
 std::filesystem::path PlayerSetsFolder(const UserEnvironment& env);
 std::filesystem::path PlayerSetsFolder();
-
-struct LevelSetInfo {
-  std::string name;
-  std::filesystem::path folder;
-};
 
 // The sub-folders of `setsFolder` that hold a `niveaux` folder (any letter case) and whose
 // name is a valid set name, sorted by name. Nothing when the folder is missing or unreadable.

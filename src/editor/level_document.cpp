@@ -11,7 +11,7 @@
 #include "data/paths.h"
 #include "data/text_file.h"
 #include "editor/file_ops.h"
-#include "shell/types.h"
+#include "core/types.h"
 
 namespace korvalin {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "replay/format.h"
-#include "shell/input.h"
+#include "core/input.h"
 
 namespace korvalin {
 class Game;

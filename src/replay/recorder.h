@@ -9,7 +9,7 @@
 #include <string>
 
 #include "replay/format.h"
-#include "shell/input.h"
+#include "core/input.h"
 
 namespace korvalin {
 class Game;

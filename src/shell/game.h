@@ -17,11 +17,11 @@
 #include "audio/audio.h"
 #include "data/level_sets.h"
 #include "display/display.h"
-#include "shell/clock.h"
-#include "shell/input.h"
-#include "shell/rng.h"
-#include "shell/timers.h"
-#include "shell/types.h"
+#include "core/clock.h"
+#include "core/input.h"
+#include "core/rng.h"
+#include "core/timers.h"
+#include "core/types.h"
 
 namespace korvalin {
 

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "shell/game.h"
-#include "shell/timers.h"
+#include "core/timers.h"
 
 namespace korvalin {
 

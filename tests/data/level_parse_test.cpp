@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "data/level_parse.h"
-#include "shell/types.h"
+#include "core/types.h"
 
 namespace korvalin {
 namespace {

@@ -10,7 +10,7 @@
 #include "data/paths.h"
 #include "data/text_file.h"
 #include "display/level_picture.h"
-#include "shell/types.h"
+#include "core/types.h"
 
 namespace korvalin {
 

@@ -12,7 +12,7 @@
 #include "editor/brick_kinds.h"
 #include "editor/document_check.h"
 #include "editor/play_folder.h"
-#include "shell/types.h"
+#include "core/types.h"
 
 namespace korvalin {
 

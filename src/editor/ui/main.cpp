@@ -13,7 +13,7 @@
 #include "platform/sdl/compose_cache.h"
 #include "set_choice.h"
 #include "shell/launch.h"
-#include "shell/types.h"
+#include "core/types.h"
 #include "ui_window.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "data/paths.h"
-#include "shell/types.h"
+#include "core/types.h"
 
 namespace korvalin {
 

@@ -6,7 +6,7 @@
 
 #include "display/font_files.h"
 #include "imgui_sdl_renderer.h"
-#include "shell/types.h"
+#include "core/types.h"
 
 namespace korvalin {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "shell/clock.h"
+#include "core/clock.h"
 
 namespace korvalin {
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "display/display.h"
-#include "shell/types.h"
+#include "core/types.h"
 
 namespace korvalin {
 

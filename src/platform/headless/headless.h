@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "shell/input.h"
+#include "core/input.h"
 
 namespace korvalin {
 

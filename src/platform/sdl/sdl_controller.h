@@ -6,7 +6,7 @@
 #include <deque>
 #include <map>
 
-#include "shell/input.h"
+#include "core/input.h"
 
 union SDL_Event;
 struct _SDL_GameController;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "display/frame_damage.h"
-#include "shell/types.h"
+#include "core/types.h"
 
 namespace korvalin {
 

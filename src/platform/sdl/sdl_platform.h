@@ -10,8 +10,8 @@
 
 #include "platform/sdl/sdl_controller.h"
 #include "platform/sdl/x11_present.h"
-#include "shell/clock.h"
-#include "shell/input.h"
+#include "core/clock.h"
+#include "core/input.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "shell/clock.h"
-#include "shell/input.h"
+#include "core/clock.h"
+#include "core/input.h"
 
 namespace korvalin {
 

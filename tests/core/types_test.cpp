@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/types.h"
+#include "core/types.h"
 
 namespace korvalin {
 namespace {

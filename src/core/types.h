@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -38,6 +39,12 @@ struct BrickBox {
   std::int32_t X = 0, Y = 0;
   std::int16_t Width = 0, Height = 0;
   std::int16_t Alive = 0;
+};
+
+// A level set the menu can offer: its name and its folder (holding niveaux/).
+struct LevelSetInfo {
+  std::string name;
+  std::filesystem::path folder;
 };
 
 // Any failure inside the frame loop: ends the run through the end sequence.

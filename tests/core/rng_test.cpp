@@ -1,6 +1,6 @@
 // The generator's numbers are the standard 64-bit Mersenne Twister's, and its state text is the
 // same whichever standard library built the game, so a replay plays alike everywhere.
-#include "shell/rng.h"
+#include "core/rng.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/timers.h"
+#include "core/timers.h"
 
 #include <algorithm>
 #include <cstring>
