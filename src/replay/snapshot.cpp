@@ -1,10 +1,14 @@
 #include "replay/snapshot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 
+#include "core/game_fields.h"
 #include "replay/format.h"
 #include "shell/game.h"
 
@@ -12,7 +16,7 @@ namespace korvalin::replay {
 
 namespace {
 
-// Every field is listed once, in Fields(); the same list writes and reads.
+// The start record: the same code writes and reads, from the list of the state's fields.
 struct Out {
   std::string s;
   bool ok = true;
@@ -51,6 +55,7 @@ struct Out {
     Var(v.size());
     s += v;
   }
+  void Word(std::uint64_t& v) { Raw(v, 8); }
 };
 
 struct In {
@@ -120,110 +125,106 @@ struct In {
     v.assign(s.substr(at, n));
     at += n;
   }
+  void Word(std::uint64_t& v) { v = Raw(8); }
 };
 
-// How many entries follow; on reading, more than `max` is damage.
-template <typename Io>
-void Count(Io& io, std::uint32_t& n, std::uint32_t max) {
-  io(n);
-  if (n > max) io.ok = false;
+// One value of the state, whatever its type; `rows` limits a level table to the loaded bricks.
+template <typename Io, typename T>
+void Value(Io& io, T& v, std::size_t rows = SIZE_MAX) {
+  if constexpr (HasMembers<T>) {
+    Members(v, [&](const char*, auto& m) { Value(io, m); });
+  } else if constexpr (requires { v.size(); v[0]; typename T::value_type; } &&
+                       !std::is_same_v<T, std::string> &&
+                       !std::is_same_v<T, std::deque<InputEvent>>) {
+    for (std::size_t i = 0; i < v.size() && i < rows && io.ok; ++i) Value(io, v[i]);
+  } else if constexpr (std::is_same_v<T, std::deque<InputEvent>>) {
+    // Input the game window has received but not yet handled.
+    std::uint32_t queued = static_cast<std::uint32_t>(v.size());
+    io(queued);
+    if (queued > 4096) io.ok = false;
+    if (!io.ok) return;
+    v.resize(queued);
+    for (InputEvent& e : v) {
+      std::uint8_t kind = static_cast<std::uint8_t>(e.kind);
+      std::int32_t code = e.code;
+      io(kind), io(code);
+      e.kind = static_cast<InputKind>(kind);
+      e.code = code;
+    }
+  } else if constexpr (std::is_same_v<T, TimerSet>) {
+    for (int i = 0; i < kTimerCount && io.ok; ++i) {
+      const auto id = static_cast<TimerId>(i);
+      bool on = v.IsOn(id);
+      std::uint32_t due = v.DueMs(id);
+      io(on), io(due);
+      v.Restore(id, on, due);
+    }
+  } else if constexpr (std::is_same_v<T, Rng>) {
+    // The generator: its words, eight bytes each.
+    std::vector<std::uint64_t> words;
+    std::istringstream text(v.State());
+    for (std::uint64_t w = 0; text >> w;) words.push_back(w);
+    std::uint32_t n = static_cast<std::uint32_t>(words.size());
+    io(n);
+    if (n > 1024) io.ok = false;
+    if (!io.ok) return;
+    words.resize(n);
+    std::string state;
+    for (std::uint64_t& w : words) {
+      io.Word(w);
+      if (!state.empty()) state += ' ';
+      state += std::to_string(w);
+    }
+    if (io.ok && !v.SetState(state)) io.ok = false;
+  } else {
+    io(v);
+  }
 }
 
+// Every field the list says belongs to a game, in the list's order.
 template <typename Io>
 void Fields(Io& io, Game& g) {
-  io(g.ScreenWidth), io(g.ScreenHeight), io(g.EnteredName), io(g.PlayerName), io(g.ControlMode);
-  io(g.LevelNumber), io(g.LevelCount), io(g.PrevLevel), io(g.RandomLevels), io(g.Lives);
-  io(g.LevelPoints), io(g.BankedPoints), io(g.Score);
-  io(g.GameOver), io(g.BallHeld), io(g.QuitRequested), io(g.Paused), io(g.DemoMode);
-  io(g.HighScoreSaved);
-  io(g.SoundOn), io(g.MusicOn), io(g.ShowFps), io(g.Fps), io(g.FpsFrameCount), io(g.FpsLastTime);
-  io(g.WinBanner), io(g.HazardMinLives), io(g.HazardX), io(g.HazardY), io(g.HazardBlast);
-  io(g.BrickBlast), io(g.BrickBlastX), io(g.BrickBlastY), io(g.VisitorActive), io(g.VisitorX);
-  io(g.VisitorY), io(g.VisitorHit), io(g.VisitorBlast), io(g.VisitorBlastX), io(g.VisitorBlastY);
-  for (std::size_t i = 0; i < g.StarX.size(); ++i) io(g.StarX[i]), io(g.StarY[i]);
-  io(g.HazardDriftSpeed), io(g.HazardDrift), io(g.VisitorDriftSpeed), io(g.VisitorDrift);
-  io(g.Ball.X), io(g.Ball.Y), io(g.Ball.Width), io(g.Ball.Height), io(g.Ball.Dx), io(g.Ball.Dy);
-  io(g.BallStartDx), io(g.BallStartDy);
-  io(g.Paddle.X), io(g.Paddle.Y), io(g.Paddle.Width), io(g.Paddle.Height), io(g.PaddleSize);
-  io(g.KeyLeftHeld), io(g.KeyRightHeld);
-
-  // The level: only the bricks it has (the tables are filled afresh by every load).
-  io(g.BrickCount);
-  if (g.BrickCount < 0 || g.BrickCount > kMaxBricks) return void(io.ok = false);
-  for (std::int32_t i = 1; i <= g.BrickCount && io.ok; ++i) {
-    io(g.BrickX[i]), io(g.BrickY[i]), io(g.BrickCode[i]);
-    io(g.LetterX[i]), io(g.LetterY[i]), io(g.LetterText[i]);
-    BrickBox& b = g.Bricks[i - 1];
-    io(b.X), io(b.Y), io(b.Width), io(b.Height), io(b.Alive);
-  }
-  io(g.Bricks[0].Width), io(g.Bricks[0].Height);
-  io(g.HasLetters), io(g.LevelTotal), io(g.LevelLoaded), io(g.MusicFile);
-
-  for (CapsuleSlot& c : g.Capsules) io(c.Active), io(c.X), io(c.Y), io(c.FrameCounter);
-  for (std::size_t i = 1; i < g.HighScoreLines.size(); ++i) io(g.HighScoreLines[i]);
-  io(g.HighScoreCount);
-  io(g.MusicPosition), io(g.PreviousMusicPosition);
-  io(g.DisplayReady), io(g.restartRequested), io(g.fpsCounting), io(g.gameWindowCreated);
-  io(g.bufferLoaded), io(g.bufferFile);
-
-  // Input the game window has received but not yet handled.
-  std::uint32_t queued = static_cast<std::uint32_t>(g.pendingInput.size());
-  Count(io, queued, 4096);
-  if (!io.ok) return;
-  g.pendingInput.resize(queued);
-  for (InputEvent& e : g.pendingInput) {
-    std::uint8_t kind = static_cast<std::uint8_t>(e.kind);
-    std::int32_t code = e.code;
-    io(kind), io(code);
-    e.kind = static_cast<InputKind>(kind);
-    e.code = code;
-  }
+  ForEachStateField([&](const auto& field) {
+    using F = std::decay_t<decltype(field)>;
+    if constexpr (F::keep != Keep::Session) {
+      if (!io.ok) return;
+      std::size_t rows = SIZE_MAX;
+      if (field.shape == Shape::BrickRowsFrom1 || field.shape == Shape::BrickRowsFrom0) {
+        if (g.BrickCount < 0 || g.BrickCount > kMaxBricks) return void(io.ok = false);
+        // Slot 0 of the 1-based tables is never used; the first brick's size is read even in
+        // a level without bricks.
+        rows = field.shape == Shape::BrickRowsFrom1 ? g.BrickCount + 1
+                                                    : std::max<std::int32_t>(g.BrickCount, 1);
+      }
+      Value(io, g.*field.member, rows);
+    }
+  });
+  // What the display carries from one game to the next: the text font last chosen (the game
+  // over screen's stays for the next game's head-up row).
+  std::string font = g.sys.display.TextFont();
+  io(font);
+  if (io.ok && font != g.sys.display.TextFont()) g.sys.display.SetTextFont(font);
 }
 
 }  // namespace
 
 std::string SaveState(Game& g) {
   Out out;
-  Fields(out, g);
-  // The clock and the timers.
+  // The clock first: the timers count from it.
   auto* clock = dynamic_cast<VirtualClock*>(&g.sys.clock);
   std::uint64_t thirds =
       clock != nullptr ? clock->Thirds() : std::uint64_t{g.sys.clock.NowMs()} * 3;
   out(thirds);
-  for (int i = 0; i < kTimerCount; ++i) {
-    const auto id = static_cast<TimerId>(i);
-    bool on = g.timers.IsOn(id);
-    std::uint32_t due = g.timers.DueMs(id);
-    out(on), out(due);
-  }
-  // The generator: its words, eight bytes each.
-  std::istringstream words(g.rng.State());
-  std::vector<std::uint64_t> values;
-  for (std::uint64_t v = 0; words >> v;) values.push_back(v);
-  out.Var(values.size());
-  for (const std::uint64_t v : values) out.Raw(v, 8);
+  Fields(out, g);
   return out.s;
 }
 
 bool LoadState(Game& g, std::string_view bytes) {
   In in{bytes};
-  Fields(in, g);
   std::uint64_t thirds = 0;
   in(thirds);
-  for (int i = 0; i < kTimerCount && in.ok; ++i) {
-    bool on = false;
-    std::uint32_t due = 0;
-    in(on), in(due);
-    g.timers.Restore(static_cast<TimerId>(i), on, due);
-  }
-  const std::uint64_t n = in.Var();
-  if (!in.ok || n > 1024) return false;
-  std::string text;
-  for (std::uint64_t i = 0; i < n && in.ok; ++i) {
-    if (i > 0) text += ' ';
-    text += std::to_string(in.Raw(8));
-  }
-  if (!in.ok || in.at != bytes.size() || !g.rng.SetState(text)) return false;
+  Fields(in, g);
+  if (!in.ok || in.at != bytes.size()) return false;
   if (auto* clock = dynamic_cast<VirtualClock*>(&g.sys.clock)) clock->SetThirds(thirds);
   return true;
 }

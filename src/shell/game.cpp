@@ -1,35 +1,24 @@
 #include "shell/game.h"
 
+#include "core/game_fields.h"
 #include "data/paths.h"
 
 namespace korvalin {
 
-namespace {
-constexpr const char* kCapsuleNames[] = {
-    "Eye",      "Plus10000", "Minus10000", "Plus2000",      "Plus5000",     "Minus1000",
-    "Minus500", "LoseBall",  "ExtraBall",  "EnlargePaddle", "ShrinkPaddle", "StickyBall"};
-static_assert(std::size(kCapsuleNames) == kCapsuleKinds);
-}  // namespace
+// Every value of the game lives in GameState, where the list of its fields can see it.
+static_assert(sizeof(Game) == sizeof(GameState) + sizeof(Services),
+              "a new value of the game goes into GameState and its list of fields");
 
-const char* CapsuleKindName(CapsuleKind k) {
-  return kCapsuleNames[static_cast<int>(k)];
+Game::Game(Services services, std::uint64_t seed) : GameState{}, sys(services) {
+  rng = Rng(seed);
 }
 
-Game::Game(Services services, std::uint64_t seed) : sys(services), rng(seed) {}
-
 void Game::ResetGameFields(bool demo) {
-  RandomLevels = false;
-  LevelPoints = 0;
-  BankedPoints = 0;
-  Score = 0;
-  PaddleSize = 0;
-  Lives = 5;
-  LevelNumber = 1;
+  ForEachStateField([&](const auto& field) {
+    if constexpr (std::decay_t<decltype(field)>::keep == Keep::Reset)
+      (this->*field.member) = static_cast<typename std::decay_t<decltype(field)>::Type>(field.resetTo);
+  });
   DemoMode = demo;
-  Paused = false;
-  GameOver = kFalse;
-  HighScoreSaved = false;
-  LevelLoaded = false;
 }
 
 void Game::SetTimer(TimerId id, bool on) {

@@ -1,4 +1,5 @@
-// The one Game object: the shared game state and every routine that acts on it.
+// The one Game object: the game state (core/game_state.h) with every routine that acts on it
+// and the platform services it talks to.
 //
 // Routines keep the names players' and maintainers' notes use (StepBall, Collide, HitBrick,
 // LoadLevel...), take no arguments unless they need a value, and talk to the platform only
@@ -6,53 +7,21 @@
 // the tests.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "audio/audio.h"
 #include "data/level_sets.h"
 #include "display/display.h"
 #include "core/clock.h"
+#include "core/game_state.h"
 #include "core/input.h"
-#include "core/rng.h"
 #include "core/timers.h"
 #include "core/types.h"
 
 namespace korvalin {
-
-class Settings;
-
-inline constexpr int kMaxBricks = 300;
-
-// The capsule kinds, in the order the capsule step handles them.
-enum class CapsuleKind : std::uint8_t {
-  Eye,
-  Plus10000,
-  Minus10000,
-  Plus2000,
-  Plus5000,
-  Minus1000,
-  Minus500,
-  LoseBall,
-  ExtraBall,
-  EnlargePaddle,
-  ShrinkPaddle,
-  StickyBall,
-  Count
-};
-inline constexpr int kCapsuleKinds = static_cast<int>(CapsuleKind::Count);
-const char* CapsuleKindName(CapsuleKind k);
-
-struct CapsuleSlot {
-  bool Active = false;
-  std::int32_t X = 0, Y = 0;
-  std::int16_t FrameCounter = 0;
-};
 
 // The platform services one game talks to.
 struct Services {
@@ -63,102 +32,20 @@ struct Services {
   InputSource& input;
 };
 
-// The switches a player finds as they left them (kept by the window between runs). The
-// defaults are the switches every game starts with when nothing was kept.
-struct PlayerSwitches {
-  bool sound = true, music = true, keyboard = false, fps = true, fullscreen = true;
-  bool operator==(const PlayerSwitches&) const = default;
-};
-
-class Game {
+class Game : public GameState {
  public:
   explicit Game(Services services, std::uint64_t seed = 1);
 
-  // ---- Screen, folder and player
-  std::int16_t ScreenWidth = 0, ScreenHeight = 0;
-  std::filesystem::path AppPath;
-  std::string EnteredName, PlayerName, ControlMode;
-
-  // ---- Level and score
-  std::int32_t LevelNumber = 0, LevelCount = 0, PrevLevel = 0;
-  bool RandomLevels = false;
-  std::int16_t Lives = 0;
-  std::int32_t LevelPoints = 0, BankedPoints = 0, Score = 0;
-
-  // ---- Flow flags
-  Flag GameOver = kFalse, BallHeld = kFalse, QuitRequested = kFalse;
-  bool Paused = false, DemoMode = false, HighScoreSaved = false;
-
-  // ---- Sound and display switches
-  bool SoundOn = false, MusicOn = false;
-  Flag ShowFps = kFalse;
-  double Fps = 0;
-  std::uint8_t FpsFrameCount = 0;
-  std::int32_t FpsLastTime = 0;
-
-  // ---- Animated extras
-  bool WinBanner = false;
-  std::int32_t HazardMinLives = 0, HazardX = 0, HazardY = 0;
-  bool HazardBlast = false, BrickBlast = false;
-  std::int32_t BrickBlastX = 0, BrickBlastY = 0;
-  bool VisitorActive = false;
-  std::int32_t VisitorX = 0, VisitorY = 0;
-  bool VisitorHit = false, VisitorBlast = false;
-  std::int32_t VisitorBlastX = 0, VisitorBlastY = 0;
-  // Star field (lives for the whole process) and the drift of the hazard and the visitor
-  // (reset each time the frame loop is entered).
-  std::array<std::int32_t, 9> StarX{}, StarY{};
-  std::int32_t HazardDriftSpeed = 0, HazardDrift = 0, VisitorDriftSpeed = 0, VisitorDrift = 0;
-
-  // ---- Ball and paddle
-  BallRecord Ball;
-  std::int16_t BallStartDx = 0, BallStartDy = 0;
-  PaddleRecord Paddle;
-  std::int16_t PaddleSize = 0;
-  Flag KeyLeftHeld = kFalse, KeyRightHeld = kFalse;
-  // Which arrow keys are down right now, kept from every key-down and key-up that reaches the
-  // handlers (the flags above are cleared by any key's release). Keyboard steering follows
-  // these: the arrow pressed last while both are down.
-  struct ArrowKeys {
-    bool left = false, right = false;
-    int last = 0;  // vk::Left or vk::Right
-  } arrowsDown;
   // -1 to steer left, +1 right, 0 when no arrow is down.
   int ArrowSteer() const;
-
-  // ---- Level tables (slot 0 unused in the 1-based tables)
-  std::int32_t BrickCount = 0;
-  std::array<double, kMaxBricks + 1> BrickX{}, BrickY{}, BrickCode{};
-  std::array<double, kMaxBricks + 1> LetterX{}, LetterY{};
-  std::array<std::string, kMaxBricks + 1> LetterText{};
-  std::array<BrickBox, kMaxBricks> Bricks{};
-  bool HasLetters = false;
-  double LevelTotal = 0;
-  bool LevelLoaded = false;
-  std::string MusicFile;
-
-  // ---- Capsules
-  std::array<CapsuleSlot, kCapsuleKinds> Capsules{};
   CapsuleSlot& Capsule(CapsuleKind k) { return Capsules[static_cast<int>(k)]; }
 
-  // ---- High-score table (slot 0 unused)
-  std::array<std::string, 11> HighScoreLines{};
-  std::int32_t HighScoreCount = 0;
-
-  // ---- Music watchdog
-  std::string MusicPosition, PreviousMusicPosition;
-
-  // ---- Main loop
-  bool DisplayReady = false;
-
   // ---- Timers of the game window and the menu
-  TimerSet timers;
   bool TimerOn(TimerId id) const { return timers.IsOn(id); }
   void SetTimer(TimerId id, bool on);
 
-  // ---- Platform
+  // ---- Platform: the one member of its own; every other value is in GameState.
   Services sys;
-  Rng rng;
 
   // =========================================================================================
   // Main loop and screen flow (shell/game_loop.cpp)
@@ -166,8 +53,6 @@ class Game {
   // runs one frame pass; it returns false once the program has ended (`exitStatus` says how).
   void RunGame();
   bool RunPass();
-  int exitStatus = 0;
-  bool programEnded = false;
   void UpdateFps();
   // Lets queued window events run: input first, then every timer that is due.
   void RunEvents();
@@ -196,14 +81,10 @@ class Game {
   [[noreturn]] void CloseGameWindow(int status);
   // Releases the display and closes the window directly (catalogue and capsule failures).
   [[noreturn]] void AbortRun(const std::string& why);
-  bool restartRequested = false;
-  bool fpsCounting = false;
-  std::deque<InputEvent> pendingInput;
   // The start step of the menu: start values, NewGameSetup, RunGame.
   void StartStep();
   // The game window exists from the first music or the first run; its timers count from then.
   void EnsureGameWindow();
-  bool gameWindowCreated = false;
 
   // ---- Menu window (shell/menu.cpp)
   void MenuLoad();
@@ -215,25 +96,8 @@ class Game {
   // "Entrez votre nom", or "Bon jeu" once a saved name was found.
   const char* MenuPrompt() const;
   static constexpr std::size_t kNameMaxChars = 12;
-  std::string menuName = "Joueur 1";
-  bool menuPlayEnabled = false;
-  bool menuGreets = false;  // "Bon jeu" in place of "Entrez votre nom"
-  std::string menuStartLevel = "1";
-  bool menuRandomLevel = false;
-  // Set by the start step: the frame loop has been entered and RunPass may run.
-  bool gameStarted = false;
-  // Counts the games begun: the start step, a new game from the keyboard, the computer's.
-  std::uint32_t gamesStarted = 0;
 
   // ---- The menu's choice of level set, and test-play (shell/menu_sets.cpp)
-  // The player's own playable sets; with none the menu offers no choice and looks as always.
-  std::vector<LevelSetInfo> menuSets;
-  std::size_t menuSetChoice = 0;  // 0: the game's own levels; n: menuSets[n - 1]
-  // The set named by --levels, shown alone: the menu's choice stays as it was remembered.
-  std::string menuSetFixed;
-  // Where the choice is remembered (key level_set, the set's name, empty for the game's own
-  // levels); none: it is not remembered.
-  Settings* settings = nullptr;
   // The sets of `sets` that hold a first level, and the remembered choice among them.
   void MenuLoadSets(const std::vector<LevelSetInfo>& sets);
   bool MenuOffersSets() const { return !menuSets.empty(); }
@@ -246,9 +110,6 @@ class Game {
   // The level editor's test-play: the start step at once, as if "Jouer" had been pressed
   // with the saved name (or "Testeur"), without writing config.txt.
   void TestPlayStart();
-  // The kept switches: the intro step takes sound and music from them, the start step the
-  // control mode and the frame-rate display.
-  PlayerSwitches startSwitches;
 
   // ---- Head-up display and overlays (shell/hud.cpp)
   void DrawLoadingScreen();
@@ -311,11 +172,6 @@ class Game {
   void DrawBricks();
   void DrawLetters();
   void SaveHighScore();
-  // While a replay plays: the table as it stood when the recorded game began. The game's line
-  // is sorted into it and nothing is read from or written to the player's files.
-  std::optional<std::vector<std::string>> replayHighScores;
-  // The table file the last save wrote (the kept replays live beside it); empty when unsaved.
-  std::filesystem::path highScoreFile;
 
   // ---- Sound effects and music (audio/)
   void PlayWav(const std::string& name);
@@ -324,20 +180,8 @@ class Game {
   void PlayMusic(const std::string& path);
   void CloseMusic();
   void OnMusicTimer();
-  struct SoundEvent {
-    bool bufferChannel;
-    std::string file;
-  };
-  std::vector<SoundEvent> soundLog;   // effects that sounded, for the simulator's dump
-  std::vector<std::string> musicLog;  // media commands sent, for the simulator's dump
-  bool bufferLoaded = false;          // the last LoadSoundBuffer found its file
-  std::string bufferFile;             // what it loaded, as the sound log names it
 
   // ---- Paths
-  // The level set being played: its niveaux folder gives the levels and their messages, its
-  // fonds and musiques folders the pictures and pieces it carries itself. Empty: the default
-  // set, the program folder's own levels.
-  std::filesystem::path LevelSetPath;
   const std::filesystem::path& LevelFolder() const {
     return LevelSetPath.empty() ? AppPath : LevelSetPath;
   }
@@ -350,9 +194,6 @@ class Game {
   std::filesystem::path ResolveGamePathOrThrow(const std::string& relative) const;
 
   // ---- Per-user files (data/user_files.cpp)
-  // The player's data folder (config.txt, Hscore.kvx) and cache folder (fonds\temp.bmp) of an
-  // installed game; empty: the program folder, as in a self-contained program folder.
-  std::filesystem::path UserPath, CachePath;
   // The player's own copy of a game file when there is one, else the program folder's.
   std::optional<std::filesystem::path> UserFileToRead(const std::string& relative) const;
   // Where to write a per-user or a cache file, its folders created; nothing, with the reason in

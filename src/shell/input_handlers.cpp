@@ -7,7 +7,7 @@ namespace korvalin {
 namespace {
 
 // Remembers whether an arrow key is down; any other key leaves the record as it is.
-void NoteArrow(Game::ArrowKeys& arrows, int key, bool down) {
+void NoteArrow(ArrowKeys& arrows, int key, bool down) {
   if (key != vk::Left && key != vk::Right) return;
   (key == vk::Left ? arrows.left : arrows.right) = down;
   if (down) arrows.last = key;

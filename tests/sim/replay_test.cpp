@@ -55,6 +55,41 @@ const char* kShortGame =
     "start Ann\nframes 130\nmouse 200\nclick\nframes 200\nmouse 600\n"
     "frames 100\n";
 
+// An arrow held down when a game begins still steers it in keyboard mode: the start record
+// carries the keys that are down, so the replay steers as the game did.
+TEST(Replays, AnArrowHeldAcrossANewGameReplaysWithoutDrift) {
+  const char* keyboard = "start Ann\nkey F3\nkeydown Right\nframes 20\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    bool emptyFirstLevel;
+    const char* ending;
+  } cases[] = {
+      {"F7", std::string(keyboard) + "key F7\nframes 300\nkeyup Right\nframes 60\n", false,
+       "level 1"},
+      {"Escape after a game over",
+       std::string(keyboard) +
+           "set Lives -1\nset GameOver true\nframes 5\nkey Escape\nframes 300\n"
+           "keyup Right\nframes 60\n",
+       false, "level 1"},
+      // Level 1 has no bricks: it is cleared at once and level 2 loads with the arrow down.
+      {"a level change", std::string(keyboard) + "key F7\nframes 400\nkeyup Right\nframes 60\n",
+       true, "level 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempPack pack(KORVALIN_PROGRAM_DIR);
+    if (c.emptyFirstLevel)
+      pack.Write("niveaux/niv00001.bri", "&H400000\r\nmusiques\\piste1.ogg\r\n");
+    const fs::path file = pack.dir() / "held.kvr";
+    Record(pack.dir(), file, c.script);
+    std::ostringstream out, err;
+    EXPECT_EQ(ReplayHeadless(pack.dir(), {}, file, std::nullopt, out, err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(out.str().find(c.ending), std::string::npos) << out.str();
+  }
+}
+
 TEST(Replays, ADriftStopsAtItsPassWithBothValues) {
   testing::TempPack pack(KORVALIN_PROGRAM_DIR);
   const fs::path file = pack.dir() / "game.kvr";

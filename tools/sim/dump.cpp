@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <type_traits>
+
+#include "core/game_fields.h"
 
 namespace korvalin {
 
@@ -95,6 +99,21 @@ class Json {
   bool comma_ = false;
 };
 
+template <typename T>
+void Value(Json& j, const char* name, T& v) {
+  if constexpr (HasMembers<T>) {
+    j.Key(name);
+    j.Open('{');
+    Members(v, [&](const char* member, auto& m) { Value(j, member, m); });
+    j.Close('}');
+  } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+    j.Field(name, v);
+  } else if constexpr (std::is_same_v<T, std::filesystem::path>) {
+    j.Field(name, v.string());
+  }
+  // Tables, timers, the generator and the logs have views of their own below.
+}
+
 void Rect4(Json& j, const Rect& r) {
   j.Open('[');
   j.Num(r.Left);
@@ -111,51 +130,8 @@ std::string DumpJson(Game& g, std::uint64_t frames) {
   j.Open('{');
   j.Field("Frame", frames);
   j.Field("TimeMs", g.sys.clock.NowMs());
-  j.Field("ScreenWidth", g.ScreenWidth);
-  j.Field("ScreenHeight", g.ScreenHeight);
-  j.Field("AppPath", g.AppPath.string());
-  j.Field("LevelSetPath", g.LevelSetPath.string());
-  j.Field("EnteredName", g.EnteredName);
-  j.Field("PlayerName", g.PlayerName);
-  j.Field("ControlMode", g.ControlMode);
-  j.Field("LevelNumber", g.LevelNumber);
-  j.Field("LevelCount", g.LevelCount);
-  j.Field("PrevLevel", g.PrevLevel);
-  j.Field("RandomLevels", g.RandomLevels);
-  j.Field("Lives", g.Lives);
-  j.Field("LevelPoints", g.LevelPoints);
-  j.Field("BankedPoints", g.BankedPoints);
-  j.Field("Score", g.Score);
-  j.Field("GameOver", g.GameOver);
-  j.Field("BallHeld", g.BallHeld);
-  j.Field("QuitRequested", g.QuitRequested);
-  j.Field("Paused", g.Paused);
-  j.Field("DemoMode", g.DemoMode);
-  j.Field("HighScoreSaved", g.HighScoreSaved);
-  j.Field("SoundOn", g.SoundOn);
-  j.Field("MusicOn", g.MusicOn);
-  j.Field("ShowFps", g.ShowFps);
-  j.Field("Fps", g.Fps);
-  j.Field("FpsFrameCount", g.FpsFrameCount);
-  j.Field("FpsLastTime", g.FpsLastTime);
-  j.Field("WinBanner", g.WinBanner);
-  j.Field("HazardMinLives", g.HazardMinLives);
-  j.Field("HazardX", g.HazardX);
-  j.Field("HazardY", g.HazardY);
-  j.Field("HazardBlast", g.HazardBlast);
-  j.Field("BrickBlast", g.BrickBlast);
-  j.Field("BrickBlastX", g.BrickBlastX);
-  j.Field("BrickBlastY", g.BrickBlastY);
-  j.Field("VisitorActive", g.VisitorActive);
-  j.Field("VisitorX", g.VisitorX);
-  j.Field("VisitorY", g.VisitorY);
-  j.Field("VisitorHit", g.VisitorHit);
-  j.Field("VisitorBlast", g.VisitorBlast);
-  j.Field("VisitorBlastX", g.VisitorBlastX);
-  j.Field("VisitorBlastY", g.VisitorBlastY);
-  j.Field("KeyLeftHeld", g.KeyLeftHeld);
-  j.Field("KeyRightHeld", g.KeyRightHeld);
-  j.Field("DisplayReady", g.DisplayReady);
+  // Every plain value and small record of the state, by the list of its fields.
+  ForEachStateField([&](const auto& field) { Value(j, field.name, g.*field.member); });
   j.Key("Menu");
   j.Open('{');
   j.Field("Name", g.menuName);
@@ -164,31 +140,6 @@ std::string DumpJson(Game& g, std::uint64_t frames) {
   j.Field("GameStarted", g.gameStarted);
   j.Close('}');
 
-  j.Key("Ball");
-  j.Open('{');
-  j.Field("X", g.Ball.X);
-  j.Field("Y", g.Ball.Y);
-  j.Field("Width", g.Ball.Width);
-  j.Field("Height", g.Ball.Height);
-  j.Field("Dx", g.Ball.Dx);
-  j.Field("Dy", g.Ball.Dy);
-  j.Close('}');
-  j.Field("BallStartDx", g.BallStartDx);
-  j.Field("BallStartDy", g.BallStartDy);
-  j.Key("Paddle");
-  j.Open('{');
-  j.Field("X", g.Paddle.X);
-  j.Field("Y", g.Paddle.Y);
-  j.Field("Width", g.Paddle.Width);
-  j.Field("Height", g.Paddle.Height);
-  j.Close('}');
-  j.Field("PaddleSize", g.PaddleSize);
-
-  j.Field("LevelLoaded", g.LevelLoaded);
-  j.Field("LevelTotal", g.LevelTotal);
-  j.Field("BrickCount", g.BrickCount);
-  j.Field("MusicFile", g.MusicFile);
-  j.Field("HasLetters", g.HasLetters);
   j.Key("Bricks");
   j.Open('[');
   for (int i = 1; i <= g.BrickCount && i <= kMaxBricks; ++i) {

@@ -3,12 +3,13 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
-#include <functional>
 #include <istream>
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <type_traits>
 
+#include "core/game_fields.h"
 #include "data/level_parse.h"
 #include "dump.h"
 #include "replay/player.h"
@@ -74,6 +75,17 @@ bool SetNumber(T& field, const std::string& value) {
   if (!ParseDouble(value, v)) return false;
   field = static_cast<T>(v);
   return true;
+}
+
+template <typename T>
+bool SetValue(T& field, const std::string& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return ParseBool(value, field);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return field = value, true;
+  } else {
+    return SetNumber(field, value);
+  }
 }
 
 }  // namespace
@@ -264,100 +276,45 @@ bool SimRunner::Set(const std::string& field, const std::string& value) {
     const std::string kind = field.substr(8, dot - 8), f = field.substr(dot + 1);
     for (int k = 0; k < kCapsuleKinds; ++k) {
       if (kind != CapsuleKindName(static_cast<CapsuleKind>(k))) continue;
-      CapsuleSlot& c = g.Capsules[k];
-      if (f == "Active") return ParseBool(value, b) && (c.Active = b, true);
-      if (f == "X") return SetNumber(c.X, value);
-      if (f == "Y") return SetNumber(c.Y, value);
-      if (f == "FrameCounter") return SetNumber(c.FrameCounter, value);
-      return false;
+      bool found = false, done = false;
+      Members(g.Capsules[k], [&](const char* name, auto& m) {
+        if (!found && f == name) found = true, done = SetValue(m, value);
+      });
+      return done;
     }
     return false;
   }
-  using Setter = std::function<bool(const std::string&)>;
-  auto num = [](auto& f) -> Setter {
-    return [&f](const std::string& v) { return SetNumber(f, v); };
-  };
-  auto flag = [](Flag& f) -> Setter {
-    return [&f](const std::string& v) {
-      bool x = false;
-      if (!ParseBool(v, x)) return false;
-      f = x ? kTrue : kFalse;
-      return true;
-    };
-  };
-  auto boolean = [](bool& f) -> Setter {
-    return [&f](const std::string& v) { return ParseBool(v, f); };
-  };
-  auto text = [](std::string& f) -> Setter {
-    return [&f](const std::string& v) { return f = v, true; };
-  };
-  const std::map<std::string, Setter> fields = {
-      {"ScreenWidth", num(g.ScreenWidth)},
-      {"ScreenHeight", num(g.ScreenHeight)},
-      {"EnteredName", text(g.EnteredName)},
-      {"PlayerName", text(g.PlayerName)},
-      {"ControlMode", text(g.ControlMode)},
-      {"LevelNumber", num(g.LevelNumber)},
-      {"LevelCount", num(g.LevelCount)},
-      {"PrevLevel", num(g.PrevLevel)},
-      {"RandomLevels", boolean(g.RandomLevels)},
-      {"Lives", num(g.Lives)},
-      {"LevelPoints", num(g.LevelPoints)},
-      {"BankedPoints", num(g.BankedPoints)},
-      {"Score", num(g.Score)},
-      {"GameOver", flag(g.GameOver)},
-      {"BallHeld", flag(g.BallHeld)},
-      {"QuitRequested", flag(g.QuitRequested)},
-      {"Paused", boolean(g.Paused)},
-      {"DemoMode", boolean(g.DemoMode)},
-      {"HighScoreSaved", boolean(g.HighScoreSaved)},
-      {"SoundOn", boolean(g.SoundOn)},
-      {"MusicOn", boolean(g.MusicOn)},
-      {"ShowFps", flag(g.ShowFps)},
-      {"Fps", num(g.Fps)},
-      {"WinBanner", boolean(g.WinBanner)},
-      {"HazardMinLives", num(g.HazardMinLives)},
-      {"HazardX", num(g.HazardX)},
-      {"HazardY", num(g.HazardY)},
-      {"HazardBlast", boolean(g.HazardBlast)},
-      {"BrickBlast", boolean(g.BrickBlast)},
-      {"BrickBlastX", num(g.BrickBlastX)},
-      {"BrickBlastY", num(g.BrickBlastY)},
-      {"VisitorActive", boolean(g.VisitorActive)},
-      {"VisitorX", num(g.VisitorX)},
-      {"VisitorY", num(g.VisitorY)},
-      {"VisitorHit", boolean(g.VisitorHit)},
-      {"VisitorBlast", boolean(g.VisitorBlast)},
-      {"VisitorBlastX", num(g.VisitorBlastX)},
-      {"VisitorBlastY", num(g.VisitorBlastY)},
-      {"Ball.X", num(g.Ball.X)},
-      {"Ball.Y", num(g.Ball.Y)},
-      {"Ball.Width", num(g.Ball.Width)},
-      {"Ball.Height", num(g.Ball.Height)},
-      {"Ball.Dx", num(g.Ball.Dx)},
-      {"Ball.Dy", num(g.Ball.Dy)},
-      {"BallStartDx", num(g.BallStartDx)},
-      {"BallStartDy", num(g.BallStartDy)},
-      {"Paddle.X", num(g.Paddle.X)},
-      {"Paddle.Y", num(g.Paddle.Y)},
-      {"Paddle.Width", num(g.Paddle.Width)},
-      {"Paddle.Height", num(g.Paddle.Height)},
-      {"MusicFile", text(g.MusicFile)},
-      {"PaddleSize", num(g.PaddleSize)},
-      {"LevelLoaded", boolean(g.LevelLoaded)},
-      {"LevelTotal", num(g.LevelTotal)},
-      {"BrickCount", num(g.BrickCount)},
-      {"HasLetters", boolean(g.HasLetters)},
-      {"KeyLeftHeld", flag(g.KeyLeftHeld)},
-      {"KeyRightHeld", flag(g.KeyRightHeld)},
-  };
-  auto it = fields.find(field);
-  if (it == fields.end()) return false;
+  // A value of the game by the list of its fields: "Lives", "Ball.X"...
   if (field == "BrickCount") {
     long n = 0;
     if (!ParseLong(value, n) || n < 0 || n > kMaxBricks) return false;
   }
-  return it->second(value);
+  bool found = false, done = false;
+  ForEachStateField([&](const auto& f) {
+    using F = std::decay_t<decltype(f)>;
+    if constexpr (F::keep != Keep::Session) {
+      auto& v = g.*f.member;
+      using T = std::decay_t<decltype(v)>;
+      if constexpr (HasMembers<T>) {
+        const std::string prefix = std::string(f.name) + '.';
+        if (field.rfind(prefix, 0) != 0) return;
+        Members(v, [&](const char* name, auto& m) {
+          if (!found && field.substr(prefix.size()) == name) found = true, done = SetValue(m, value);
+        });
+      } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+        if (found || field != f.name) return;
+        found = true;
+        if constexpr (std::is_same_v<T, Flag>) {
+          if (f.shape == Shape::MinusOneFlag) {
+            done = ParseBool(value, b) && (v = b ? kTrue : kFalse, true);
+            return;
+          }
+        }
+        done = SetValue(v, value);
+      }
+    }
+  });
+  return found && done;
 }
 
 }  // namespace korvalin
