@@ -54,11 +54,10 @@ constexpr Field<Keep::Session, T> Session(const char* name, T GameState::*m) {
 inline constexpr auto kStateFields = std::make_tuple(
     Carried("ScreenWidth", &GameState::ScreenWidth),
     Carried("ScreenHeight", &GameState::ScreenHeight), Session("AppPath", &GameState::AppPath),
-    Carried("EnteredName", &GameState::EnteredName),
-    Carried("PlayerName", &GameState::PlayerName),
+    Carried("EnteredName", &GameState::EnteredName), Carried("PlayerName", &GameState::PlayerName),
     Carried("ControlMode", &GameState::ControlMode),
-    Reset("LevelNumber", &GameState::LevelNumber, 1),
-    Carried("LevelCount", &GameState::LevelCount), Carried("PrevLevel", &GameState::PrevLevel),
+    Reset("LevelNumber", &GameState::LevelNumber, 1), Carried("LevelCount", &GameState::LevelCount),
+    Carried("PrevLevel", &GameState::PrevLevel),
     Reset("RandomLevels", &GameState::RandomLevels, false), Reset("Lives", &GameState::Lives, 5),
     Reset("LevelPoints", &GameState::LevelPoints, 0),
     Reset("BankedPoints", &GameState::BankedPoints, 0), Reset("Score", &GameState::Score, 0),
@@ -73,20 +72,16 @@ inline constexpr auto kStateFields = std::make_tuple(
     Carried("ShowFps", &GameState::ShowFps, Shape::MinusOneFlag), Carried("Fps", &GameState::Fps),
     Carried("FpsFrameCount", &GameState::FpsFrameCount),
     Carried("FpsLastTime", &GameState::FpsLastTime), Carried("WinBanner", &GameState::WinBanner),
-    Carried("HazardMinLives", &GameState::HazardMinLives),
-    Carried("HazardX", &GameState::HazardX), Carried("HazardY", &GameState::HazardY),
-    Carried("HazardBlast", &GameState::HazardBlast),
-    Carried("BrickBlast", &GameState::BrickBlast),
-    Carried("BrickBlastX", &GameState::BrickBlastX),
+    Carried("HazardMinLives", &GameState::HazardMinLives), Carried("HazardX", &GameState::HazardX),
+    Carried("HazardY", &GameState::HazardY), Carried("HazardBlast", &GameState::HazardBlast),
+    Carried("BrickBlast", &GameState::BrickBlast), Carried("BrickBlastX", &GameState::BrickBlastX),
     Carried("BrickBlastY", &GameState::BrickBlastY),
-    Carried("VisitorActive", &GameState::VisitorActive),
-    Carried("VisitorX", &GameState::VisitorX), Carried("VisitorY", &GameState::VisitorY),
-    Carried("VisitorHit", &GameState::VisitorHit),
+    Carried("VisitorActive", &GameState::VisitorActive), Carried("VisitorX", &GameState::VisitorX),
+    Carried("VisitorY", &GameState::VisitorY), Carried("VisitorHit", &GameState::VisitorHit),
     Carried("VisitorBlast", &GameState::VisitorBlast),
     Carried("VisitorBlastX", &GameState::VisitorBlastX),
     Carried("VisitorBlastY", &GameState::VisitorBlastY), Carried("StarX", &GameState::StarX),
-    Carried("StarY", &GameState::StarY),
-    Carried("HazardDriftSpeed", &GameState::HazardDriftSpeed),
+    Carried("StarY", &GameState::StarY), Carried("HazardDriftSpeed", &GameState::HazardDriftSpeed),
     Carried("HazardDrift", &GameState::HazardDrift),
     Carried("VisitorDriftSpeed", &GameState::VisitorDriftSpeed),
     Carried("VisitorDrift", &GameState::VisitorDrift), Carried("Ball", &GameState::Ball),
@@ -128,13 +123,11 @@ inline constexpr auto kStateFields = std::make_tuple(
     Session("gameStarted", &GameState::gameStarted),
     Session("gamesStarted", &GameState::gamesStarted), Session("menuSets", &GameState::menuSets),
     Session("menuSetChoice", &GameState::menuSetChoice),
-    Session("menuSetFixed", &GameState::menuSetFixed),
-    Session("settings", &GameState::settings),
+    Session("menuSetFixed", &GameState::menuSetFixed), Session("settings", &GameState::settings),
     Session("startSwitches", &GameState::startSwitches),
     Session("replayHighScores", &GameState::replayHighScores),
-    Session("highScoreFile", &GameState::highScoreFile),
-    Session("soundLog", &GameState::soundLog), Session("musicLog", &GameState::musicLog),
-    Carried("bufferLoaded", &GameState::bufferLoaded),
+    Session("highScoreFile", &GameState::highScoreFile), Session("soundLog", &GameState::soundLog),
+    Session("musicLog", &GameState::musicLog), Carried("bufferLoaded", &GameState::bufferLoaded),
     Carried("bufferFile", &GameState::bufferFile),
     Session("LevelSetPath", &GameState::LevelSetPath), Session("UserPath", &GameState::UserPath),
     Session("CachePath", &GameState::CachePath));
@@ -174,7 +167,9 @@ constexpr void Members(PlayerSwitches& s, V&& v) {
 }
 
 template <class T>
-concept HasMembers = requires(T& t) { Members(t, [](const char*, auto&) {}); };
+concept HasMembers = requires(T& t) {
+  Members(t, [](const char*, auto&) {});
+};
 
 namespace fields_detail {
 
@@ -185,7 +180,9 @@ struct AnyValue {
 };
 template <class T, std::size_t... I>
 constexpr bool TakesInitialisers(std::index_sequence<I...>) {
-  return requires { T{(void(I), AnyValue{})...}; };
+  return requires {
+    T{(void(I), AnyValue{})...};
+  };
 }
 template <class T, std::size_t N = 0>
 constexpr std::size_t AggregateFieldCount() {

@@ -133,7 +133,11 @@ template <typename Io, typename T>
 void Value(Io& io, T& v, std::size_t rows = SIZE_MAX) {
   if constexpr (HasMembers<T>) {
     Members(v, [&](const char*, auto& m) { Value(io, m); });
-  } else if constexpr (requires { v.size(); v[0]; typename T::value_type; } &&
+  } else if constexpr (requires {
+                         v.size();
+                         v[0];
+                         typename T::value_type;
+                       } &&
                        !std::is_same_v<T, std::string> &&
                        !std::is_same_v<T, std::deque<InputEvent>>) {
     for (std::size_t i = 0; i < v.size() && i < rows && io.ok; ++i) Value(io, v[i]);

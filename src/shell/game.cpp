@@ -16,7 +16,8 @@ Game::Game(Services services, std::uint64_t seed) : GameState{}, sys(services) {
 void Game::ResetGameFields(bool demo) {
   ForEachStateField([&](const auto& field) {
     if constexpr (std::decay_t<decltype(field)>::keep == Keep::Reset)
-      (this->*field.member) = static_cast<typename std::decay_t<decltype(field)>::Type>(field.resetTo);
+      (this->*field.member) =
+          static_cast<typename std::decay_t<decltype(field)>::Type>(field.resetTo);
   });
   DemoMode = demo;
 }

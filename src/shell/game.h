@@ -13,13 +13,13 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "data/level_sets.h"
-#include "display/display.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/timers.h"
 #include "core/types.h"
+#include "data/level_sets.h"
+#include "display/display.h"
 
 namespace korvalin {
 

@@ -23,7 +23,10 @@ void Change(T& v, int& n) {
     v = static_cast<T>(v + 1 + n % 50);
   } else if constexpr (std::is_same_v<T, std::string>) {
     v += "x" + std::to_string(n);
-  } else if constexpr (requires { v.begin(); v[0]; }) {
+  } else if constexpr (requires {
+                         v.begin();
+                         v[0];
+                       }) {
     for (auto& e : v) Change(e, n);
   }
 }
@@ -38,7 +41,10 @@ std::string Text(T& v, std::size_t rows = SIZE_MAX) {
     out << +v;
   } else if constexpr (std::is_same_v<T, std::string>) {
     out << v;
-  } else if constexpr (requires { v.begin(); v[0]; }) {
+  } else if constexpr (requires {
+                         v.begin();
+                         v[0];
+                       }) {
     for (std::size_t i = 0; i < v.size() && i < rows; ++i) out << Text(v[i]) << ',';
   }
   return out.str();

@@ -65,22 +65,26 @@ TEST(Replays, AnArrowHeldAcrossANewGameReplaysWithoutDrift) {
     bool emptyFirstLevel;
     const char* ending;
   } cases[] = {
-      {"F7", std::string(keyboard) + "key F7\nframes 300\nkeyup Right\nframes 60\n", false,
-       "level 1"},
-      {"Escape after a game over",
-       std::string(keyboard) +
-           "set Lives -1\nset GameOver true\nframes 5\nkey Escape\nframes 300\n"
-           "keyup Right\nframes 60\n",
+      {"F7",
+       std::string(keyboard) + "key F7\nframes 30\nkey Space\nframes 300\nkeyup Right\nframes 60\n",
        false, "level 1"},
-      // Level 1 has no bricks: it is cleared at once and level 2 loads with the arrow down.
-      {"a level change", std::string(keyboard) + "key F7\nframes 400\nkeyup Right\nframes 60\n",
+      {"Escape after a game over",
+       std::string(keyboard) + "set Lives -1\nset GameOver true\nframes 5\nkey Escape\nframes "
+                               "30\nkey Space\nframes 300\n"
+                               "keyup Right\nframes 60\n",
+       false, "level 1"},
+      // Level 1 holds a gear brick only, worth nothing: it is cleared at once and level 2 loads
+      // with the arrow down.
+      {"a level change",
+       std::string(keyboard) + "key F7\nframes 30\nkey Space\nframes 400\nkeyup Right\nframes 60\n",
        true, "level 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempPack pack(KORVALIN_PROGRAM_DIR);
     if (c.emptyFirstLevel)
-      pack.Write("niveaux/niv00001.bri", "&H400000\r\nmusiques\\piste1.ogg\r\n");
+      pack.Write("niveaux/niv00001.bri",
+                 "&H400000\r\nmusiques\\piste1.ogg\r\n400\r\n100\r\n13\r\n");
     const fs::path file = pack.dir() / "held.kvr";
     Record(pack.dir(), file, c.script);
     std::ostringstream out, err;

@@ -299,7 +299,8 @@ bool SimRunner::Set(const std::string& field, const std::string& value) {
         const std::string prefix = std::string(f.name) + '.';
         if (field.rfind(prefix, 0) != 0) return;
         Members(v, [&](const char* name, auto& m) {
-          if (!found && field.substr(prefix.size()) == name) found = true, done = SetValue(m, value);
+          if (!found && field.substr(prefix.size()) == name)
+            found = true, done = SetValue(m, value);
         });
       } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
         if (found || field != f.name) return;
