@@ -4,17 +4,6 @@
 
 namespace korvalin {
 
-namespace {
-constexpr const char* kCapsuleNames[] = {
-    "Eye",      "Plus10000", "Minus10000", "Plus2000",      "Plus5000",     "Minus1000",
-    "Minus500", "LoseBall",  "ExtraBall",  "EnlargePaddle", "ShrinkPaddle", "StickyBall"};
-static_assert(std::size(kCapsuleNames) == kCapsuleKinds);
-}  // namespace
-
-const char* CapsuleKindName(CapsuleKind k) {
-  return kCapsuleNames[static_cast<int>(k)];
-}
-
 Game::Game(Services services, std::uint64_t seed) : sys(services), rng(seed) {}
 
 void Game::ResetGameFields(bool demo) {

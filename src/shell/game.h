@@ -15,38 +15,20 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "data/level_sets.h"
-#include "display/display.h"
+#include "core/capsule_kind.h"
 #include "core/clock.h"
 #include "core/input.h"
 #include "core/rng.h"
 #include "core/timers.h"
 #include "core/types.h"
+#include "data/level_sets.h"
+#include "display/display.h"
 
 namespace korvalin {
 
 class Settings;
 
 inline constexpr int kMaxBricks = 300;
-
-// The capsule kinds, in the order the capsule step handles them.
-enum class CapsuleKind : std::uint8_t {
-  Eye,
-  Plus10000,
-  Minus10000,
-  Plus2000,
-  Plus5000,
-  Minus1000,
-  Minus500,
-  LoseBall,
-  ExtraBall,
-  EnlargePaddle,
-  ShrinkPaddle,
-  StickyBall,
-  Count
-};
-inline constexpr int kCapsuleKinds = static_cast<int>(CapsuleKind::Count);
-const char* CapsuleKindName(CapsuleKind k);
 
 struct CapsuleSlot {
   bool Active = false;
@@ -281,7 +263,7 @@ class Game {
   void SendBackToTop(std::int32_t& x, std::int32_t& y, std::int32_t& driftSpeed,
                      std::int32_t& drift);
 
-  // ---- Asset catalogue and options screen (display/)
+  // ---- Picture catalogue (shell/surfaces.cpp) and options screen (shell/hud.cpp)
   void LoadSurfaces();
   void SetColorKeys();
   void DrawOptionsScreen();
@@ -306,7 +288,7 @@ class Game {
   void OnBannerTimer();
   void OnPauseMatTimer();
 
-  // ---- Level files and high scores (data/)
+  // ---- Level files (shell/level_load.cpp, level_draw.cpp), high scores (high_score_save.cpp)
   void LoadLevel();
   void DrawBricks();
   void DrawLetters();
@@ -317,7 +299,7 @@ class Game {
   // The table file the last save wrote (the kept replays live beside it); empty when unsaved.
   std::filesystem::path highScoreFile;
 
-  // ---- Sound effects and music (audio/)
+  // ---- Sound effects and music (shell/sound_effects.cpp, music.cpp)
   void PlayWav(const std::string& name);
   void LoadSoundBuffer(const std::filesystem::path& path);
   void PlaySoundBuffer();
@@ -349,7 +331,7 @@ class Game {
   // The same, for a file that must exist: a GameError names it when it does not.
   std::filesystem::path ResolveGamePathOrThrow(const std::string& relative) const;
 
-  // ---- Per-user files (data/user_files.cpp)
+  // ---- Per-user files (shell/user_files.cpp)
   // The player's data folder (config.txt, Hscore.kvx) and cache folder (fonds\temp.bmp) of an
   // installed game; empty: the program folder, as in a self-contained program folder.
   std::filesystem::path UserPath, CachePath;
