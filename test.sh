@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: warnings as errors (with a 30-minute soak in virtual
-# time and every shipped level played by the computer), the browser version's tests, the fuzz
-# targets for about a minute, then everything again under ASan and UBSan. Ends with the test
-# runner's summary.
+# Checks that includes keep to the layers of src/, then builds and runs the whole test suite:
+# warnings as errors (with a 30-minute soak in virtual time and every shipped level played by
+# the computer), the browser version's tests, the fuzz targets for about a minute, then
+# everything again under ASan and UBSan. Ends with the test runner's summary.
 set -euo pipefail
 cd "$(dirname "$0")"
+echo "== include layers"
+scripts/check-includes.sh
 scripts/deps.sh test
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 build_and_test() {

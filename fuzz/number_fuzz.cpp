@@ -2,9 +2,10 @@
 #include <cmath>
 #include <string>
 
+#include "core/brick_kinds.h"
+#include "core/types.h"
 #include "data/level_parse.h"
 #include "fuzz_support.h"
-#include "core/types.h"
 
 namespace {
 

@@ -10,6 +10,10 @@ namespace korvalin {
 // The part of `text` before its first NUL character; all of it when it holds none.
 std::string TrimAtNul(const std::string& text);
 
+// The position query's answer as the buffer it is written into holds it: 255 characters, the
+// answer cut to 254 and NUL characters after it.
+std::string PositionAnswer(const std::string& answer);
+
 // Two effect channels, one sound at a time on each.
 class SoundOut {
  public:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/brick_kinds.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -15,7 +16,6 @@ using Effect = void (*)(Game&);
 // number of frames; the catch window runs from X + left to X + right, `depth` below Y.
 struct KindRow {
   CapsuleKind kind;
-  int code;  // the brick code that releases it
   Sheet sheet;
   std::array<std::int8_t, 23> frames;  // picture slots in display order, 0 after the last
   Rect src;
@@ -98,27 +98,26 @@ constexpr Frames kEarth{1,  10, 9,  8,  7,  6,  5,  4,  3,  2,  24, 23,
 constexpr Frames kPoison{1, 2, 3, 4, 5, 6, 7, 9};
 
 // In processing order: later slots draw over earlier ones.
-// kind, code, sheet, frames, source, cycle, depth, left, right, catch sound, effect
+// kind, sheet, frames, source, cycle, depth, left, right, catch sound, effect
 constexpr std::array<KindRow, kCapsuleKinds> kKinds = {{
-    {K::Eye, 14, S::SurfEye, kTen, kEyeRect, 20, 54, 0, 47, "\\sons\\super.wav", Nothing},
-    {K::Plus10000, 11, S::SurfEarth, kEarth, kWhole, 46, 35, 0, 35, "\\sons\\super.wav", Plus10000},
-    {K::Minus10000, 10, S::SurfPoison, kPoison, kSphereRect, 16, 35, 0, 35, "\\sons\\vie.wav",
+    {K::Eye, S::SurfEye, kTen, kEyeRect, 20, 54, 0, 47, "\\sons\\super.wav", Nothing},
+    {K::Plus10000, S::SurfEarth, kEarth, kWhole, 46, 35, 0, 35, "\\sons\\super.wav", Plus10000},
+    {K::Minus10000, S::SurfPoison, kPoison, kSphereRect, 16, 35, 0, 35, "\\sons\\vie.wav",
      Minus10000},
-    {K::Plus2000, 9, S::SurfPlus2000, kSwing, kWhole, 16, 15, 0, 25, "\\sons\\bonus.wav", Plus2000},
-    {K::Plus5000, 8, S::SurfCapsulePlus5000, kTen, kWhole, 20, 15, 10, 25, "\\sons\\super.wav",
+    {K::Plus2000, S::SurfPlus2000, kSwing, kWhole, 16, 15, 0, 25, "\\sons\\bonus.wav", Plus2000},
+    {K::Plus5000, S::SurfCapsulePlus5000, kTen, kWhole, 20, 15, 10, 25, "\\sons\\super.wav",
      Plus5000},
-    {K::Minus1000, 7, S::SurfMinus1000, kSwing, kWhole, 16, 31, 23, 31, "\\sons\\vie.wav",
-     Minus1000},
-    {K::Minus500, 6, S::SurfMinus500, kSwing, kWhole, 16, 34, 0, 50, "\\sons\\vie.wav", Minus500},
-    {K::LoseBall, 5, S::SurfCapsuleLoseBall, kTen, kWhole, 20, 15, 0, 25, "\\sons\\pause.wav",
+    {K::Minus1000, S::SurfMinus1000, kSwing, kWhole, 16, 31, 23, 31, "\\sons\\vie.wav", Minus1000},
+    {K::Minus500, S::SurfMinus500, kSwing, kWhole, 16, 34, 0, 50, "\\sons\\vie.wav", Minus500},
+    {K::LoseBall, S::SurfCapsuleLoseBall, kTen, kWhole, 20, 15, 0, 25, "\\sons\\pause.wav",
      LoseBall},
-    {K::ExtraBall, 4, S::SurfCapsuleExtraBall, kTen, kWhole, 20, 15, 0, 25, "\\sons\\bonus.wav",
+    {K::ExtraBall, S::SurfCapsuleExtraBall, kTen, kWhole, 20, 15, 0, 25, "\\sons\\bonus.wav",
      ExtraBall},
-    {K::EnlargePaddle, 3, S::SurfCapsuleEnlarge, kTen, kWhole, 20, 15, 0, 25, "\\sons\\grand.wav",
+    {K::EnlargePaddle, S::SurfCapsuleEnlarge, kTen, kWhole, 20, 15, 0, 25, "\\sons\\grand.wav",
      EnlargePaddle},
-    {K::ShrinkPaddle, 2, S::SurfCapsuleShrink, kTen, kWhole, 20, 15, 0, 25, "\\sons\\petit.wav",
+    {K::ShrinkPaddle, S::SurfCapsuleShrink, kTen, kWhole, 20, 15, 0, 25, "\\sons\\petit.wav",
      ShrinkPaddle},
-    {K::StickyBall, 1, S::SurfCapsuleSticky, kTen, kWhole, 20, 15, 0, 25, "\\sons\\bonus.wav",
+    {K::StickyBall, S::SurfCapsuleSticky, kTen, kWhole, 20, 15, 0, 25, "\\sons\\bonus.wav",
      StickyBall},
 }};
 
@@ -154,10 +153,9 @@ bool GateOpen(const Game& g, CapsuleKind kind) {
 }  // namespace
 
 void Game::ReleaseCapsule(double code, std::int32_t x, std::int32_t y) {
-  const KindRow* row = nullptr;
-  for (const KindRow& k : kKinds)
-    if (code == k.code) row = &k;
-  if (row == nullptr) return;
+  const BrickKind* brick = FindBrickKind(code);
+  if (brick == nullptr || brick->capsule == CapsuleKind::Count) return;
+  const KindRow* row = &kKinds[static_cast<int>(brick->capsule)];
   CapsuleSlot& slot = Capsule(row->kind);
   if (slot.Active) return;
   slot.X = x;

@@ -12,12 +12,11 @@
 #include <sstream>
 
 #include "audio/audio_paths.h"
+#include "core/brick_kinds.h"
+#include "core/types.h"
 #include "data/level_parse.h"
 #include "data/paths.h"
 #include "data/text_file.h"
-#include "display/catalogue.h"
-#include "platform/headless/headless.h"
-#include "shell/game.h"
 
 namespace korvalin {
 
@@ -50,36 +49,6 @@ std::string Number(double v) {
 std::size_t BrickLine(std::size_t k, int field) {
   return 3 + 3 * (k - 1) + static_cast<std::size_t>(field);
 }
-
-// What every strike on a brick of this code earns together, by the game's own hit rules; the
-// hit rules fail (a GameError) for points past the score's limit.
-class StrikeBench {
- public:
-  StrikeBench() { game_.Bricks[0].Width = kBrickW, game_.Bricks[0].Height = kBrickH; }
-  std::int64_t Earned(double code) {
-    if (auto it = cache_.find(code); it != cache_.end()) return it->second;
-    Game& g = game_;
-    g.BrickCount = 1;
-    g.BrickCode[1] = code;
-    g.Bricks[0].Alive = kTrue;
-    g.LevelPoints = 0;
-    g.BankedPoints = 0;
-    g.BrickBlast = true;  // no letter explosion: it earns nothing
-    // A side strike: no capsule falls. A brick not broken after a few strikes never breaks.
-    for (int strike = 0; strike < 8 && g.Bricks[0].Alive == kTrue; ++strike)
-      g.HitBrick(1, Game::Face::Left);
-    return cache_[code] = g.LevelPoints;
-  }
-
- private:
-  NullDisplay display_;
-  SilentSound sound_;
-  SilentMedia media_;
-  VirtualClock clock_;
-  ScriptInput input_;
-  Game game_{Services{display_, sound_, media_, clock_, input_}, 1};
-  std::map<double, std::int64_t> cache_;
-};
 
 // A finding's text in English, for korvalin-levels, and in French, for the editor; every
 // finding is written in both at the one place it is found.
@@ -253,7 +222,6 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
   std::vector<Box> boxes;
   for (const LevelBrick& b : bricks) boxes.push_back({RoundHalfEven(b.x), RoundHalfEven(b.y)});
 
-  StrikeBench bench;
   std::int64_t most = 0, least = 0;
   bool overflow = false;
   bool scoring = false;
@@ -263,11 +231,11 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
     const std::size_t xLine = BrickLine(k, 0), codeLine = BrickLine(k, 2);
     const double counted = PointsOverLife(b.code);
     r_.total += counted;
-    if (b.code != 13) scoring = true;
+    if (b.code != kGearBrick) scoring = true;
 
     std::int64_t earned = 0;
     try {
-      earned = bench.Earned(b.code);
+      earned = EarnedOverLife(b.code);
     } catch (const std::exception&) {
       Fault(level, codeLine,
             {"code " + Number(b.code) + " is too large: its strike would stop the game",
@@ -321,7 +289,10 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
                    " (ligne " + std::to_string(BrickLine(j, 0)) + ")"},
               {j - 1, k - 1});
     }
-    if (b.code != 13 && b.code != 26 && BrickPictureFor(b.code) == 0)
+    // The gear is drawn from frames of its own; the hidden brick is meant to be unseen.
+    const BrickKind* kind = FindBrickKind(b.code);
+    const bool drawn = kind != nullptr && (kind->picture[0] != '\0' || kind->code == kGearBrick);
+    if (!drawn && b.code != kHiddenBrick)
       Warn(level, codeLine,
            {"code " + Number(b.code) + " has no picture: brick " + std::to_string(k) +
                 " is invisible",
@@ -333,7 +304,7 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
       const std::size_t letterLine = BrickLine(k, 0);
       const std::string en = "letter " + b.letter + " of brick " + std::to_string(k),
                         fr = "la lettre " + b.letter + " de la brique " + std::to_string(k);
-      if (b.code != 20)
+      if (b.code != kLetterBrick)
         Warn(message, letterLine,
              {en + " never shows: only letter bricks (code 20) show theirs",
               fr + " ne s'affiche jamais : seules les briques à lettre (code 20) montrent la "

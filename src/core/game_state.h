@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/capsule_kind.h"
 #include "core/input.h"
 #include "core/rng.h"
 #include "core/timers.h"
@@ -26,25 +27,6 @@ namespace korvalin {
 class Settings;
 
 inline constexpr int kMaxBricks = 300;
-
-// The capsule kinds, in the order the capsule step handles them.
-enum class CapsuleKind : std::uint8_t {
-  Eye,
-  Plus10000,
-  Minus10000,
-  Plus2000,
-  Plus5000,
-  Minus1000,
-  Minus500,
-  LoseBall,
-  ExtraBall,
-  EnlargePaddle,
-  ShrinkPaddle,
-  StickyBall,
-  Count
-};
-inline constexpr int kCapsuleKinds = static_cast<int>(CapsuleKind::Count);
-const char* CapsuleKindName(CapsuleKind k);
 
 struct CapsuleSlot {
   bool Active = false;

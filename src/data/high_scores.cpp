@@ -2,11 +2,9 @@
 #include "data/high_scores.h"
 
 #include <algorithm>
-#include <iostream>
 
-#include "data/paths.h"
+#include "core/types.h"
 #include "data/text_file.h"
-#include "shell/game.h"
 
 namespace korvalin {
 
@@ -68,45 +66,6 @@ std::vector<std::string> BestTen(std::vector<std::string> lines) {
   });
   if (lines.size() > 10) lines.resize(10);
   return lines;
-}
-
-void Game::SaveHighScore() {
-  HighScoreSaved = true;
-  // The score with whatever this pass has earned, including the pass that lost the last ball.
-  const std::int32_t score = Add32(LevelPoints, BankedPoints, "Score");
-  const std::string name = "\\Hscore.kvx";
-  std::vector<std::string> lines;
-  bool canWrite = true;
-  std::string why;
-  const auto existing = replayHighScores ? std::nullopt : ScoresFileToRead(name);
-  if (replayHighScores) {
-    lines = *replayHighScores;
-    canWrite = false;
-  } else if (existing) {
-    auto read = ReadTextLines(*existing);
-    if (read) {
-      lines = std::move(*read);
-    } else {
-      // Never write over a table that could not be read: its scores would be lost.
-      canWrite = false;
-      why = existing->string() + ": cannot be read";
-    }
-  }
-  lines.push_back(HighScoreLine(score, PlayerName, LevelNumber));
-  const std::vector<std::string> best = BestTen(std::move(lines));
-
-  highScoreFile.clear();
-  if (canWrite) {
-    if (const auto target = ScoresFileToWrite(name, why)) {
-      why = WriteTextLinesAtomically(*target, best);
-      if (why.empty()) highScoreFile = *target;
-    }
-  }
-  if (!why.empty()) std::cerr << "korvalin: high scores not saved: " << why << '\n';
-
-  HighScoreCount = 0;
-  for (auto& l : HighScoreLines) l.clear();
-  for (const std::string& l : best) HighScoreLines[++HighScoreCount] = l;
 }
 
 }  // namespace korvalin

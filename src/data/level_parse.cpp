@@ -133,16 +133,6 @@ std::string LetterTextOf(const std::string& line) {
   return s;
 }
 
-double PointsOverLife(double code) {
-  if (code == 13) return 0;
-  // A brick that starts half broken earns only its remaining strikes.
-  if (code == 32) return 11;
-  if (code == 36) return 9 + 7;
-  if (code == 37) return 7;
-  // A strike earns whole points, so a fractional code counts as its rounded value.
-  return std::nearbyint(code);
-}
-
 ParsedLevel ParseLevelHeader(const std::vector<std::string>& lines, const std::string& fileName) {
   if (lines.empty()) Fail(fileName, 1, "missing background line");
   if (lines.size() < 2) Fail(fileName, 2, "missing music line");

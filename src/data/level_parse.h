@@ -25,10 +25,6 @@ std::optional<std::uint32_t> ColourOf(const std::string& line);
 // Leading and trailing blanks removed, letters in upper case (ASCII and Latin-1 accented).
 std::string LetterTextOf(const std::string& line);
 
-// The points every strike of a brick earns together, which is what the level total counts:
-// nothing for a gear brick, the remaining strikes for a brick that starts half broken.
-double PointsOverLife(double code);
-
 struct LevelBrick {
   double x = 0, y = 0, code = 0;
   double letterX = 0, letterY = 0;

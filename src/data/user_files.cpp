@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "data/paths.h"
-#include "shell/game.h"
 
 namespace korvalin {
 
@@ -38,10 +37,10 @@ fs::path Slashed(const std::string& relative) {
   return out;
 }
 
-// The file to create below `base`; with `create`, the base and the folders the name goes
-// through are made when missing.
-std::optional<fs::path> WritableBelow(const fs::path& base, const std::string& relative,
-                                      bool create, std::string& why) {
+}  // namespace
+
+std::optional<fs::path> WritableFileBelow(const fs::path& base, const std::string& relative,
+                                          bool create, std::string& why) {
   if (!IsSafeGameName(relative)) {
     why = relative + ": not a name below the game's folders";
     return std::nullopt;
@@ -64,7 +63,13 @@ std::optional<fs::path> WritableBelow(const fs::path& base, const std::string& r
   return std::nullopt;
 }
 
-}  // namespace
+std::optional<fs::path> OwnOrGameFile(const fs::path& userFolder, const fs::path& programFolder,
+                                      const std::string& relative) {
+  if (!userFolder.empty())
+    if (auto own = ResolveGamePath(userFolder, relative)) return own;
+  // Until the player has a copy of their own, the one that came with the game serves.
+  return ResolveGamePath(programFolder, relative);
+}
 
 UserFolders ChooseUserFolders(const fs::path& programFolder, bool installed,
                               const UserEnvironment& env) {
@@ -90,35 +95,6 @@ UserFolders ChooseUserFolders(const fs::path& programFolder, bool installed) {
   return ChooseUserFolders(
       programFolder, installed,
       {std::getenv("XDG_DATA_HOME"), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")});
-}
-
-std::optional<fs::path> Game::UserFileToRead(const std::string& relative) const {
-  if (!UserPath.empty())
-    if (auto own = ResolveGamePath(UserPath, relative)) return own;
-  // Until the player has a copy of their own, the one that came with the game serves.
-  return ResolveGamePath(AppPath, relative);
-}
-
-std::optional<fs::path> Game::UserFileToWrite(const std::string& relative, std::string& why) const {
-  if (UserPath.empty()) return WritableBelow(AppPath, relative, false, why);
-  return WritableBelow(UserPath, relative, true, why);
-}
-
-std::optional<fs::path> Game::CacheFileToWrite(const std::string& relative,
-                                               std::string& why) const {
-  if (CachePath.empty()) return WritableBelow(AppPath, relative, false, why);
-  return WritableBelow(CachePath, relative, true, why);
-}
-
-std::optional<fs::path> Game::ScoresFileToRead(const std::string& relative) const {
-  if (LevelSetPath.empty()) return UserFileToRead(relative);
-  return ResolveGamePath(LevelSetPath, relative);
-}
-
-std::optional<fs::path> Game::ScoresFileToWrite(const std::string& relative,
-                                                std::string& why) const {
-  if (LevelSetPath.empty()) return UserFileToWrite(relative, why);
-  return WritableBelow(LevelSetPath, relative, false, why);
 }
 
 }  // namespace korvalin

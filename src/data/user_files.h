@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace korvalin {
@@ -29,5 +30,17 @@ UserFolders ChooseUserFolders(const std::filesystem::path& programFolder, bool i
 
 // The same, read from this process's environment.
 UserFolders ChooseUserFolders(const std::filesystem::path& programFolder, bool installed);
+
+// The player's own copy of a game file in `userFolder` (none when empty) when there is one, else
+// the program folder's.
+std::optional<std::filesystem::path> OwnOrGameFile(const std::filesystem::path& userFolder,
+                                                   const std::filesystem::path& programFolder,
+                                                   const std::string& relative);
+
+// Where to write a game file below `base`; with `create`, the base and the folders the name goes
+// through are made when missing. Nothing, with the reason in `why`, when there is no such place.
+std::optional<std::filesystem::path> WritableFileBelow(const std::filesystem::path& base,
+                                                       const std::string& relative, bool create,
+                                                       std::string& why);
 
 }  // namespace korvalin

@@ -4,25 +4,14 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/game.h"
+#include "core/brick_kinds.h"
 
 namespace korvalin {
 
 namespace {
 
-// Brick codes and the file of their picture, in the order the bricks are loaded.
-struct BrickFile {
-  int code;
-  const char* file;
-};
-constexpr BrickFile kBrickFiles[] = {
-    {1, "bri00000"},  {2, "bri00014"},  {3, "bri00016"},  {4, "bri00002"},  {5, "bri00024"},
-    {6, "bri00025"},  {7, "bri00004"},  {8, "bri00006"},  {9, "bri00008"},  {10, "bri00010"},
-    {11, "bri00012"}, {12, "bri00003"}, {30, "bri00030"}, {14, "bri00005"}, {15, "bri00007"},
-    {16, "bri00009"}, {17, "bri00011"}, {18, "bri00013"}, {19, "bri00015"}, {20, "bri00017"},
-    {21, "bri00018"}, {22, "bri00019"}, {23, "bri00020"}, {24, "bri00021"}, {32, "bri00b19"},
-    {36, "bri00b20"}, {37, "bri00c20"},
-};
+// The codes a brick picture can have; BrickPictureFor keeps a slot for each.
+constexpr int kPictureCodes = 64;
 
 std::vector<CatalogueEntry> Build() {
   std::vector<CatalogueEntry> c;
@@ -65,13 +54,13 @@ std::vector<CatalogueEntry> Build() {
   add(Sheet::SurfPause, 0, "\\Textures\\pause.bmp");
   add(Sheet::SurfFrame, 0, "\\Textures\\cadre3.bmp");
   add(Sheet::SurfChargement, 0, "\\Textures\\chargement.bmp");
-  for (const BrickFile& b : kBrickFiles) {
-    const std::string file = std::string("\\brique\\") + b.file + ".bmp";
-    if (b.code == 30) {
-      add(Sheet::SurfBrick30, 0, file);
-    } else {
-      add(Sheet::SurfBrick, b.code, file);
-    }
+  // The brick pictures by code. The spare picture bri00030 has always been loaded in the gear
+  // brick's place, which has none of its own; it is never drawn.
+  for (int code = 1; code < kPictureCodes; ++code) {
+    if (code == kGearBrick) add(Sheet::SurfBrick30, 0, "\\brique\\bri00030.bmp");
+    const BrickKind* k = FindBrickKind(code);
+    if (k != nullptr && k->picture[0] != '\0')
+      add(Sheet::SurfBrick, code, std::string("\\brique\\") + k->picture + ".bmp");
   }
   set(Sheet::SurfCapsuleSticky, 1, 10, "\\Textures\\b");
   set(Sheet::SurfCapsuleShrink, 1, 10, "\\Textures\\2b");
@@ -93,33 +82,17 @@ const std::vector<CatalogueEntry>& Catalogue() {
 
 int BrickPictureFor(double code) {
   // Asked for every brick of every frame: a table by whole code, not a search.
-  static constexpr int kCodes = 64;
-  static const std::array<std::uint8_t, kCodes> picture = [] {
-    std::array<std::uint8_t, kCodes> t{};
-    for (const BrickFile& b : kBrickFiles)
-      if (b.code != 30) t[static_cast<std::size_t>(b.code)] = static_cast<std::uint8_t>(b.code);
+  static constexpr std::array<std::uint8_t, kPictureCodes> picture = [] {
+    std::array<std::uint8_t, kPictureCodes> t{};
+    for (const BrickKind& k : kBrickKinds)
+      if (k.picture[0] != '\0')
+        t.at(static_cast<std::size_t>(k.code)) = static_cast<std::uint8_t>(k.code);
     return t;
   }();
   // Fractions, negative codes, large ones and NaN have no picture.
-  if (!(code >= 0 && code < kCodes) || code != static_cast<double>(static_cast<int>(code)))
+  if (!(code >= 0 && code < kPictureCodes) || code != static_cast<double>(static_cast<int>(code)))
     return 0;
   return picture[static_cast<std::size_t>(code)];
-}
-
-void Game::LoadSurfaces() {
-  for (const CatalogueEntry& e : Catalogue()) {
-    try {
-      const auto file = ResolveGamePathOrThrow(e.file);
-      sys.display.LoadBitmapSurface(e.sprite, file);
-    } catch (const std::exception& err) {
-      // A missing picture stops the loading there: the display goes and the program ends.
-      AbortRun(err.what());
-    }
-  }
-}
-
-void Game::SetColorKeys() {
-  for (const CatalogueEntry& e : Catalogue()) sys.display.SetSourceColorKey(e.sprite);
 }
 
 }  // namespace korvalin

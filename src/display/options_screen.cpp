@@ -1,8 +1,7 @@
-// The options and pause screen with the legend of the falling objects.
+#include "display/options_screen.h"
+
 #include <array>
 #include <cstdint>
-
-#include "shell/game.h"
 
 namespace korvalin {
 
@@ -60,9 +59,7 @@ constexpr std::array<LegendRow, 13> kLegend = {{
 
 }  // namespace
 
-// Drawn in the current font and colour, which it leaves as they are.
-void Game::DrawOptionsScreen() {
-  Display& d = sys.display;
+void DrawOptionsPage(Display& d) {
   d.DrawSprite(80, 50, {Sheet::SurfOptions}, {});
   d.DrawString(390, 80, "Options");
   for (const KeyLine& k : kKeys) d.DrawString(kKeyX, k.y, k.text);

@@ -1,6 +1,8 @@
 #include "editor/brick_kinds.h"
 
-#include "data/level_parse.h"
+#include <array>
+
+#include "core/brick_kinds.h"
 #include "display/catalogue.h"
 #include "editor/level_document.h"
 
@@ -8,57 +10,34 @@ namespace korvalin {
 
 namespace {
 
-struct Row {
-  int code;
-  const char* name;
-  const char* capsule;
+// The capsules as the options screen's legend names them.
+constexpr std::array<const char*, kCapsuleKinds> kCapsuleTitles = {
+    "Œil",
+    "+ 10000 points",
+    "- 10000 points",
+    "+ 2000 points",
+    "+  5000 points",
+    "- 1000 points",
+    "-  500 points",
+    "1 Balle en moins",
+    "Extra balle",
+    "Palette agrandie",
+    "Palette rétrécie",
+    "Balle collante",
 };
 
-// The names follow the pictures: a jewel marks a capsule brick; the capsules are named as the
-// options screen's legend names them.
-constexpr Row kRows[] = {
-    {1, "Capsule turquoise", "Balle collante"},
-    {2, "Capsule azur", "Palette rétrécie"},
-    {3, "Capsule indigo", "Palette agrandie"},
-    {4, "Capsule framboise", "Extra balle"},
-    {5, "Capsule olive", "1 Balle en moins"},
-    {6, "Capsule ambre", "-  500 points"},
-    {7, "Capsule corail", "- 1000 points"},
-    {8, "Capsule mauve", "+  5000 points"},
-    {9, "Capsule verte", "+ 2000 points"},
-    {10, "Capsule cuivre", "- 10000 points"},
-    {11, "Capsule ardoise", "+ 10000 points"},
-    {14, "Capsule rose", "Œil"},
-    {12, "Brique rouge", ""},
-    {15, "Brique orange", ""},
-    {16, "Brique jaune", ""},
-    {17, "Brique verte", ""},
-    {18, "Brique cyan", ""},
-    {19, "Brique bleue", ""},
-    {21, "Brique violette", ""},
-    {24, "Brique blanche", ""},
-    {13, "Engrenage", ""},
-    {20, "Lettre", ""},
-    {22, "Deux coups", ""},
-    {23, "Trois coups", ""},
-    {26, "Invisible", ""},
-    {32, "Deux coups, entamée", ""},
-    {36, "Trois coups, entamée", ""},
-    {37, "Trois coups, fendue", ""},
-};
-
-std::vector<BrickKind> MakeKinds() {
-  std::vector<BrickKind> kinds;
-  for (const Row& r : kRows) {
-    BrickKind k;
-    k.code = r.code;
-    k.name = r.name;
-    k.capsule = r.capsule;
-    k.points = PointsOverLife(r.code);
-    k.dropsCapsule = r.capsule[0] != '\0';
-    if (r.code == 13) {
+std::vector<PaletteKind> MakeKinds() {
+  std::vector<PaletteKind> kinds;
+  for (const BrickKind& b : kBrickKinds) {
+    PaletteKind k;
+    k.code = b.code;
+    k.name = b.name;
+    k.dropsCapsule = b.capsule != CapsuleKind::Count;
+    if (k.dropsCapsule) k.capsule = kCapsuleTitles[static_cast<int>(b.capsule)];
+    k.points = PointsOverLife(b.code);
+    if (b.code == kGearBrick) {
       k.picture = SpriteRef{Sheet::SurfGear, 1};
-    } else if (const int slot = BrickPictureFor(r.code); slot != 0) {
+    } else if (const int slot = BrickPictureFor(b.code); slot != 0) {
       k.picture = SpriteRef{Sheet::SurfBrick, slot};
     }
     kinds.push_back(k);
@@ -68,19 +47,19 @@ std::vector<BrickKind> MakeKinds() {
 
 }  // namespace
 
-const std::vector<BrickKind>& BrickKinds() {
-  static const std::vector<BrickKind> kinds = MakeKinds();
+const std::vector<PaletteKind>& PaletteKinds() {
+  static const std::vector<PaletteKind> kinds = MakeKinds();
   return kinds;
 }
 
-const BrickKind* FindBrickKind(double code) {
-  for (const BrickKind& k : BrickKinds())
+const PaletteKind* FindPaletteKind(double code) {
+  for (const PaletteKind& k : PaletteKinds())
     if (k.code == code) return &k;
   return nullptr;
 }
 
 std::string BrickKindName(double code) {
-  if (const BrickKind* k = FindBrickKind(code)) return k->name;
+  if (const PaletteKind* k = FindPaletteKind(code)) return k->name;
   return "Code " + NumberText(code);
 }
 

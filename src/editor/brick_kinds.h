@@ -1,5 +1,6 @@
-// Every brick kind the game knows, for the editor's palette: its code, a French name, the points
-// the level total counts for it, whether it drops a capsule and the picture it is drawn with.
+// The editor's palette: every brick kind of the game's table (core/brick_kinds.h) with what the
+// palette shows of it: the points the level total counts for it, the capsule it drops and the
+// picture it is drawn with.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,7 @@
 
 namespace korvalin {
 
-struct BrickKind {
+struct PaletteKind {
   int code = 0;
   const char* name = "";     // "Brique rouge", "Engrenage", "Lettre", "Deux coups"...
   const char* capsule = "";  // the capsule it drops when struck from below, "" for none
@@ -21,10 +22,10 @@ struct BrickKind {
   std::optional<SpriteRef> picture;
 };
 
-// In palette order: the capsule bricks, the plain colours, then the special bricks.
-const std::vector<BrickKind>& BrickKinds();
+// In the table's order: the capsule bricks, the plain colours, then the special bricks.
+const std::vector<PaletteKind>& PaletteKinds();
 // The row of a code, nothing for a code outside the table.
-const BrickKind* FindBrickKind(double code);
+const PaletteKind* FindPaletteKind(double code);
 // The name of any code: the table's, or "Code N" for one outside it.
 std::string BrickKindName(double code);
 

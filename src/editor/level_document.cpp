@@ -7,11 +7,12 @@
 #include <system_error>
 
 #include "check/level_check.h"
+#include "core/brick_kinds.h"
+#include "core/types.h"
 #include "data/level_parse.h"
 #include "data/paths.h"
 #include "data/text_file.h"
 #include "editor/file_ops.h"
-#include "core/types.h"
 
 namespace korvalin {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/brick_kinds.h"
 #include "editor/play_folder.h"
 #include "platform/headless/clock_media.h"
 #include "platform/headless/drawless_display.h"
@@ -73,7 +74,7 @@ HeadlessPlayEnd PlayLevelHeadless(Display& display, const fs::path& programFolde
   end.lives = g.Lives;
   if (!end.cleared)
     for (std::int32_t i = 1; i <= std::min(g.BrickCount, kMaxBricks); ++i)
-      if (g.Bricks[i - 1].Alive == kTrue && g.BrickCode[i] != 13)
+      if (g.Bricks[i - 1].Alive == kTrue && g.BrickCode[i] != kGearBrick)
         end.bricksLeft.push_back(static_cast<std::size_t>(i - 1));
   return end;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "audio/audio.h"
+#include "core/capsule_kind.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/input.h"
@@ -142,7 +143,7 @@ class Game : public GameState {
   void SendBackToTop(std::int32_t& x, std::int32_t& y, std::int32_t& driftSpeed,
                      std::int32_t& drift);
 
-  // ---- Asset catalogue and options screen (display/)
+  // ---- Picture catalogue (shell/surfaces.cpp) and options screen (shell/hud.cpp)
   void LoadSurfaces();
   void SetColorKeys();
   void DrawOptionsScreen();
@@ -167,13 +168,13 @@ class Game : public GameState {
   void OnBannerTimer();
   void OnPauseMatTimer();
 
-  // ---- Level files and high scores (data/)
+  // ---- Level files (shell/level_load.cpp, level_draw.cpp), high scores (high_score_save.cpp)
   void LoadLevel();
   void DrawBricks();
   void DrawLetters();
   void SaveHighScore();
 
-  // ---- Sound effects and music (audio/)
+  // ---- Sound effects and music (shell/sound_effects.cpp, music.cpp)
   void PlayWav(const std::string& name);
   void LoadSoundBuffer(const std::filesystem::path& path);
   void PlaySoundBuffer();
@@ -193,7 +194,7 @@ class Game : public GameState {
   // The same, for a file that must exist: a GameError names it when it does not.
   std::filesystem::path ResolveGamePathOrThrow(const std::string& relative) const;
 
-  // ---- Per-user files (data/user_files.cpp)
+  // ---- Per-user files (shell/user_files.cpp)
   // The player's own copy of a game file when there is one, else the program folder's.
   std::optional<std::filesystem::path> UserFileToRead(const std::string& relative) const;
   // Where to write a per-user or a cache file, its folders created; nothing, with the reason in

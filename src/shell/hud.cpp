@@ -1,5 +1,6 @@
-// What the frame loop draws around the play: title, head-up row, loading, game-over and end
-// screens.
+// What the frame loop draws around the play: title, head-up row, loading, options, game-over
+// and end screens.
+#include "display/options_screen.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -21,6 +22,10 @@ void Game::DrawLoadingScreen() {
     if (c >= '0' && c <= '9') d.DrawSprite(x, 310, {Sheet::SurfDigit, c - '0'}, {});
     x += 41;
   }
+}
+
+void Game::DrawOptionsScreen() {
+  DrawOptionsPage(sys.display);
 }
 
 void Game::DrawHud() {

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "data/level_parse.h"
+#include "core/brick_kinds.h"
 #include "core/types.h"
+#include "data/level_parse.h"
 
 namespace korvalin {
 namespace {

@@ -19,12 +19,12 @@ struct Bench {
   Game game{Services{display, sound, media, clock, input}, 1};
 };
 
-TEST(BrickKinds, AgreeWithWhatTheGameDoes) {
+TEST(PaletteKinds, AgreeWithWhatTheGameDoes) {
   std::set<int> codes;
-  for (const BrickKind& k : BrickKinds()) {
+  for (const PaletteKind& k : PaletteKinds()) {
     SCOPED_TRACE(k.name);
     EXPECT_TRUE(codes.insert(k.code).second) << "code " << k.code << " twice";
-    EXPECT_EQ(FindBrickKind(k.code), &k);
+    EXPECT_EQ(FindPaletteKind(k.code), &k);
     EXPECT_EQ(BrickKindName(k.code), k.name);
 
     // The points the palette shows are what every strike on such a brick earns together.
@@ -54,7 +54,7 @@ TEST(BrickKinds, AgreeWithWhatTheGameDoes) {
     EXPECT_EQ(k.picture.has_value(), k.code != 26);
   }
   EXPECT_EQ(BrickKindName(25), "Code 25");
-  EXPECT_EQ(FindBrickKind(2.5), nullptr);
+  EXPECT_EQ(FindPaletteKind(2.5), nullptr);
 }
 
 }  // namespace

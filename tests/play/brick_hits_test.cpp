@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data/level_parse.h"
+#include "core/brick_kinds.h"
 #include "play/play_fixture.h"
 
 namespace korvalin {

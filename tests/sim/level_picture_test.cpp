@@ -8,7 +8,7 @@
 
 #include "data/level_parse.h"
 #include "data/text_file.h"
-#include "display/level_picture.h"
+#include "platform/sdl/level_picture.h"
 #include "sim_runner.h"
 
 namespace korvalin {

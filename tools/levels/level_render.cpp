@@ -6,11 +6,11 @@
 #include <memory>
 #include <regex>
 
+#include "core/types.h"
 #include "data/level_parse.h"
 #include "data/paths.h"
 #include "data/text_file.h"
-#include "display/level_picture.h"
-#include "core/types.h"
+#include "platform/sdl/level_picture.h"
 
 namespace korvalin {
 

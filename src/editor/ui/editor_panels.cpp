@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/brick_kinds.h"
 #include "data/paths.h"
 #include "display/catalogue.h"
 #include "editor/brick_kinds.h"
@@ -46,7 +47,7 @@ std::string Points(double v) {
 SDL_Texture* EditorApp::KindPicture(int code) {
   if (auto it = kindPictures_.find(code); it != kindPictures_.end()) return it->second;
   SDL_Texture* t = nullptr;
-  if (const BrickKind* kind = FindBrickKind(code); kind != nullptr && kind->picture) {
+  if (const PaletteKind* kind = FindPaletteKind(code); kind != nullptr && kind->picture) {
     for (const CatalogueEntry& e : Catalogue()) {
       if (e.sprite.sheet != kind->picture->sheet || e.sprite.slot != kind->picture->slot) continue;
       if (auto file = ResolveGamePath(start_.gameFolder, e.file)) {
@@ -84,7 +85,7 @@ void EditorApp::PalettePanel() {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Pas de la grille (Alt : placement libre)");
   ImGui::Separator();
   ImGui::BeginChild("kinds");
-  for (const BrickKind& k : BrickKinds()) {
+  for (const PaletteKind& k : PaletteKinds()) {
     ImGui::PushID(k.code);
     const bool chosen = kind_ == k.code;
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -168,7 +169,7 @@ void EditorApp::PropertiesPanel() {
       ImGui::SetNextItemWidth(110);
       if (ImGui::InputInt2("Position", at)) ed.SetLetterPosition(sel.front(), at[0], at[1]);
       ImGui::TextDisabled("Ctrl+clic : placer la lettre");
-      if (first.code.value() != 20)
+      if (first.code.value() != kLetterBrick)
         ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "Seule la brique Lettre la montre.");
     }
   }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/level_parse.h"
-#include "display/level_picture.h"
+#include "platform/sdl/level_picture.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "art.hpp"
+#include "core/brick_kinds.h"
 
 namespace kc {
 
@@ -73,15 +74,11 @@ std::vector<Picture> all_pictures() {
 
   for (int i = 1; i <= 10; ++i) add("sprites/eye" + n(i) + ".bmp", [=] { return eye(i - 1); });
 
-  const std::pair<int, const char*> bricks[] = {
-      {1, "bri00000"},  {2, "bri00014"},  {3, "bri00016"},  {4, "bri00002"},  {5, "bri00024"},
-      {6, "bri00025"},  {7, "bri00004"},  {8, "bri00006"},  {9, "bri00008"},  {10, "bri00010"},
-      {11, "bri00012"}, {12, "bri00003"}, {14, "bri00005"}, {15, "bri00007"}, {16, "bri00009"},
-      {17, "bri00011"}, {18, "bri00013"}, {19, "bri00015"}, {20, "bri00017"}, {21, "bri00018"},
-      {22, "bri00019"}, {23, "bri00020"}, {24, "bri00021"}, {32, "bri00b19"}, {36, "bri00b20"},
-      {37, "bri00c20"}, {30, "bri00030"}};
-  for (const auto& [code, file] : bricks)
-    add(std::string("brique/") + file + ".bmp", [=] { return brick(code); });
+  // The game's brick kinds by code, then the spare picture the game loads but never draws.
+  for (int code = 1; code < 64; ++code)
+    if (const korvalin::BrickKind* k = korvalin::FindBrickKind(code); k && k->picture[0] != '\0')
+      add(std::string("brique/") + k->picture + ".bmp", [=] { return brick(code); });
+  add("brique/bri00030.bmp", [=] { return brick(30); });
 
   add("menu/image.bmp", [=] { return menu_picture(); });
   add("menu/icone.bmp", [=] { return app_icon(32); });

@@ -1,8 +1,6 @@
 // Music through the media-control commands, and the watchdog that loops it: the media service
 // plays a piece once, so once a second the position is asked for, and when it has not moved
 // since the tick before the piece starts again from its beginning.
-#include <algorithm>
-
 #include "audio/audio_paths.h"
 #include "data/paths.h"
 #include "shell/game.h"
@@ -13,8 +11,6 @@ namespace {
 
 // The game window's handle as the media service is told it; nothing is ever drawn through it.
 constexpr int kGameWindowHandle = 1;
-// The answer buffer of the position query, filled with NUL characters before each query.
-constexpr std::size_t kAnswerLength = 255;
 
 std::string Command(Game& g, const std::string& text) {
   g.musicLog.push_back(text);
@@ -28,10 +24,6 @@ std::string TrimBlanks(const std::string& s) {
 }
 
 }  // namespace
-
-std::string TrimAtNul(const std::string& text) {
-  return text.substr(0, text.find('\0'));
-}
 
 void Game::PlayMusic(const std::string& path) {
   if (!MusicOn) return;
@@ -58,11 +50,7 @@ void Game::CloseMusic() {
 }
 
 void Game::OnMusicTimer() {
-  std::string buffer(kAnswerLength, '\0');
-  const std::string answer = Command(*this, "status sequence position");
-  // The service writes its answer and a closing NUL into the buffer.
-  buffer.replace(0, std::min(answer.size(), kAnswerLength - 1), answer, 0, kAnswerLength - 1);
-  MusicPosition = buffer;
+  MusicPosition = PositionAnswer(Command(*this, "status sequence position"));
   // Kept on purpose: with no piece open both answers are empty and so equal, and the restart
   // commands go out at every tick and fail without a sound.
   if (TrimAtNul(MusicPosition) == TrimAtNul(PreviousMusicPosition)) {

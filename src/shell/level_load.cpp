@@ -1,12 +1,12 @@
-// Level files, their backgrounds, the bricks and the letters they hide.
+// Loading a level: its file, its message file, its background and its music.
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/brick_kinds.h"
 #include "data/level_parse.h"
 #include "data/level_sets.h"
 #include "data/paths.h"
 #include "data/text_file.h"
-#include "display/catalogue.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -98,41 +98,6 @@ void Game::LoadLevel() {
   if (message)
     for (std::int32_t i = 1; i <= BrickCount; ++i)
       if (!LetterText[i].empty()) HasLetters = true;
-}
-
-void Game::DrawBricks() {
-  Display& d = sys.display;
-  const std::int32_t count = std::min(BrickCount, kMaxBricks);
-  for (std::int32_t i = 1; i <= count; ++i) {
-    BrickBox& box = Bricks[i - 1];
-    box.X = RoundHalfEven(BrickX[i]);
-    box.Y = RoundHalfEven(BrickY[i]);
-    if (box.Alive != kTrue) continue;
-    if (BrickCode[i] == 13) {
-      if (!LevelLoaded) continue;
-      // One gear frame per running cycle timer; normally exactly one runs.
-      for (int n = 1; n <= 4; ++n) {
-        const auto timer = static_cast<TimerId>(static_cast<int>(TimerId::Brique_Bouge1) + n - 1);
-        if (TimerOn(timer)) d.DrawSprite(box.X, box.Y, {Sheet::SurfGear, n}, {});
-      }
-      continue;
-    }
-    if (const int slot = BrickPictureFor(BrickCode[i]); slot != 0)
-      d.DrawSprite(box.X, box.Y, {Sheet::SurfBrick, slot}, {});
-  }
-}
-
-void Game::DrawLetters() {
-  if (!HasLetters) return;
-  const std::int32_t count = std::min(BrickCount, kMaxBricks);
-  for (std::int32_t i = 1; i <= count; ++i) {
-    if (Bricks[i - 1].Alive != kFalse || BrickCode[i] != 20 || LetterText[i].empty()) continue;
-    // Only A to Z have a glyph; any other first character shows nothing.
-    const char c = LetterText[i][0];
-    if (c < 'A' || c > 'Z') continue;
-    sys.display.DrawSprite(RoundHalfEven(LetterX[i]), RoundHalfEven(LetterY[i]),
-                           {Sheet::SurfLetter, c - 64}, {});
-  }
 }
 
 }  // namespace korvalin

@@ -1,11 +1,13 @@
-#include "display/level_picture.h"
+#include "platform/sdl/level_picture.h"
 
 #include <unistd.h>
 
 #include <atomic>
 
+#include "core/brick_kinds.h"
 #include "data/paths.h"
 #include "display/catalogue.h"
+#include "display/level_draw.h"
 #include "platform/headless/headless.h"
 #include "shell/game.h"
 
@@ -94,13 +96,9 @@ void LevelPicture::Draw(const std::vector<LevelBrick>& bricks, std::int32_t leve
   g->StepBall();
   g->DrawBricks();
   if (revealLetters) {
-    for (const LevelBrick& b : bricks) {
-      if (b.code != 20 || b.letter.empty()) continue;
-      const char c = b.letter[0];
-      if (c < 'A' || c > 'Z') continue;
-      display_.DrawSprite(RoundHalfEven(b.letterX), RoundHalfEven(b.letterY),
-                          {Sheet::SurfLetter, c - 64}, {});
-    }
+    for (const LevelBrick& b : bricks)
+      if (b.code == kLetterBrick && LetterShows(b.letter))
+        DrawLetter(display_, RoundHalfEven(b.letterX), RoundHalfEven(b.letterY), b.letter);
   }
   display_.DrawSprite(0, 0, {Sheet::SurfFrame}, {});
   g->DrawHud();

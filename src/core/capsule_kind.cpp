@@ -1,4 +1,4 @@
-#include "core/game_state.h"
+#include "core/capsule_kind.h"
 
 #include <iterator>
 

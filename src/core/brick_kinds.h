@@ -1,0 +1,105 @@
+// Every brick kind the game knows, in one table: its code in a level file, its name, its
+// picture, what a strike earns, how many strikes break it, what a strike that leaves it
+// standing turns it into and the capsule it releases. The hit rules, the level reader, the
+// picture catalogue, the editor's palette and the level checker all read it.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+
+#include "core/capsule_kind.h"
+
+namespace korvalin {
+
+struct BrickKind {
+  int code = 0;
+  const char* name = "";     // the editor's name: "Brique rouge", "Engrenage", "Lettre"...
+  const char* picture = "";  // its picture in the brique folder, "" when it has none of its own
+  std::int32_t points = 0;   // what one strike earns
+  int strikes = 1;           // the strikes that break it; 0: it never breaks
+  int next = 0;              // the code a strike turns it into when it stands; 0: it breaks
+  CapsuleKind capsule = CapsuleKind::Count;  // released by a strike from below; Count: none
+};
+
+inline constexpr int kGearBrick = 13;    // pushed by the ball, never broken; drawn in 4 frames
+inline constexpr int kLetterBrick = 20;  // shows its letter once broken, and explodes
+inline constexpr int kHiddenBrick = 26;  // never drawn, still struck
+
+// In the palette's order: the capsule bricks, the plain colours, then the special bricks.
+// A code missing here is still a brick: one strike breaks it for its code in points, and it
+// is never drawn.
+inline constexpr BrickKind kBrickKinds[] = {
+    {1, "Capsule turquoise", "bri00000", 1, 1, 0, CapsuleKind::StickyBall},
+    {2, "Capsule azur", "bri00014", 2, 1, 0, CapsuleKind::ShrinkPaddle},
+    {3, "Capsule indigo", "bri00016", 3, 1, 0, CapsuleKind::EnlargePaddle},
+    {4, "Capsule framboise", "bri00002", 4, 1, 0, CapsuleKind::ExtraBall},
+    {5, "Capsule olive", "bri00024", 5, 1, 0, CapsuleKind::LoseBall},
+    {6, "Capsule ambre", "bri00025", 6, 1, 0, CapsuleKind::Minus500},
+    {7, "Capsule corail", "bri00004", 7, 1, 0, CapsuleKind::Minus1000},
+    {8, "Capsule mauve", "bri00006", 8, 1, 0, CapsuleKind::Plus5000},
+    {9, "Capsule verte", "bri00008", 9, 1, 0, CapsuleKind::Plus2000},
+    {10, "Capsule cuivre", "bri00010", 10, 1, 0, CapsuleKind::Minus10000},
+    {11, "Capsule ardoise", "bri00012", 11, 1, 0, CapsuleKind::Plus10000},
+    {14, "Capsule rose", "bri00005", 14, 1, 0, CapsuleKind::Eye},
+    {12, "Brique rouge", "bri00003", 12, 1, 0},
+    {15, "Brique orange", "bri00007", 15, 1, 0},
+    {16, "Brique jaune", "bri00009", 16, 1, 0},
+    {17, "Brique verte", "bri00011", 17, 1, 0},
+    {18, "Brique cyan", "bri00013", 18, 1, 0},
+    {19, "Brique bleue", "bri00015", 19, 1, 0},
+    {21, "Brique violette", "bri00018", 21, 1, 0},
+    {24, "Brique blanche", "bri00021", 24, 1, 0},
+    {kGearBrick, "Engrenage", "", 0, 0, 0},
+    {kLetterBrick, "Lettre", "bri00017", 20, 1, 0},
+    {22, "Deux coups", "bri00019", 11, 2, 32},
+    {23, "Trois coups", "bri00020", 7, 3, 36},
+    {kHiddenBrick, "Invisible", "", 26, 1, 0},
+    {32, "Deux coups, entamée", "bri00b19", 11, 1, 0},
+    {36, "Trois coups, entamée", "bri00b20", 9, 2, 37},
+    {37, "Trois coups, fendue", "bri00c20", 7, 1, 0},
+};
+
+// The row of a code, nothing for a code outside the table (fractions included).
+constexpr const BrickKind* FindBrickKind(double code) {
+  for (const BrickKind& k : kBrickKinds)
+    if (k.code == code) return &k;
+  return nullptr;
+}
+
+// What one strike on a brick of this code earns: its row's points, else the code rounded to
+// whole points. A GameError when that cannot be counted in the score's 32 bits' reach.
+std::int64_t StrikePoints(double code);
+
+// The points every strike of a brick earns together, which is what the level total counts:
+// nothing for a gear brick, the remaining strikes for a brick that starts half broken.
+double PointsOverLife(double code);
+
+// The same counted strike by strike as the score counts them, from nothing: a GameError when
+// a strike would take the score past its 32-bit limit, which stops the game.
+std::int64_t EarnedOverLife(double code);
+
+namespace brick_kinds_detail {
+constexpr bool TableHolds() {
+  int capsules[kCapsuleKinds] = {};
+  for (const BrickKind& k : kBrickKinds) {
+    int same = 0;
+    for (const BrickKind& o : kBrickKinds) same += o.code == k.code;
+    if (same != 1 || k.code <= 0) return false;
+    if (k.capsule != CapsuleKind::Count) ++capsules[static_cast<int>(k.capsule)];
+    // A standing brick's next kind takes one strike less; a breaking one takes one strike.
+    if (k.next == 0 && k.strikes != (k.code == kGearBrick ? 0 : 1)) return false;
+    if (k.next != 0) {
+      const BrickKind* n = FindBrickKind(k.next);
+      if (n == nullptr || n->strikes != k.strikes - 1) return false;
+    }
+  }
+  for (int c : capsules)
+    if (c != 1) return false;
+  return true;
+}
+}  // namespace brick_kinds_detail
+static_assert(brick_kinds_detail::TableHolds(),
+              "brick kinds: a code twice, a strike count that does not follow its next kind, "
+              "or a capsule released by no brick or by two");
+
+}  // namespace korvalin
