@@ -1,5 +1,7 @@
 // What a strike does to a brick, by its code.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/brick_kinds.h"
 #include "shell/game.h"
@@ -22,10 +24,17 @@ bool Game::HitBrick(int i, Face face) {
     }
     PlayWav("CRACK.WAV");
   } else {
+    const BrickKind* kind = FindBrickKind(c);
+    const bool stands = kind != nullptr && kind->next != 0;
+    // Kept on purpose: the last strike of a worn brick (one a strike turned into it) breaks it
+    // before its points count, so a score that overflows there leaves it broken.
+    const bool worn = std::any_of(std::begin(kBrickKinds), std::end(kBrickKinds),
+                                  [&](const BrickKind& k) { return k.next != 0 && k.next == c; });
+    if (!stands && worn) box.Alive = kFalse;
     // A hidden brick (26) earns its code once, as the level total counts it.
     LevelPoints = Add32(LevelPoints, StrikePoints(c), "LevelPoints");
     // A brick that survives the strike changes its code and ends the collision pass.
-    if (const BrickKind* kind = FindBrickKind(c); kind != nullptr && kind->next != 0) {
+    if (stands) {
       BrickCode[i] = kind->next;
       PlayWav("tir.wav");
       return false;

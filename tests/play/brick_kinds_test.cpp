@@ -82,5 +82,21 @@ TEST_F(BrickKindTest, AStrikePastTheScoresLimitStopsTheGameAndTheCheckerSaysSo) 
   EXPECT_EQ(EarnedOverLife(2147483647.0), 2147483647);
 }
 
+// At the score's limit the strike stops the game; the last strike of a worn brick has broken it
+// already, any other brick still stands.
+TEST_F(BrickKindTest, AnOverflowingStrikeLeavesOnlyAWornBrickBroken) {
+  struct Case {
+    double code;
+    bool broken;
+  } cases[] = {{32, true}, {37, true}, {11, false}, {22, false}, {36, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    g.LevelPoints = 2147483647 - 1;
+    Brick(1, 100, 100, c.code);
+    EXPECT_THROW(g.HitBrick(1, Face::Left), GameError);
+    EXPECT_EQ(g.Bricks[0].Alive == kFalse, c.broken);
+  }
+}
+
 }  // namespace
 }  // namespace korvalin
