@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "data/atomic_file.h"
 #include "data/paths.h"
 #include "display/catalogue.h"
 #include "platform/headless/headless.h"
@@ -42,8 +43,8 @@ void LevelPicture::SetBackgroundColour(std::uint32_t bgr) {
   const fs::path file =
       fs::temp_directory_path() /
       ("korvalin-colour-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".bmp");
-  const std::string error = WriteFileAtomically(file, SolidBmp(kScreenW, kScreenH, bgr));
-  if (!error.empty()) throw GameError(error);
+  std::string error;
+  if (!WriteFileAtomically(file, SolidBmp(kScreenW, kScreenH, bgr), error)) throw GameError(error);
   try {
     SetBackgroundPicture(file);
   } catch (...) {

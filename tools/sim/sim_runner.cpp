@@ -1,7 +1,5 @@
 #include "sim_runner.h"
 
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <functional>
 #include <istream>
@@ -9,8 +7,10 @@
 #include <ostream>
 #include <sstream>
 
+#include "data/atomic_file.h"
 #include "data/level_parse.h"
 #include "dump.h"
+#include "platform/sdl/png_file.h"
 #include "replay/player.h"
 
 namespace korvalin {
@@ -84,8 +84,8 @@ SimRunner::SimRunner(const std::filesystem::path& dataDir, std::uint64_t seed)
   display.KeepPresentedFrame(true);
   recorder.onFinished = [this](const replay::Finished& f) {
     if (!f.served || recordTo_.empty()) return;
-    const std::string why = WriteFileAtomically(recordTo_, f.bytes);
-    if (!why.empty()) recordError_ = why;
+    std::string why;
+    if (!WriteFileAtomically(recordTo_, f.bytes, why)) recordError_ = why;
   };
 }
 
@@ -177,8 +177,8 @@ int SimRunner::Execute(const std::string& rawLine, int number, std::ostream& out
       if (arg.empty()) return Fail(number, "shot needs a file name", err);
       SDL_Surface* frame = display.PresentedFrame();
       if (frame == nullptr) return Fail(number, "no frame has been presented yet", err);
-      if (IMG_SavePNG(frame, arg.c_str()) != 0)
-        return Fail(number, "cannot write " + arg + ": " + IMG_GetError(), err);
+      std::string why;
+      if (!WritePngAtomically(arg, frame, why)) return Fail(number, why, err);
     } else {
       return Fail(number, "unknown command \"" + cmd + "\"", err);
     }
