@@ -16,7 +16,7 @@
 #include "data/paths.h"
 #include "data/text_file.h"
 #include "display/catalogue.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_game.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -72,12 +72,8 @@ class StrikeBench {
   }
 
  private:
-  NullDisplay display_;
-  SilentSound sound_;
-  SilentMedia media_;
-  VirtualClock clock_;
-  ScriptInput input_;
-  Game game_{Services{display_, sound_, media_, clock_, input_}, 1};
+  HeadlessGame headless_;
+  Game& game_ = headless_.game;
   std::map<double, std::int64_t> cache_;
 };
 

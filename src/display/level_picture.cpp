@@ -7,7 +7,7 @@
 #include "data/atomic_file.h"
 #include "data/paths.h"
 #include "display/catalogue.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_game.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -58,11 +58,9 @@ void LevelPicture::SetBackgroundColour(std::uint32_t bgr) {
 
 void LevelPicture::Draw(const std::vector<LevelBrick>& bricks, std::int32_t levelNumber,
                         bool revealLetters) {
-  SilentSound sound;
-  SilentMedia media;
-  VirtualClock clock;
-  ScriptInput input;
-  auto g = std::make_unique<Game>(Services{display_, sound, media, clock, input}, 1);
+  const auto headless = std::make_unique<HeadlessGame>(1, StandIns{.display = &display_});
+  Game* const g = &headless->game;
+  ScriptInput& input = headless->input;
   g->AppPath = programFolder_;
 
   // The start values of a game at this level.

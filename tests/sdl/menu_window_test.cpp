@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "display/display.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_game.h"
 #include "platform/sdl/sdl_controller.h"
 #include "platform/sdl/sdl_menu.h"
 #include "shell/game.h"
@@ -29,16 +29,10 @@ struct Folder : testing::TempDir {
   const fs::path& dir() const { return path(); }
 };
 
-struct Window {
-  NullDisplay display;
-  SilentSound sound;
-  SilentMedia media;
-  VirtualClock clock;
-  ScriptInput input;
-  Game game{Services{display, sound, media, clock, input}, 3};
+struct Window : HeadlessGame {
   std::unique_ptr<SdlMenu> menu;
 
-  explicit Window(const fs::path& dir) {
+  explicit Window(const fs::path& dir) : HeadlessGame(3) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);  // no real display, whatever the environment
     game.AppPath = dir;
     menu = std::make_unique<SdlMenu>(game);

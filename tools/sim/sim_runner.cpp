@@ -79,7 +79,7 @@ bool SetNumber(T& field, const std::string& value) {
 }  // namespace
 
 SimRunner::SimRunner(const std::filesystem::path& dataDir, std::uint64_t seed)
-    : game(Services{display, sound, media, clock, recorder}, seed) {
+    : headless_(seed, {.display = &display, .input = &recorder, .clockMusic = true}) {
   game.AppPath = dataDir;
   display.KeepPresentedFrame(true);
   recorder.onFinished = [this](const replay::Finished& f) {
@@ -199,11 +199,9 @@ int ReplayHeadless(const std::filesystem::path& dataDir, std::filesystem::path l
   }
   SoftDisplay display;
   display.RecordDraws(false);
-  SilentSound sound;
-  VirtualClock clock;
-  ClockMedia media{clock};
   replay::ReplayInput input(*loaded);
-  Game game(Services{display, sound, media, clock, input});
+  HeadlessGame headless(1, {.display = &display, .input = &input, .clockMusic = true});
+  Game& game = headless.game;
   game.AppPath = dataDir;
   game.LevelSetPath = levelSet;
   replay::Player player(game, *loaded, input);
