@@ -71,7 +71,7 @@ BusyPack::~BusyPack() {
 BenchGame::BenchGame(const fs::path& programDir, bool draw)
     : display(draw ? std::unique_ptr<Display>(new SoftDisplay)
                    : std::unique_ptr<Display>(new NullDisplay)),
-      game(Services{*display, sound, media, clock, input}, 1) {
+      headless_(1, {.display = display.get(), .clockMusic = true}) {
   // The window keeps no record of what was drawn; neither do these.
   display->RecordDraws(false);
   game.AppPath = programDir;

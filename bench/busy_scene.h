@@ -8,10 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "display/display.h"
-#include "platform/headless/clock_media.h"
-#include "platform/headless/headless.h"
 #include "core/clock.h"
+#include "display/display.h"
+#include "platform/headless/headless_game.h"
 #include "shell/game.h"
 
 namespace korvalin::bench {
@@ -51,12 +50,15 @@ class BenchGame {
   // One frame pass; the logs of what sounded are dropped as the game binary drops them.
   void Pass();
 
-  VirtualClock clock;
   std::unique_ptr<Display> display;
-  SilentSound sound;
-  ClockMedia media{clock};
-  ScriptInput input;
-  Game game;
+
+ private:
+  HeadlessGame headless_;
+
+ public:
+  VirtualClock& clock = headless_.clock;
+  ScriptInput& input = headless_.input;
+  Game& game = headless_.game;
 };
 
 }  // namespace korvalin::bench

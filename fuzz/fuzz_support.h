@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_game.h"
 #include "shell/game.h"
 
 namespace korvalin::fuzz {
@@ -61,16 +61,9 @@ class Scratch {
   std::filesystem::path dir_;
 };
 
-// A game on a virtual clock with no window, no sound and no player.
-struct HeadlessGame {
-  NullDisplay display;
-  SilentSound sound;
-  SilentMedia media;
-  VirtualClock clock;
-  ScriptInput input;
-  Game game{Services{display, sound, media, clock, input}, 7};
-
-  explicit HeadlessGame(const std::filesystem::path& folder) {
+// A game on a virtual clock with no window, no sound and no player, set up as a new game.
+struct StartedGame : HeadlessGame {
+  explicit StartedGame(const std::filesystem::path& folder) : HeadlessGame(7) {
     game.AppPath = folder;
     game.HazardMinLives = 2;
     game.ControlMode = "Souris";

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     folder.Remove("Hscore.kvx");
   }
-  fuzz::HeadlessGame hg(folder.path());
+  fuzz::StartedGame hg(folder.path());
   Game& g = hg.game;
   g.PlayerName = name;
   g.LevelNumber = level;

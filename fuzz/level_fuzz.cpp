@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string stub = BackgroundStub(level);
   if (!stub.empty()) folder.Write(stub, "");
 
-  fuzz::HeadlessGame hg(folder.path());
+  fuzz::StartedGame hg(folder.path());
   Game& g = hg.game;
   try {
     g.LoadLevel();

@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(again->ending == r->ending && again->checks.size() == r->checks.size(),
         "the end of a replay read back differs");
 
-  fuzz::HeadlessGame hg(folder.path());
+  fuzz::StartedGame hg(folder.path());
   if (replay::LoadState(hg.game, r->header.state)) {
     const std::string saved = replay::SaveState(hg.game);
-    fuzz::HeadlessGame other(folder.path());
+    fuzz::StartedGame other(folder.path());
     Check(replay::LoadState(other.game, saved), "a saved start state does not load");
     Check(replay::SaveState(other.game) == saved, "a start state changes when loaded again");
   }

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include "data/atomic_file.h"
 #include "data/level_sets.h"
 #include "data/settings.h"
 #include "data/user_files.h"
@@ -71,7 +71,8 @@ class FrameDigest {
     if (file_.empty()) return;
     char text[32];
     std::snprintf(text, sizeof text, "%016llx\n", static_cast<unsigned long long>(last_));
-    std::ofstream(file_) << text;
+    std::string error;
+    if (!WriteFileAtomically(file_, text, error)) std::cerr << "korvalin: " << error << '\n';
   }
 
  private:

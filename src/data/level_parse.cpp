@@ -2,10 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <system_error>
-
-#include <unistd.h>
 
 #include "core/types.h"
 
@@ -202,29 +198,6 @@ std::string SolidBmp(int width, int height, std::uint32_t colour) {
   }
   for (int y = 0; y < height; ++y) out += row;
   return out;
-}
-
-std::string WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes) {
-  std::filesystem::path temp = file;
-  temp += ".tmp-" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return "cannot write " + temp.string();
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return "cannot replace " + file.string() + ": " + ec.message();
-  }
-  return {};
 }
 
 }  // namespace korvalin

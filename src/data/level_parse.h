@@ -52,7 +52,4 @@ void ParseLevelBricks(ParsedLevel& level, const std::vector<std::string>& lines,
 // A 24-bit BMP of one colour (0x00BBGGRR), bottom-up rows, as a byte string.
 std::string SolidBmp(int width, int height, std::uint32_t colour);
 
-// Writes bytes to a temporary file beside `file` and renames it over; an error text or "".
-std::string WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes);
-
 }  // namespace korvalin

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "data/atomic_file.h"
 #include "data/level_parse.h"
 
 namespace korvalin {
@@ -113,7 +114,9 @@ std::string Settings::Save() const {
   if (ec) return file_.parent_path().string() + ": " + ec.message();
   std::string bytes = "# Korvalin's settings, rewritten by the game when one changes.\n";
   for (const auto& [k, v] : values_) bytes += k + "=" + v + "\n";
-  return WriteFileAtomically(file_, bytes);
+  std::string error;
+  WriteFileAtomically(file_, bytes, error);
+  return error;
 }
 
 }  // namespace korvalin

@@ -1,13 +1,9 @@
 #include "data/text_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "data/atomic_file.h"
 
 namespace korvalin {
 
@@ -150,36 +146,9 @@ std::string WriteTextLinesAtomically(const std::filesystem::path& file,
                                      const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& l : lines) bytes += Utf8ToCp1252(l) + "\r\n";
-  std::filesystem::path tmp = file;
-  tmp += ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return tmp.string() + ": " + std::strerror(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string why = std::strerror(n < 0 ? errno : ENOSPC);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return tmp.string() + ": " + why;
-    }
-    done += static_cast<size_t>(n);
-  }
-  const bool synced = ::fsync(fd) == 0;
-  const int syncErr = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!synced || !closed) {
-    const std::string why = std::strerror(synced ? errno : syncErr);
-    ::unlink(tmp.c_str());
-    return tmp.string() + ": " + why;
-  }
-  if (std::rename(tmp.c_str(), file.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return file.string() + ": " + why;
-  }
-  return {};
+  std::string error;
+  WriteFileAtomically(file, bytes, error);
+  return error;
 }
 
 }  // namespace korvalin

@@ -26,8 +26,7 @@ std::vector<std::string> SplitLines(const std::string& bytes);
 std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& file,
                                                       size_t maxBytes = 16u << 20);
 
-// Writes the lines (UTF-8) as Windows-1252 with CR LF after each, through a temporary file
-// in the same folder renamed over the old one, so a failure never leaves a half-written file.
+// Writes the lines (UTF-8) as Windows-1252 with CR LF after each, through WriteFileAtomically.
 // Returns an error text, empty on success.
 std::string WriteTextLinesAtomically(const std::filesystem::path& file,
                                      const std::vector<std::string>& lines);

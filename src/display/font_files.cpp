@@ -9,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "data/atomic_file.h"
+
 namespace korvalin {
 
 std::string FindFontFile(FcConfig* config, const char* face, bool bold) {
@@ -96,31 +98,24 @@ std::vector<std::string> FontFiles(const std::vector<FontQuery>& queries) {
     if (files[i].empty()) files[i] = FindFontFile(config, queries[i].face.c_str(), queries[i].bold);
   if (config != nullptr) FcConfigDestroy(config);
   if (cacheFile.empty()) return files;
-  // Written beside and renamed, so a reader never sees half a cache. A cache that cannot be
-  // written only means fontconfig is asked again next time.
+  // A reader never sees half a cache. A cache that cannot be written only means fontconfig is
+  // asked again next time.
   std::error_code ec;
   fs::create_directories(cacheFile.parent_path(), ec);
-  const fs::path temp = cacheFile.string() + ".new";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << stamp << '\n';
-    std::vector<std::string> written;
-    auto write = [&](const std::string& key, const std::string& file) {
-      if (file.empty() || file.find_first_of("\t\n") != std::string::npos) return;
-      for (const std::string& w : written)
-        if (w == key) return;
-      written.push_back(key);
-      out << key << '\t' << file << '\n';
-    };
-    for (size_t i = 0; i < queries.size(); ++i) write(Key(queries[i]), files[i]);
-    for (const auto& [k, file] : known) write(k, file);
-    if (!out) {
-      fs::remove(temp, ec);
-      return files;
-    }
-  }
-  fs::rename(temp, cacheFile, ec);
-  if (ec) fs::remove(temp, ec);
+  std::ostringstream out;
+  out << stamp << '\n';
+  std::vector<std::string> written;
+  auto write = [&](const std::string& key, const std::string& file) {
+    if (file.empty() || file.find_first_of("\t\n") != std::string::npos) return;
+    for (const std::string& w : written)
+      if (w == key) return;
+    written.push_back(key);
+    out << key << '\t' << file << '\n';
+  };
+  for (size_t i = 0; i < queries.size(); ++i) write(Key(queries[i]), files[i]);
+  for (const auto& [k, file] : known) write(k, file);
+  std::string ignored;
+  WriteFileAtomically(cacheFile, out.str(), ignored);
   return files;
 }
 

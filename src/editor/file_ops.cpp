@@ -2,14 +2,14 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-#include <fcntl.h>
 #include <unistd.h>
+
+#include "data/atomic_file.h"
 
 namespace korvalin {
 
@@ -24,38 +24,22 @@ fs::path TempBeside(const fs::path& file, const char* kind, std::size_t n) {
   return t;
 }
 
-std::string WriteNew(const fs::path& file, const std::string& bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return Impossible("d'écrire dans", file.parent_path(), std::strerror(errno));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string why = std::strerror(n < 0 ? errno : ENOSPC);
-      ::close(fd);
-      ::unlink(file.c_str());
-      return Impossible("d'écrire dans", file.parent_path(), why);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  const bool synced = ::fsync(fd) == 0;
-  const int err = errno;
-  if (::close(fd) != 0 || !synced) {
-    ::unlink(file.c_str());
-    return Impossible("d'écrire dans", file.parent_path(), std::strerror(synced ? errno : err));
-  }
-  return {};
+// The new content beside `file`, written and synced; its path, or nothing and the error.
+std::optional<fs::path> WriteNew(const fs::path& file, const std::string& bytes,
+                                 std::string& error) {
+  int err = 0;
+  auto temp = WriteTempBeside(file, bytes, err);
+  if (!temp) error = Impossible("d'écrire dans", file.parent_path(), std::strerror(err));
+  return temp;
 }
 
 std::atomic<int> failRename{-1};  // a save and a verdict may write at once
 
+// 0, or the system's error number.
 int Rename(const fs::path& from, const fs::path& to, int& count, int failAt) {
-  if (count++ == failAt) {
-    errno = EIO;
-    return -1;
-  }
-  return std::rename(from.c_str(), to.c_str());
+  if (count++ == failAt) return EIO;
+  int err = 0;
+  return RenameAndSync(from, to, err) ? 0 : err;
 }
 
 }  // namespace
@@ -105,13 +89,13 @@ std::string ApplyFileChanges(const std::vector<FileChange>& changes) {
       }
     }
     if (!changes[i].bytes) continue;
-    steps[i].temp = TempBeside(changes[i].file, "new", i);
-    const std::string error = WriteNew(steps[i].temp, *changes[i].bytes);
-    if (!error.empty()) {
-      steps[i].temp.clear();
+    std::string error;
+    const auto temp = WriteNew(changes[i].file, *changes[i].bytes, error);
+    if (!temp) {
       cleanUp();
       return error;
     }
+    steps[i].temp = *temp;
   }
   // Then the renames; a failure puts back what was already changed.
   std::string error;
@@ -121,14 +105,14 @@ std::string ApplyFileChanges(const std::vector<FileChange>& changes) {
     Step& s = steps[i];
     const fs::path& file = changes[i].file;
     if (changes[i].bytes) {
-      if (Rename(s.temp, file, renames, failAt) != 0)
-        error = Impossible("de remplacer", file, std::strerror(errno));
+      if (const int err = Rename(s.temp, file, renames, failAt))
+        error = Impossible("de remplacer", file, std::strerror(err));
       else
         s.temp.clear(), s.done = true;
     } else if (s.old) {
       s.backup = TempBeside(file, "old", i);
-      if (Rename(file, s.backup, renames, failAt) != 0) {
-        error = Impossible("de retirer", file, std::strerror(errno));
+      if (const int err = Rename(file, s.backup, renames, failAt)) {
+        error = Impossible("de retirer", file, std::strerror(err));
         s.backup.clear();
       } else {
         s.done = true;
@@ -146,13 +130,16 @@ std::string ApplyFileChanges(const std::vector<FileChange>& changes) {
     Step& s = steps[i];
     if (!s.done) continue;
     const fs::path& file = changes[i].file;
+    int err = 0;
+    std::error_code ec;
     if (!s.backup.empty()) {
-      std::rename(s.backup.c_str(), file.c_str());
+      RenameAndSync(s.backup, file, err);
     } else if (s.old) {
-      const fs::path back = TempBeside(file, "back", i);
-      if (WriteNew(back, *s.old).empty()) std::rename(back.c_str(), file.c_str());
+      std::string ignored;
+      if (const auto back = WriteNew(file, *s.old, ignored);
+          back && !RenameAndSync(*back, file, err))
+        fs::remove(*back, ec);
     } else {
-      std::error_code ec;
       fs::remove(file, ec);
     }
   }

@@ -4,9 +4,8 @@
 
 #include "core/brick_kinds.h"
 #include "editor/play_folder.h"
-#include "platform/headless/clock_media.h"
 #include "platform/headless/drawless_display.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_game.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -16,11 +15,10 @@ namespace fs = std::filesystem;
 HeadlessPlayEnd PlayLevelHeadless(Display& display, const fs::path& programFolder,
                                   std::int32_t level, double limitMinutes, std::uint64_t seed,
                                   const std::function<bool(double)>& progress) {
-  SilentSound sound;
-  VirtualClock clock;
-  ClockMedia media{clock};
-  ScriptInput input;
-  Game g(Services{display, sound, media, clock, input}, seed);
+  HeadlessGame headless(seed, {.display = &display, .clockMusic = true});
+  Game& g = headless.game;
+  VirtualClock& clock = headless.clock;
+  ScriptInput& input = headless.input;
   g.AppPath = programFolder;
   HeadlessPlayEnd end;
   const double limitMs = limitMinutes * 60000.0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/atomic_file.h"
 #include "data/level_parse.h"
 #include "data/text_file.h"
 #include "shell/game.h"
@@ -36,7 +37,7 @@ void PruneTopTen(const fs::path& tableFile, const std::vector<std::string>& line
 void Keep(Game& g, const Finished& f, std::ostream& err) {
   if (!f.served) return;
   std::string why;
-  if (auto path = g.UserFileToWrite(kLastReplay, why)) why = WriteFileAtomically(*path, f.bytes);
+  if (auto path = g.UserFileToWrite(kLastReplay, why)) WriteFileAtomically(*path, f.bytes, why);
   if (!why.empty()) err << "korvalin: the replay of the game is not saved: " << why << '\n';
 
   // Only a table that was really written has replays beside it.
@@ -45,8 +46,10 @@ void Keep(Game& g, const Finished& f, std::ostream& err) {
   if (f.inTable) {
     std::error_code ec;
     fs::create_directories(TopTenFolder(table), ec);
-    why = ec ? TopTenFolder(table).string() + ": " + ec.message()
-             : WriteFileAtomically(TopTenReplay(table, f.tableLine), f.bytes);
+    if (ec)
+      why = TopTenFolder(table).string() + ": " + ec.message();
+    else
+      WriteFileAtomically(TopTenReplay(table, f.tableLine), f.bytes, why);
     if (!why.empty()) err << "korvalin: the top-10 replay is not saved: " << why << '\n';
   }
   std::vector<std::string> lines;

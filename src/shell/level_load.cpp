@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/brick_kinds.h"
+#include "data/atomic_file.h"
 #include "data/level_parse.h"
 #include "data/level_sets.h"
 #include "data/paths.h"
@@ -72,8 +73,9 @@ void Game::LoadLevel() {
     std::string why;
     const auto temp = CacheFileToWrite("\\fonds\\temp.bmp", why);
     if (!temp) throw GameError(why + ": cannot write the background");
-    const std::string error = WriteFileAtomically(*temp, SolidBmp(kScreenW, kScreenH, *colour));
-    if (!error.empty()) throw GameError(error);
+    std::string error;
+    if (!WriteFileAtomically(*temp, SolidBmp(kScreenW, kScreenH, *colour), error))
+      throw GameError(error);
     background = *temp;
   }
   d.LoadBitmapSurface({Sheet::SurfBackground}, background);

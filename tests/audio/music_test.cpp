@@ -5,8 +5,7 @@
 #include <deque>
 #include <fstream>
 
-#include "platform/headless/clock_media.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_game.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -47,12 +46,10 @@ class Music : public ::testing::Test {
   }
 
   std::filesystem::path folder;
-  NullDisplay display;
-  SilentSound sound;
-  VirtualClock clock;
-  ClockMedia media{clock};
-  ScriptInput input;
-  Game game{Services{display, sound, media, clock, input}};
+  HeadlessGame headless{1, {.clockMusic = true}};
+  VirtualClock& clock = headless.clock;
+  ClockMedia& media = headless.clockMedia;
+  Game& game = headless.game;
 };
 
 TEST_F(Music, APieceIsOpenedByItsPathBelowTheProgramFolder) {
@@ -182,12 +179,9 @@ TEST(MusicWatchdog, ComparesThePositionTextsUpToTheirFirstNul) {
       {"", "", true},          {std::string(300, '7'), std::string(300, '7'), true},
   };
   for (const Case& c : cases) {
-    NullDisplay display;
-    SilentSound sound;
     ScriptedMedia media;
-    VirtualClock clock;
-    ScriptInput input;
-    Game game{Services{display, sound, media, clock, input}};
+    HeadlessGame headless{1, {.media = &media}};
+    Game& game = headless.game;
     media.answers = {c.first, c.second};
     game.OnMusicTimer();
     game.musicLog.clear();

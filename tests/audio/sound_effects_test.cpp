@@ -6,7 +6,7 @@
 #include <functional>
 #include <set>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_game.h"
 #include "shell/game.h"
 #include "support/test_game.h"
 
@@ -75,12 +75,9 @@ class SoundEffects : public ::testing::Test {
   }
 
   std::filesystem::path folder;
-  NullDisplay display;
   ChannelSound sound;
-  SilentMedia media;
-  VirtualClock clock;
-  ScriptInput input;
-  Game game{Services{display, sound, media, clock, input}};
+  HeadlessGame headless{1, {.sound = &sound}};
+  Game& game = headless.game;
 };
 
 TEST_F(SoundEffects, EachChannelFindsItsFileInTheSoundsFolderInAnyLetterCase) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/test_game.h"
 
@@ -120,14 +121,17 @@ TEST_F(SaveFixture, EmptyFileIsATableWithoutEntriesAndLinesAreWindows1252) {
 
 TEST_F(SaveFixture, AFailedWriteKeepsTheGameGoingAndTheOldTable) {
   dir.Write("Hscore.kvx", File(Ten()));
-  // Where the new table would be written stands a folder: the write fails, even for root.
-  std::filesystem::create_directory(dir.path() / "Hscore.kvx.tmp");
   g.LevelPoints = 99999;
   ::testing::internal::CaptureStderr();
-  g.SaveHighScore();
+  {
+    // The disk fills part way through the new table, even for root.
+    const testing::FileSizeLimit full(100);
+    g.SaveHighScore();
+  }
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("high scores not saved"), std::string::npos);
   EXPECT_EQ(dir.Read("Hscore.kvx"), File(Ten()));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hscore.kvx"});
   EXPECT_EQ(g.HighScoreLines[1], HighScoreLine(99999, "Joueur 1", 4));
 }
 

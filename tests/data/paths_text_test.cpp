@@ -86,7 +86,7 @@ TEST_F(TempFolder, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
   std::ifstream in(f, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, "premi\xe8re\r\ndeux\r\n");
-  EXPECT_FALSE(fs::exists(root / "Hscore.kvx.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), {}), 1);  // no temporary file left
   EXPECT_NE(WriteTextLinesAtomically(root / "missing-folder" / "x.txt", {"a"}), "");
 }
 

@@ -22,7 +22,7 @@ TEST(Settings, ChangesAreWrittenAndReadBack) {
   EXPECT_EQ(warning, "");
   EXPECT_FALSE(again.GetBool("sound", true));
   EXPECT_EQ(again.Get("level_set"), "mes niveaux");
-  EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
 }
 
 TEST(Settings, DamagedFileMeansDefaultsWithOneWarningAndIsRewrittenAtTheNextChange) {

@@ -4,20 +4,13 @@
 #include <set>
 
 #include "editor/brick_kinds.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_game.h"
 #include "shell/game.h"
 
 namespace korvalin {
 namespace {
 
-struct Bench {
-  NullDisplay display;
-  SilentSound sound;
-  SilentMedia media;
-  VirtualClock clock;
-  ScriptInput input;
-  Game game{Services{display, sound, media, clock, input}, 1};
-};
+using Bench = HeadlessGame;
 
 TEST(PaletteKinds, AgreeWithWhatTheGameDoes) {
   std::set<int> codes;

@@ -8,9 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/headless/clock_media.h"
 #include "platform/headless/drawless_display.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_game.h"
 #include "replay/player.h"
 #include "shell/game.h"
 
@@ -28,11 +27,9 @@ std::string PlayToEnd(const fs::path& file) {
       replay::LoadForGame(file, KORVALIN_VERSION, KORVALIN_PROGRAM_DIR, levelSet, why);
   if (!loaded) return "refused: " + why;
   DrawlessDisplay display;
-  SilentSound sound;
-  VirtualClock clock;
-  ClockMedia media{clock};
   replay::ReplayInput input(*loaded);
-  Game game(Services{display, sound, media, clock, input});
+  HeadlessGame headless(1, {.display = &display, .input = &input, .clockMusic = true});
+  Game& game = headless.game;
   game.AppPath = KORVALIN_PROGRAM_DIR;
   game.LevelSetPath = levelSet;
   replay::Player player(game, *loaded, input);

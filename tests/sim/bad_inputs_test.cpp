@@ -344,7 +344,8 @@ TEST_F(BadInputs, AReadOnlyFolderOrAFullDiskKeepsTheOldTable) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.errLines) << err;
     EXPECT_NE(err.find("high scores not saved"), std::string::npos) << err;
     EXPECT_EQ(pack.Read("Hscore.kvx"), table);
-    EXPECT_FALSE(fs::exists(pack.dir() / "Hscore.kvx.tmp"));
+    for (const auto& e : fs::directory_iterator(pack.dir()))  // no temporary file left
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   }
 }
 

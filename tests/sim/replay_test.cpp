@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/headless/headless_game.h"
 #include "replay/kept.h"
 #include "replay/player.h"
 #include "replay/snapshot.h"
@@ -103,11 +104,9 @@ TEST(Replays, ADriftStopsAtItsPassWithBothValues) {
   ASSERT_TRUE(r) << why;
 
   SoftDisplay display;
-  SilentSound sound;
-  VirtualClock clock;
-  ClockMedia media{clock};
   replay::ReplayInput input(*r);
-  Game game(Services{display, sound, media, clock, input});
+  HeadlessGame headless(1, {.display = &display, .input = &input, .clockMusic = true});
+  Game& game = headless.game;
   game.AppPath = pack.dir();
   replay::Player player(game, *r, input);
   ASSERT_EQ(player.Start(), "");

@@ -2,7 +2,7 @@
 
 namespace korvalin::testing {
 
-TestGame::TestGame() {
+TestGame::TestGame() : HeadlessGame(7) {
   game.AppPath = "/nonexistent-korvalin-folder";
   // No sound folder either: every effect and piece counts as present, so tests see what sounds.
   sound.everyFileExists = true;

@@ -4,19 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_game.h"
 #include "shell/game.h"
 
 namespace korvalin::testing {
 
-struct TestGame {
-  NullDisplay display;
-  SilentSound sound;
-  SilentMedia media;
-  VirtualClock clock;
-  ScriptInput input;
-  Game game{Services{display, sound, media, clock, input}, 7};
-
+struct TestGame : HeadlessGame {
   TestGame();
   // Every catalogue surface exists with the size the rules expect, without any file.
   void AssumeCatalogue();

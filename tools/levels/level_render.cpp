@@ -1,7 +1,6 @@
 #include "level_render.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <memory>
 #include <regex>
@@ -11,6 +10,7 @@
 #include "data/paths.h"
 #include "data/text_file.h"
 #include "platform/sdl/level_picture.h"
+#include "platform/sdl/png_file.h"
 
 namespace korvalin {
 
@@ -59,9 +59,9 @@ std::string RenderLevel(const fs::path& levelFile, const std::vector<fs::path>& 
       picture->SetBackgroundColour(*colour);
     }
     picture->Draw(level.bricks, LevelNumberOf(levelFile));
-    if (IMG_SavePNG(picture->BackBuffer(), png.c_str()) != 0)
-      return "cannot write " + png.string() + ": " + IMG_GetError();
-    return {};
+    std::string error;
+    WritePngAtomically(png, picture->BackBuffer(), error);
+    return error;
   } catch (const std::exception& e) {
     return e.what();
   }

@@ -1,7 +1,5 @@
 #include "sim_runner.h"
 
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <istream>
 #include <map>
@@ -10,8 +8,10 @@
 #include <type_traits>
 
 #include "core/game_fields.h"
+#include "data/atomic_file.h"
 #include "data/level_parse.h"
 #include "dump.h"
+#include "platform/sdl/png_file.h"
 #include "replay/player.h"
 
 namespace korvalin {
@@ -91,13 +91,13 @@ bool SetValue(T& field, const std::string& value) {
 }  // namespace
 
 SimRunner::SimRunner(const std::filesystem::path& dataDir, std::uint64_t seed)
-    : game(Services{display, sound, media, clock, recorder}, seed) {
+    : headless_(seed, {.display = &display, .input = &recorder, .clockMusic = true}) {
   game.AppPath = dataDir;
   display.KeepPresentedFrame(true);
   recorder.onFinished = [this](const replay::Finished& f) {
     if (!f.served || recordTo_.empty()) return;
-    const std::string why = WriteFileAtomically(recordTo_, f.bytes);
-    if (!why.empty()) recordError_ = why;
+    std::string why;
+    if (!WriteFileAtomically(recordTo_, f.bytes, why)) recordError_ = why;
   };
 }
 
@@ -189,8 +189,8 @@ int SimRunner::Execute(const std::string& rawLine, int number, std::ostream& out
       if (arg.empty()) return Fail(number, "shot needs a file name", err);
       SDL_Surface* frame = display.PresentedFrame();
       if (frame == nullptr) return Fail(number, "no frame has been presented yet", err);
-      if (IMG_SavePNG(frame, arg.c_str()) != 0)
-        return Fail(number, "cannot write " + arg + ": " + IMG_GetError(), err);
+      std::string why;
+      if (!WritePngAtomically(arg, frame, why)) return Fail(number, why, err);
     } else {
       return Fail(number, "unknown command \"" + cmd + "\"", err);
     }
@@ -211,11 +211,9 @@ int ReplayHeadless(const std::filesystem::path& dataDir, std::filesystem::path l
   }
   SoftDisplay display;
   display.RecordDraws(false);
-  SilentSound sound;
-  VirtualClock clock;
-  ClockMedia media{clock};
   replay::ReplayInput input(*loaded);
-  Game game(Services{display, sound, media, clock, input});
+  HeadlessGame headless(1, {.display = &display, .input = &input, .clockMusic = true});
+  Game& game = headless.game;
   game.AppPath = dataDir;
   game.LevelSetPath = levelSet;
   replay::Player player(game, *loaded, input);

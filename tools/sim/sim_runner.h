@@ -7,8 +7,7 @@
 #include <string>
 
 #include "display/soft_display.h"
-#include "platform/headless/clock_media.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_game.h"
 #include "replay/recorder.h"
 #include "shell/game.h"
 
@@ -29,13 +28,17 @@ class SimRunner {
   int Execute(const std::string& line, int lineNumber, std::ostream& out, std::ostream& err);
 
   SoftDisplay display;
-  SilentSound sound;
-  ClockMedia media{clock};  // pieces play in the virtual time of `clock`
-  VirtualClock clock;
   ScriptInput input;
   // Every game of a script may be recorded (the `record FILE` command).
   replay::Recorder recorder{input};
-  Game game;
+
+ private:
+  HeadlessGame headless_;  // pieces play in the virtual time of its clock
+
+ public:
+  VirtualClock& clock = headless_.clock;
+  ClockMedia& media = headless_.clockMedia;
+  Game& game = headless_.game;
 
  private:
   int RunFrames(long n);

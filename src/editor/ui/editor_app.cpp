@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/types.h"
 #include "data/level_sets.h"
 #include "data/paths.h"
 #include "data/text_file.h"
@@ -12,7 +13,6 @@
 #include "editor/brick_kinds.h"
 #include "editor/document_check.h"
 #include "editor/play_folder.h"
-#include "core/types.h"
 
 namespace korvalin {
 
@@ -33,6 +33,7 @@ void PostChildEnded() {
 EditorApp::EditorApp(UiWindow& window, EditorStart start)
     : window_(window), start_(std::move(start)) {
   if (gChildEnded == 0) gChildEnded = SDL_RegisterEvents(1);
+  commands_ = BuildCommands();
   picture_ = std::make_unique<PlayfieldPicture>(window_.Renderer(), start_.gameFolder);
   const std::string why = OpenSet(start_);
   if (!why.empty()) throw GameError(why);
@@ -323,83 +324,6 @@ void EditorApp::OnEvent(const SDL_Event& e) {
   }
   if (game_.Running()) return;
   if (e.type == SDL_KEYDOWN && !ImGui::GetIO().WantTextInput) Shortcut(e.key);
-}
-
-void EditorApp::Shortcut(const SDL_KeyboardEvent& key) {
-  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
-  const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
-  const SDL_Keycode k = key.keysym.sym;
-  LevelEditor& ed = Ed();
-  if (ctrl && (key.keysym.mod & KMOD_ALT) != 0) {
-    // The set's own history: new, duplicated, deleted and moved levels.
-    if (k == SDLK_z) AfterSetChange(shift ? set_->Redo() : set_->Undo());
-    if (k == SDLK_y) AfterSetChange(set_->Redo());
-    return;
-  }
-  if (ctrl) {
-    switch (k) {
-      case SDLK_z:
-        shift ? ed.Redo() : ed.Undo();
-        break;
-      case SDLK_y:
-        ed.Redo();
-        break;
-      case SDLK_s:
-        SaveAll();
-        break;
-      case SDLK_c:
-        ed.Copy();
-        break;
-      case SDLK_x:
-        ed.Copy();
-        ed.DeleteSelection();
-        break;
-      case SDLK_v:
-        ed.Paste(ed.grid.on ? ed.grid.pitchX : 10, 0);
-        break;
-      case SDLK_d:
-        ed.Duplicate();
-        break;
-      case SDLK_a:
-        ed.SelectAll();
-        break;
-      case SDLK_q:
-        RequestClose();
-        break;
-      default:
-        break;
-    }
-    UpdateTitle();
-    return;
-  }
-  const int step = shift ? 10 : 1;
-  switch (k) {
-    case SDLK_LEFT:
-      ed.Nudge(-step, 0);
-      break;
-    case SDLK_RIGHT:
-      ed.Nudge(step, 0);
-      break;
-    case SDLK_UP:
-      ed.Nudge(0, -step);
-      break;
-    case SDLK_DOWN:
-      ed.Nudge(0, step);
-      break;
-    case SDLK_DELETE:
-    case SDLK_BACKSPACE:
-      ed.DeleteSelection();
-      break;
-    case SDLK_ESCAPE:
-      ed.ClearSelection();
-      break;
-    case SDLK_F9:
-      StartTestPlay();
-      break;
-    default:
-      break;
-  }
-  UpdateTitle();
 }
 
 bool EditorApp::Frame() {

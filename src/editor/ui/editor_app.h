@@ -17,6 +17,7 @@
 #include "editor/level_editor.h"
 #include "editor/level_set.h"
 #include "editor/verdict.h"
+#include "editor_commands.h"
 #include "playfield_picture.h"
 #include "ui_window.h"
 
@@ -69,8 +70,12 @@ class EditorApp {
   void AfterSetChange(const std::string& error);
   const LevelReport& Report();
 
-  // Panels (editor_panels.cpp, editor_playfield.cpp)
+  // The commands of the menu bar and the keyboard (editor_app_commands.cpp)
+  std::vector<EditorCommand> BuildCommands();
   void MenuBar();
+  void Shortcut(const SDL_KeyboardEvent& key);
+
+  // Panels (editor_panels.cpp, editor_playfield.cpp)
   void PalettePanel();
   void PropertiesPanel();
   void ChecksPanel();
@@ -87,7 +92,6 @@ class EditorApp {
   bool SaveIntoCopy(const std::string& name);
   void StartTestPlay();
   void RequestClose();
-  void Shortcut(const SDL_KeyboardEvent& key);
   void SetMessage(std::string text, bool error = false);
   void StartVerdict();
   bool AnyModified() const;
@@ -147,6 +151,8 @@ class EditorApp {
   // Test-play
   ChildGame game_;
   std::filesystem::path testFolder_;
+
+  std::vector<EditorCommand> commands_;
 
   std::map<int, SDL_Texture*> kindPictures_;
   std::map<std::string, SDL_Texture*> backgroundThumbs_;

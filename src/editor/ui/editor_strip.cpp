@@ -1,4 +1,4 @@
-// The level strip and the set's commands, the menus, the status line and the dialogs.
+// The level strip and the set's commands, the status line and the dialogs.
 #include <imgui.h>
 
 #include <cstring>
@@ -35,73 +35,6 @@ void EditorApp::ForgetThumb(std::uint64_t id) {
     if (it->second != nullptr) SDL_DestroyTexture(it->second);
     levelThumbs_.erase(it);
   }
-}
-
-void EditorApp::MenuBar() {
-  if (!ImGui::BeginMenuBar()) return;
-  LevelEditor& ed = Ed();
-  if (ImGui::BeginMenu("Fichier")) {
-    if (ImGui::MenuItem("Ouvrir un ensemble…")) askOpen_ = true;
-    if (ImGui::MenuItem("Nouvel ensemble…")) askNew_ = true;
-    ImGui::Separator();
-    if (ImGui::MenuItem("Enregistrer", "Ctrl+S")) SaveAll();
-    if (ImGui::MenuItem("Enregistrer dans un nouvel ensemble…")) AskSaveCopy();
-    ImGui::Separator();
-    if (ImGui::MenuItem("Tester", "F9")) StartTestPlay();
-    ImGui::Separator();
-    if (ImGui::MenuItem("Quitter", "Ctrl+Q")) RequestClose();
-    ImGui::EndMenu();
-  }
-  if (ImGui::BeginMenu("Édition")) {
-    if (ImGui::MenuItem("Annuler", "Ctrl+Z", false, ed.CanUndo())) ed.Undo();
-    if (ImGui::MenuItem("Rétablir", "Ctrl+Y", false, ed.CanRedo())) ed.Redo();
-    ImGui::Separator();
-    const bool sel = !ed.selection().empty();
-    if (ImGui::MenuItem("Copier", "Ctrl+C", false, sel)) ed.Copy();
-    if (ImGui::MenuItem("Coller", "Ctrl+V", false, ed.HasClipboard()))
-      ed.Paste(ed.grid.on ? ed.grid.pitchX : 10, 0);
-    if (ImGui::MenuItem("Dupliquer", "Ctrl+D", false, sel)) ed.Duplicate();
-    if (ImGui::MenuItem("Supprimer", "Suppr", false, sel)) ed.DeleteSelection();
-    if (ImGui::MenuItem("Tout sélectionner", "Ctrl+A")) ed.SelectAll();
-    ImGui::Separator();
-    if (ImGui::MenuItem("Miroir gauche-droite", nullptr, false, sel)) ed.MirrorSelection();
-    if (ImGui::MenuItem("Premier plan", nullptr, false, sel)) ed.SendSelectionToFront();
-    if (ImGui::MenuItem("Arrière-plan", nullptr, false, sel)) ed.SendSelectionToBack();
-    ImGui::EndMenu();
-  }
-  if (ImGui::BeginMenu("Niveaux")) {
-    const bool rw = !start_.readOnly;
-    const std::size_t count = set_->LevelCount();
-    if (ImGui::MenuItem("Nouveau niveau", nullptr, false, rw)) {
-      AfterSetChange(set_->NewLevel(current_ + 1));
-      if (set_->LevelCount() > count) OpenLevel(current_ + 1);
-    }
-    if (ImGui::MenuItem("Dupliquer le niveau", nullptr, false, rw)) {
-      AfterSetChange(set_->DuplicateLevel(current_));
-      if (set_->LevelCount() > count) OpenLevel(current_ + 1);
-    }
-    if (ImGui::MenuItem("Supprimer le niveau", nullptr, false, rw && set_->LevelCount() > 1))
-      AfterSetChange(set_->DeleteLevel(current_));
-    if (ImGui::MenuItem("Avancer (numéro plus petit)", nullptr, false, rw && current_ > 0))
-      AfterSetChange(set_->MoveLevel(current_, current_ - 1));
-    if (ImGui::MenuItem("Reculer (numéro plus grand)", nullptr, false,
-                        rw && current_ + 1 < set_->LevelCount()))
-      AfterSetChange(set_->MoveLevel(current_, current_ + 1));
-    ImGui::Separator();
-    if (ImGui::MenuItem("Annuler sur les niveaux", "Ctrl+Alt+Z", false, set_->CanUndo()))
-      AfterSetChange(set_->Undo());
-    if (ImGui::MenuItem("Rétablir sur les niveaux", "Ctrl+Alt+Y", false, set_->CanRedo()))
-      AfterSetChange(set_->Redo());
-    ImGui::EndMenu();
-  }
-  if (ImGui::BeginMenu("Affichage")) {
-    ImGui::MenuItem("Grille", nullptr, &ed.grid.on);
-    ImGui::MenuItem("Lettres visibles", nullptr, &revealLetters_);
-    if (ImGui::MenuItem("Taille réelle", nullptr, zoom_ == 1)) zoom_ = 1;
-    if (ImGui::MenuItem("Taille double", nullptr, zoom_ == 2)) zoom_ = 2;
-    ImGui::EndMenu();
-  }
-  ImGui::EndMenuBar();
 }
 
 void EditorApp::StripButtons() {

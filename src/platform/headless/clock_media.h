@@ -10,6 +10,7 @@
 #include <string>
 
 #include "audio/audio.h"
+#include "audio/music_command.h"
 #include "core/clock.h"
 
 namespace korvalin {
@@ -24,34 +25,32 @@ class ClockMedia final : public MediaService {
 
   // Answers as the real service does: the position in milliseconds, nothing on a failure.
   std::string Send(const std::string& command) override {
-    static const std::string kOpen = "open ", kAlias = " alias sequence";
-    if (command == "close sequence") {
+    using Kind = MusicCommand::Kind;
+    const MusicCommand c = ParseMusicCommand(command);
+    if (c.kind == Kind::Close) {
       open_ = false;
       return {};
     }
-    if (command.size() > kOpen.size() + kAlias.size() && command.starts_with(kOpen) &&
-        command.ends_with(kAlias)) {
-      const std::string path =
-          command.substr(kOpen.size(), command.size() - kOpen.size() - kAlias.size());
-      if (open_ || !HasFile(path)) return {};  // the alias is taken, or no such file
+    if (c.kind == Kind::Open) {
+      if (open_ || !HasFile(c.path)) return {};  // the alias is taken, or no such file
       open_ = true;
-      openPath = path;
-      const auto it = lengthByName.find(std::filesystem::path(path).filename().string());
+      openPath = c.path;
+      const auto it = lengthByName.find(std::filesystem::path(c.path).filename().string());
       length_ = it != lengthByName.end() ? it->second : defaultLengthMs;
       playing_ = false;
       position_ = 0;
       return {};
     }
     if (!open_) return {};
-    if (command == "play sequence") {
+    if (c.kind == Kind::Play) {
       position_ = Position();
       playing_ = true;
       startMs_ = clock_.NowMs();
-    } else if (command == "seek sequence to start") {
+    } else if (c.kind == Kind::SeekToStart) {
       // Seeking stops the piece.
       playing_ = false;
       position_ = 0;
-    } else if (command == "status sequence position") {
+    } else if (c.kind == Kind::Position) {
       return std::to_string(Position());
     }
     return {};

@@ -5,10 +5,12 @@
 #include <atomic>
 
 #include "core/brick_kinds.h"
+#include "data/atomic_file.h"
 #include "data/paths.h"
 #include "display/catalogue.h"
 #include "display/level_draw.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/headless_game.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -44,8 +46,8 @@ void LevelPicture::SetBackgroundColour(std::uint32_t bgr) {
   const fs::path file =
       fs::temp_directory_path() /
       ("korvalin-colour-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".bmp");
-  const std::string error = WriteFileAtomically(file, SolidBmp(kScreenW, kScreenH, bgr));
-  if (!error.empty()) throw GameError(error);
+  std::string error;
+  if (!WriteFileAtomically(file, SolidBmp(kScreenW, kScreenH, bgr), error)) throw GameError(error);
   try {
     SetBackgroundPicture(file);
   } catch (...) {
@@ -59,11 +61,9 @@ void LevelPicture::SetBackgroundColour(std::uint32_t bgr) {
 
 void LevelPicture::Draw(const std::vector<LevelBrick>& bricks, std::int32_t levelNumber,
                         bool revealLetters) {
-  SilentSound sound;
-  SilentMedia media;
-  VirtualClock clock;
-  ScriptInput input;
-  auto g = std::make_unique<Game>(Services{display_, sound, media, clock, input}, 1);
+  const auto headless = std::make_unique<HeadlessGame>(1, StandIns{.display = &display_});
+  Game* const g = &headless->game;
+  ScriptInput& input = headless->input;
   g->AppPath = programFolder_;
 
   // The start values of a game at this level.

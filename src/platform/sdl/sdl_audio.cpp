@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "audio/music_command.h"
 #include "platform/sdl/sdl_vorbis.h"
 
 #if defined(__GLIBC__)
@@ -17,12 +18,6 @@
 namespace korvalin {
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  return s;
-}
 
 std::string Milliseconds(double seconds) {
   return std::to_string(std::llround(seconds * 1000.0));
@@ -257,45 +252,42 @@ void SdlMedia::Play() {
 }
 
 std::string SdlMedia::Send(const std::string& command) {
-  static const std::string kOpen = "open ", kAlias = " alias sequence";
-  static const std::string kWindow = "window sequence handle ";
-  const std::string lower = Lower(command);
-  if (lower == "close sequence") {
+  using Kind = MusicCommand::Kind;
+  const MusicCommand c = ParseMusicCommand(command);
+  if (c.kind == Kind::Close) {
     Close();
     return {};
   }
-  if (lower.size() > kOpen.size() + kAlias.size() && lower.starts_with(kOpen) &&
-      lower.ends_with(kAlias)) {
+  if (c.kind == Kind::Open) {
     if (Opened() || !mixer_.Ready()) return {};  // the alias is taken, or no device
-    const std::string path =
-        command.substr(kOpen.size(), command.size() - kOpen.size() - kAlias.size());
-    if (!keepInMemory_) vorbis_ = OpenVorbis(path);
-    if (vorbis_ == nullptr) music_ = Mix_LoadMUS(path.c_str());
+    if (!keepInMemory_) vorbis_ = OpenVorbis(c.path);
+    if (vorbis_ == nullptr) music_ = Mix_LoadMUS(c.path.c_str());
     state_ = State::Stopped;
     lastPosition_ = "0";
     if (music_ != nullptr && keepInMemory_) {
       // The whole piece, in the device's format; one that fails to decode streams.
-      whole_ = Mix_LoadWAV(path.c_str());
+      whole_ = Mix_LoadWAV(c.path.c_str());
       GiveBackFreedMemory();
     }
     return {};
   }
   if (!Opened()) return {};
-  if (lower.starts_with(kWindow)) return {};  // the piece shows no picture
-  if (lower == "play sequence") {
-    // Once the piece has ended, playing on from its end plays nothing.
-    if (state_ == State::Stopped) Play();
-    return {};
+  switch (c.kind) {
+    case Kind::Play:
+      // Once the piece has ended, playing on from its end plays nothing.
+      if (state_ == State::Stopped) Play();
+      return {};
+    case Kind::SeekToStart:
+      // Seeking stops the piece at its start.
+      Halt();
+      state_ = State::Stopped;
+      lastPosition_ = "0";
+      return {};
+    case Kind::Position:
+      return Position();
+    default:
+      return {};  // the piece shows no picture; anything else fails
   }
-  if (lower == "seek sequence to start") {
-    // Seeking stops the piece at its start.
-    Halt();
-    state_ = State::Stopped;
-    lastPosition_ = "0";
-    return {};
-  }
-  if (lower == "status sequence position") return Position();
-  return {};
 }
 
 bool SdlMedia::Sounding() const {

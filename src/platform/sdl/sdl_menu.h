@@ -1,12 +1,16 @@
 // The menu window on SDL: a small fixed dialog with the menu picture, the title and credits,
 // the player's name box and the "Jouer" and "Quitter" buttons. What the buttons and the box
-// do to the game is the menu's logic in shell/menu.cpp; this file draws and edits.
+// do to the game is the menu's logic in shell/menu.cpp, the box's editing is shell/name_box;
+// the window opens and turns in sdl_menu.cpp, takes its events in sdl_menu_input.cpp, draws in
+// sdl_menu_draw.cpp and offers the level sets in sdl_menu_sets.cpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+
+#include "shell/name_box.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -19,49 +23,6 @@ namespace korvalin {
 
 class Game;
 class ControllerInput;
-
-// The text, caret and selection of a one-line box that takes Windows-1252 characters only
-// (the name is saved in that code page) and at most a fixed number of them.
-class NameBox {
- public:
-  explicit NameBox(std::size_t maxChars) : max_(maxChars) {}
-
-  // Replaces the text as it is (no filtering) and puts the caret at its end.
-  void SetText(const std::string& utf8);
-  std::string Text() const;
-  // The first `n` characters, for measuring where the caret goes.
-  std::string Prefix(std::size_t n) const;
-  std::size_t Length() const { return text_.size(); }
-  std::size_t Caret() const { return caret_; }
-  bool HasSelection() const { return caret_ != anchor_; }
-  std::size_t SelectionStart() const { return caret_ < anchor_ ? caret_ : anchor_; }
-  std::size_t SelectionEnd() const { return caret_ < anchor_ ? anchor_ : caret_; }
-  std::string Selected() const;
-
-  // Editing; each returns true when the text changed. Typed or pasted text replaces the
-  // selection; characters outside the code page and control characters are left out, and
-  // whatever does not fit in the box is dropped.
-  bool Insert(const std::string& utf8);
-  bool Backspace();
-  bool Delete();
-  bool EraseSelection();
-
-  // Caret moves; with `extend` the selection grows or shrinks from its other end.
-  void MoveTo(std::size_t pos, bool extend);
-  void Left(bool extend, bool word);
-  void Right(bool extend, bool word);
-  void Home(bool extend) { MoveTo(0, extend); }
-  void End(bool extend) { MoveTo(text_.size(), extend); }
-  void SelectAll();
-
-  // True for a character the box accepts from the keyboard.
-  static bool Accepts(char32_t c);
-
- private:
-  std::u32string text_;
-  std::size_t caret_ = 0, anchor_ = 0;
-  std::size_t max_;
-};
 
 class SdlMenu {
  public:

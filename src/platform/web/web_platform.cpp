@@ -2,10 +2,10 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
+
+#include "audio/music_command.h"
 
 // The page keeps what it received in Module.korvalinEvents; each is [kind, code].
 EM_JS(int, korvalin_next_event, (), {
@@ -34,11 +34,6 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 // Further behind than this, the pacer stops catching up.
 constexpr double kMostBehindMs = 4 * kFrameMs;
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 }  // namespace
 
 WebPacer::WebPacer() : start_(emscripten_get_now()), next_(start_) {}
@@ -84,25 +79,22 @@ void WebSound::PlayBuffer() {
 }
 
 std::string WebMedia::Send(const std::string& command) {
-  static const std::string kOpen = "open ", kAlias = " alias sequence";
-  const std::string lower = Lower(command);
-  if (lower == "close sequence") {
+  using Kind = MusicCommand::Kind;
+  const MusicCommand c = ParseMusicCommand(command);
+  if (c.kind == Kind::Close) {
     if (open_) korvalin_music_command(0);
     open_ = false;
     return {};
   }
-  if (lower.size() > kOpen.size() + kAlias.size() && lower.starts_with(kOpen) &&
-      lower.ends_with(kAlias)) {
+  if (c.kind == Kind::Open) {
     if (open_) return {};  // the alias is taken
-    const std::string path =
-        command.substr(kOpen.size(), command.size() - kOpen.size() - kAlias.size());
-    open_ = korvalin_music_open(path.c_str()) != 0;
+    open_ = korvalin_music_open(c.path.c_str()) != 0;
     return {};
   }
   if (!open_) return {};
-  if (lower == "play sequence") korvalin_music_command(1);
-  if (lower == "seek sequence to start") korvalin_music_command(2);
-  if (lower == "status sequence position") return std::to_string(korvalin_music_position());
+  if (c.kind == Kind::Play) korvalin_music_command(1);
+  if (c.kind == Kind::SeekToStart) korvalin_music_command(2);
+  if (c.kind == Kind::Position) return std::to_string(korvalin_music_position());
   return {};
 }
 
