@@ -79,6 +79,8 @@ TEST_F(ReplayFiles, EachFileGivesItsLineAndStatusPlayedAndVerified) {
   const std::size_t endAt = upToEnd.Bytes().size();
   ASSERT_EQ(whole.substr(0, endAt), upToEnd.Bytes());
   const std::string allPasses = std::to_string(r->passes.size());
+  // A file cut before its end record plays the passes its last checksum covers.
+  const std::string lastCheck = std::to_string(r->checks.back().pass);
   auto flip = [&](std::size_t at) {
     std::string b = whole;
     b[at] = static_cast<char>(b[at] ^ 0x04);
@@ -115,8 +117,8 @@ TEST_F(ReplayFiles, EachFileGivesItsLineAndStatusPlayedAndVerified) {
        "cut short after pass " + cutAfter + "; played as far as it goes", 0,
        "cut short after pass " + cutAfter + ", so it cannot be verified", 1},
       {"cut just before the end record", whole.substr(0, endAt), false,
-       "cut short after pass " + allPasses + "; played as far as it goes", 0,
-       "cut short after pass " + allPasses + ", so it cannot be verified", 1},
+       "cut short after pass " + lastCheck + "; played as far as it goes", 0,
+       "cut short after pass " + lastCheck + ", so it cannot be verified", 1},
       {"format 1", version1, false, "replay format 1, this game reads format 2", 1, "", 1},
       {"a folder", "", true, "cannot be read: a folder, not a file", 1, "", 1},
       {"an empty file", "", false, "not a Korvalin replay", 1, "", 1},
