@@ -1,7 +1,8 @@
 #include "data/text_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "data/atomic_file.h"
 
@@ -127,17 +128,68 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   return lines;
 }
 
-std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& file,
-                                                      size_t maxBytes) {
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, size_t maxBytes,
+                                         std::string& why) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  const auto status = std::filesystem::status(file, ec);
+  if (ec) {
+    why = ec.message();
+    return std::nullopt;
+  }
+  if (std::filesystem::is_directory(status)) {
+    why = "a folder, not a file";
+    return std::nullopt;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    why = "not a regular file";
+    return std::nullopt;
+  }
   const auto size = std::filesystem::file_size(file, ec);
-  if (ec || size > maxBytes) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  std::vector<std::string> lines = SplitLines(bytes);
+  if (ec) {
+    why = ec.message();
+    return std::nullopt;
+  }
+  if (size > maxBytes) {
+    why = "larger than " + std::to_string(maxBytes >> 20) + " MB";
+    return std::nullopt;
+  }
+  // Plain reads: a stream buffer throws when the read itself fails.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string bytes;
+  char chunk[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::strerror(errno);
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > maxBytes) {
+      why = "larger than " + std::to_string(maxBytes >> 20) + " MB";
+      ::close(fd);
+      return std::nullopt;
+    }
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& file,
+                                                      size_t maxBytes, std::string* why) {
+  std::string reason;
+  const auto bytes = ReadWholeFile(file, maxBytes, reason);
+  if (!bytes) {
+    if (why != nullptr) *why = reason;
+    return std::nullopt;
+  }
+  std::vector<std::string> lines = SplitLines(*bytes);
   for (std::string& l : lines) l = Cp1252ToUtf8(l);
   return lines;
 }

@@ -21,10 +21,16 @@ std::string Utf8Prefix(const std::string& utf8, size_t n);
 // counts, an empty tail after the last line end does not.
 std::vector<std::string> SplitLines(const std::string& bytes);
 
-// Reads a whole text file and returns its lines in UTF-8; nothing when it cannot be read.
-// Files larger than `maxBytes` are refused.
+// Reads a whole file, or says why not in `why`: a folder or anything else that is no file, a
+// file larger than `maxBytes`, a read error. Never throws.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, size_t maxBytes,
+                                         std::string& why);
+
+// Reads a whole text file and returns its lines in UTF-8; nothing when it cannot be read (the
+// reason in `why` when given). Files larger than `maxBytes` are refused.
 std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& file,
-                                                      size_t maxBytes = 16u << 20);
+                                                      size_t maxBytes = 16u << 20,
+                                                      std::string* why = nullptr);
 
 // Writes the lines (UTF-8) as Windows-1252 with CR LF after each, through WriteFileAtomically.
 // Returns an error text, empty on success.

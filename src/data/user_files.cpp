@@ -97,4 +97,21 @@ UserFolders ChooseUserFolders(const fs::path& programFolder, bool installed) {
       {std::getenv("XDG_DATA_HOME"), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")});
 }
 
+TemporaryFolder::TemporaryFolder() {
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / "korvalin-XXXXXX").string();
+  if (ec) pattern = "/tmp/korvalin-XXXXXX";
+  if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ec;
+  if (!path_.empty()) fs::remove_all(path_, ec);
+}
+
+fs::path CacheFolderOutsideProgram(const fs::path& programFolder, const TemporaryFolder& scratch) {
+  const UserFolders installed = ChooseUserFolders(programFolder, true);
+  return installed.cache.empty() ? scratch.path() : installed.cache;
+}
+
 }  // namespace korvalin

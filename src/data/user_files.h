@@ -43,4 +43,24 @@ std::optional<std::filesystem::path> WritableFileBelow(const std::filesystem::pa
                                                        const std::string& relative, bool create,
                                                        std::string& why);
 
+// A folder of this run's own below the system's temporary folder, removed with everything in it
+// when the object goes. Empty when none could be made.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Where a program that only watches or checks (a replay, the simulator) writes the colour
+// background: the player's cache folder even when the program folder could be written, else
+// `scratch`. Never the program folder.
+std::filesystem::path CacheFolderOutsideProgram(const std::filesystem::path& programFolder,
+                                                const TemporaryFolder& scratch);
+
 }  // namespace korvalin

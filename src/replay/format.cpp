@@ -7,6 +7,12 @@ namespace korvalin::replay {
 namespace {
 
 constexpr char kMagic[4] = {'K', 'V', 'R', 'P'};
+// The last bytes of a whole file: a file that ends otherwise was cut short. Its first byte
+// starts no record, so the passes of a cut file never end like it but by chance in a checksum.
+constexpr std::string_view kEndMark(
+    "\xff"
+    "END",
+    4);
 constexpr std::uint8_t kTokenFull = 0xC0, kTokenCheck = 0xC1, kTokenEnd = 0xC2;
 constexpr std::size_t kMaxEventsPerPass = 4096;
 constexpr std::size_t kMaxTextBytes = 1 << 20;
@@ -35,15 +41,17 @@ void PutText(std::string& out, std::string_view s) {
   out.append(s);
 }
 
-// Reads what the writer wrote; any read past the end or out of range sets `bad`.
+// Reads what the writer wrote. A read past the end sets `cut` (the file simply ends there); a
+// value no writer makes sets `bad`.
 struct In {
   std::string_view bytes;
   std::size_t at = 0;
-  bool bad = false;
+  bool cut = false, bad = false;
 
+  bool Failed() const { return cut || bad; }
   bool AtEnd() const { return at >= bytes.size(); }
   std::uint8_t U8() {
-    if (at >= bytes.size()) return bad = true, 0;
+    if (at >= bytes.size()) return cut = true, 0;
     return static_cast<std::uint8_t>(bytes[at++]);
   }
   std::uint32_t U32() {
@@ -55,7 +63,7 @@ struct In {
     std::uint64_t v = 0;
     for (int shift = 0; shift < 64; shift += 7) {
       const std::uint8_t b = U8();
-      if (bad) return 0;
+      if (cut) return 0;
       v |= std::uint64_t{b & 0x7Fu} << shift;
       if ((b & 0x80) == 0) return v;
     }
@@ -73,7 +81,12 @@ struct In {
   }
   std::string Text() {
     const std::uint64_t n = Var();
-    if (bad || n > kMaxTextBytes || n > bytes.size() - at) return bad = true, std::string();
+    if (Failed()) return {};
+    if (n > kMaxTextBytes) return bad = true, std::string();
+    if (n > bytes.size() - at) {
+      at = bytes.size();
+      return cut = true, std::string();
+    }
     std::string s(bytes.substr(at, n));
     at += n;
     return s;
@@ -118,8 +131,13 @@ Writer::Writer(const Header& h) : codedCursor_(h.cursor) {
   PutVar(out_, h.table.size());
   for (const std::string& line : h.table) PutText(out_, line);
   PutSigned(out_, h.cursor);
-  PutU32(out_, Crc32(out_));
-  streamStart_ = out_.size();
+  Seal();
+}
+
+void Writer::Seal() {
+  sealed_ = Crc32(std::string_view(out_).substr(sealedUpTo_), sealed_);
+  PutU32(out_, sealed_);
+  sealedUpTo_ = out_.size();
 }
 
 void Writer::Pass(const PassInput& pass) {
@@ -176,17 +194,18 @@ void Writer::CheckNow(std::uint32_t crc) {
   Flush();
   PutU8(out_, kTokenCheck);
   PutU32(out_, crc);
+  Seal();
 }
 
 void Writer::End(const Ending& e) {
   Flush();
-  const std::uint32_t crc = Crc32(std::string_view(out_).substr(streamStart_));
   PutU8(out_, kTokenEnd);
   PutU8(out_, static_cast<std::uint8_t>(e.kind));
   PutVar(out_, e.passes);
   PutSigned(out_, e.score);
   PutSigned(out_, e.level);
-  PutU32(out_, crc);
+  Seal();
+  out_.append(kEndMark);
 }
 
 const std::string& Writer::Bytes() {
@@ -218,22 +237,40 @@ std::optional<Replay> Read(std::string_view bytes, std::string& error) {
   h.state = in.Text();
   const std::uint64_t lines = in.Var();
   if (lines > kMaxTableLines) in.bad = true;
-  for (std::uint64_t i = 0; i < lines && !in.bad; ++i) h.table.push_back(in.Text());
+  for (std::uint64_t i = 0; i < lines && !in.Failed(); ++i) h.table.push_back(in.Text());
   h.cursor = in.Signed32();
   const std::size_t headerEnd = in.at;
-  const std::uint32_t headerCrc = in.U32();
-  if (in.bad) {
-    error = "cut short inside its header";
-    return std::nullopt;
-  }
-  if (headerCrc != Crc32(bytes.substr(0, headerEnd)) || start > 2) {
+  std::uint32_t sealed = in.U32();
+  // A whole file that reads past its end was damaged: only a cut file may end mid-record.
+  const bool whole = bytes.size() >= kEndMark.size() && bytes.ends_with(kEndMark);
+  if (in.bad || (in.cut && whole) ||
+      (!in.cut && (sealed != Crc32(bytes.substr(0, headerEnd)) || start > 2))) {
     error = "damaged header (its checksum does not match)";
     return std::nullopt;
   }
+  if (in.cut) {
+    error = "cut short inside its header";
+    return std::nullopt;
+  }
 
-  // The tokens, as far as they go.
-  const std::size_t streamStart = in.at;
+  // The tokens, as far as they go; what follows the last checksum that holds is not played.
+  std::size_t sealedUpTo = in.at, sealedPasses = 0;
   std::int32_t cursor = h.cursor;
+  auto damaged = [&](std::size_t at, const std::string& why) {
+    error = "damaged at byte " + std::to_string(at) + " (" + why + ")";
+    return std::nullopt;
+  };
+  // The checksum that ends a record: false when it does not match.
+  auto seal = [&] {
+    const std::size_t end = in.at;
+    const std::uint32_t stored = in.U32();
+    if (in.cut) return true;
+    if (stored != Crc32(bytes.substr(sealedUpTo, end - sealedUpTo), sealed)) return false;
+    sealed = stored;
+    sealedUpTo = in.at;
+    sealedPasses = r.passes.size();
+    return true;
+  };
   auto addPass = [&](std::int64_t delta, std::vector<Event> events) {
     const std::int64_t c = std::int64_t{cursor} + delta;
     if (c < INT32_MIN || c > INT32_MAX || r.passes.size() >= kMaxPasses) return false;
@@ -256,18 +293,19 @@ std::optional<Replay> Read(std::string_view bytes, std::string& error) {
       const std::uint64_t count = in.Var();
       std::vector<Event> events;
       if (count > kMaxEventsPerPass) in.bad = true;
-      for (std::uint64_t k = 0; k < count && !in.bad; ++k) {
+      for (std::uint64_t k = 0; k < count && !in.Failed(); ++k) {
         Event e;
         e.point = in.U8();
         e.kind = in.U8();
         e.code = in.Signed32();
         events.push_back(e);
       }
-      ok = !in.bad && addPass(delta, std::move(events));
+      ok = in.Failed() || addPass(delta, std::move(events));
     } else if (t == kTokenCheck) {
       const std::uint32_t crc = in.U32();
-      ok = !in.bad;
-      if (ok) r.checks.push_back({static_cast<std::uint32_t>(r.passes.size()), crc});
+      const std::uint32_t pass = static_cast<std::uint32_t>(r.passes.size());
+      if (!in.cut && !seal()) return damaged(tokenAt, "a checksum of its passes does not match");
+      if (!in.cut) r.checks.push_back({pass, crc});
     } else if (t == kTokenEnd) {
       Ending e;
       const std::uint8_t kind = in.U8();
@@ -275,29 +313,31 @@ std::optional<Replay> Read(std::string_view bytes, std::string& error) {
       const std::uint64_t passes = in.Var();
       e.score = in.Signed32();
       e.level = in.Signed32();
-      const std::uint32_t crc = in.U32();
-      if (in.bad) {
-        r.cutReason = "cut short inside its last record";
-        return r;
+      if (!in.Failed() && !seal())
+        return damaged(tokenAt, "the checksum of its end does not match");
+      if (!in.Failed()) {
+        if (kind > 3 || passes != r.passes.size())
+          return damaged(tokenAt, "its end does not match its passes");
+        const std::string_view rest = bytes.substr(in.at);
+        if (rest == kEndMark) {
+          e.passes = static_cast<std::uint32_t>(passes);
+          r.ending = e;
+          return r;
+        }
+        // All the passes are there; only the mark of a whole file is missing, or some of it.
+        if (!kEndMark.starts_with(rest)) return damaged(in.at, "bytes after its end");
+        break;
       }
-      if (kind > 3 || passes != r.passes.size() ||
-          crc != Crc32(bytes.substr(streamStart, tokenAt - streamStart))) {
-        error = "damaged (the checksum of its passes does not match)";
-        return std::nullopt;
-      }
-      e.passes = static_cast<std::uint32_t>(passes);
-      r.ending = e;
-      return r;
     } else {
       ok = false;
     }
-    if (!ok || in.bad) {
-      // A cut file ends inside a token; anything else is damage. Either way the passes read
-      // so far are good to play.
-      r.cutReason = in.bad ? "cut short" : "damaged at byte " + std::to_string(tokenAt);
-      return r;
-    }
+    if (in.bad || !ok) return damaged(tokenAt, "a record no replay holds");
+    if (in.cut && whole) return damaged(tokenAt, "a record runs past the end of the file");
+    if (in.cut) break;
   }
+  // The passes of a whole file end with its end record; the end mark is no record.
+  if (whole) return damaged(bytes.size() - kEndMark.size(), "no end record");
+  r.passes.resize(sealedPasses);
   r.cutReason = "cut short";
   return r;
 }

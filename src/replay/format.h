@@ -9,8 +9,15 @@
 //     0x40-0x7F  one pass, no events, the cursor moved by -32 to 31
 //     0x80-0xBF  two passes, no events, the cursor moved by -4 to 3 in each
 //     0xC0       one pass: cursor move, then its events (event point, kind, code)
-//     0xC1       the state checksum at the start of the next pass (CRC-32)
-//     0xC2       the end: why, passes, score, level, CRC-32 of the tokens before it
+//     0xC1       the state checksum at the start of the next pass (CRC-32), then the file's
+//                checksum so far (below)
+//     0xC2       the end: why, passes, score, level, then the file's checksum so far
+//   and last the four bytes FF "END", which tell a whole file from one cut short.
+//
+// The file's checksum so far is a CRC-32 of the bytes since the last checksum, the record's own
+// fields included, started from that last checksum (the header's first): every byte of the file
+// is covered, and no stretch of it can be left out or moved. A file cut short plays up to its
+// last checksum that holds; any other fault refuses the whole file.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +28,7 @@
 
 namespace korvalin::replay {
 
-inline constexpr std::uint16_t kFormatVersion = 1;
+inline constexpr std::uint16_t kFormatVersion = 2;
 // A checksum of the game state every this many passes (one second of play).
 inline constexpr std::uint32_t kCheckEvery = 60;
 
@@ -73,7 +80,7 @@ struct Replay {
   std::vector<PassInput> passes;
   std::vector<Check> checks;
   std::optional<Ending> ending;  // none: the file was cut short
-  std::string cutReason;         // why reading stopped early, for a cut file
+  std::string cutReason;         // where reading stopped, for a cut file
 };
 
 std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc = 0);
@@ -91,16 +98,21 @@ class Writer {
 
  private:
   void Flush();
+  // Ends a stretch of the file with the checksum of its bytes.
+  void Seal();
   std::string out_;
-  std::size_t streamStart_ = 0;
+  std::size_t sealedUpTo_ = 0;
+  std::uint32_t sealed_ = 0;
   std::vector<PassInput> pending_;
   std::int32_t codedCursor_ = 0;
   std::uint32_t passes_ = 0;
 };
 
-// Reads a replay. A file that is not a replay, of another format version, or damaged (a
-// checksum that does not match) gives nothing and the reason in `error`; a file cut short
-// gives the passes up to the cut, no ending, and the cut's place in `cutReason`.
+// Reads a replay. A file that is not a replay, of another format version, cut inside its
+// header, or damaged (a checksum that does not match, a record no writer makes, bytes after the
+// end) gives nothing and the reason in `error`. A file whose bytes simply end before its end
+// record gives the passes up to its last checksum that holds, no ending, and the place in
+// `cutReason`.
 std::optional<Replay> Read(std::string_view bytes, std::string& error);
 
 }  // namespace korvalin::replay

@@ -1,9 +1,8 @@
 #include "replay/player.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
+#include "data/text_file.h"
 #include "replay/recorder.h"
 #include "replay/snapshot.h"
 #include "shell/game.h"
@@ -36,14 +35,16 @@ std::int32_t ReplayInput::CursorX() {
 
 namespace {
 
+// Ten hours of play and a start state fit in far less.
+constexpr std::size_t kMaxReplayBytes = 64u << 20;
+
 std::optional<Replay> ReadReplayFile(const std::filesystem::path& file, std::string& why) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    why = "cannot be read";
+  const auto bytes = ReadWholeFile(file, kMaxReplayBytes, why);
+  if (!bytes) {
+    why = "cannot be read: " + why;
     return std::nullopt;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Read(bytes, why);
+  return Read(*bytes, why);
 }
 
 bool Playable(const Replay& replay, const std::string& gameVersion,

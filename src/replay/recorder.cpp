@@ -1,8 +1,6 @@
 #include "replay/recorder.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "data/high_scores.h"
 #include "data/paths.h"
@@ -123,18 +121,24 @@ std::filesystem::path LevelsFolder(const std::filesystem::path& programFolder) {
   return programFolder / "niveaux";
 }
 
+namespace {
+// The game reads no level file larger (see ReadTextLines).
+constexpr std::size_t kMaxLevelFileBytes = 16u << 20;
+}  // namespace
+
 std::uint64_t LevelsDigest(const std::filesystem::path& folder) {
   // The files the game reads there: niv*.bri and mes*.niv, in any letter case.
   std::vector<std::pair<std::string, std::filesystem::path>> files;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::string name = entry.path().filename().string();
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const bool level = lower.starts_with("niv") && lower.ends_with(".bri");
     const bool message = lower.starts_with("mes") && lower.ends_with(".niv");
-    if (level || message) files.emplace_back(lower, entry.path());
+    if (level || message) files.emplace_back(lower, it->path());
   }
   std::sort(files.begin(), files.end());
   std::uint64_t h = 0xcbf29ce484222325ull;
@@ -142,14 +146,18 @@ std::uint64_t LevelsDigest(const std::filesystem::path& folder) {
     for (const char c : bytes) h = (h ^ static_cast<std::uint8_t>(c)) * 0x100000001b3ull;
   };
   for (const auto& [lower, path] : files) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
+    std::string why;
+    const auto content = ReadWholeFile(path, kMaxLevelFileBytes, why);
     mix(lower);
     mix(std::string_view("\0", 1));
-    mix(std::to_string(content.size()));
+    // What cannot be read (a folder of that name) counts by its name alone.
+    if (!content) {
+      mix("-");
+      continue;
+    }
+    mix(std::to_string(content->size()));
     mix(std::string_view("\0", 1));
-    mix(content);
+    mix(*content);
   }
   return h;
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "data/level_sets.h"
 #include "data/paths.h"
 
 namespace korvalin {
@@ -103,6 +104,43 @@ std::optional<ProgramFolder> FindProgramFolder(const std::filesystem::path& exeF
   const std::filesystem::path shared = (exeFolder / shareRelative).lexically_normal();
   if (HoldsGameContent(shared)) return ProgramFolder{shared, true};
   return std::nullopt;
+}
+
+std::optional<LaunchPlace> FindLaunchPlace(const CommandLine& cl,
+                                           const std::filesystem::path& exeFolder,
+                                           const std::filesystem::path& shareRelative,
+                                           const std::filesystem::path& playerSets,
+                                           std::string& error, int& status) {
+  LaunchPlace place;
+  auto refuse = [&](int code, std::string why) {
+    status = code;
+    error = std::move(why);
+    return std::nullopt;
+  };
+  if (cl.data) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*cl.data, ec))
+      return refuse(2, "--data " + cl.data->string() + ": no such folder");
+    if (!HoldsGameContent(*cl.data))
+      return refuse(2, "--data " + cl.data->string() +
+                           ": not a Korvalin program folder (niveaux/niv00001.bri is missing)");
+    place.folder.path = std::filesystem::absolute(*cl.data, ec);
+  } else if (auto found = FindProgramFolder(exeFolder, shareRelative)) {
+    place.folder = *found;
+  } else {
+    return refuse(1, "the game's content is neither beside the program nor in " +
+                         (exeFolder / shareRelative).lexically_normal().string() +
+                         "; name its folder with --data DIR");
+  }
+  if (cl.levels) {
+    std::string why;
+    const auto found = ResolveLevelSet(*cl.levels, playerSets, why);
+    if (!found) return refuse(2, "--levels " + why);
+    // The program folder named as a set is the game's own levels, its table where it always is.
+    std::error_code ec;
+    if (!std::filesystem::equivalent(*found, place.folder.path, ec)) place.levelSet = *found;
+  }
+  return place;
 }
 
 }  // namespace korvalin

@@ -42,4 +42,20 @@ struct ProgramFolder {
 std::optional<ProgramFolder> FindProgramFolder(const std::filesystem::path& exeFolder,
                                                const std::filesystem::path& shareRelative);
 
+// Where a run plays: its program folder and its level set (empty: the game's own levels).
+struct LaunchPlace {
+  ProgramFolder folder;
+  std::filesystem::path levelSet;
+};
+
+// The place of a run, checked before any window opens: --data's folder, else the one
+// FindProgramFolder finds; --levels' set, by name among `playerSets` or as a folder. Nothing
+// when it will not do, with the line to print in `error` (without the program's name) and the
+// exit status in `status` (2 for a wrong option, 1 for content not found).
+std::optional<LaunchPlace> FindLaunchPlace(const CommandLine& cl,
+                                           const std::filesystem::path& exeFolder,
+                                           const std::filesystem::path& shareRelative,
+                                           const std::filesystem::path& playerSets,
+                                           std::string& error, int& status);
+
 }  // namespace korvalin

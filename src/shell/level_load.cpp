@@ -17,8 +17,9 @@ namespace {
 constexpr const char* kTitle = "Korvalin v1.0 Préview";
 
 std::vector<std::string> ReadLinesOrThrow(const std::filesystem::path& file) {
-  auto lines = ReadTextLines(file);
-  if (!lines) throw GameError(file.string() + ": cannot read the file");
+  std::string why;
+  auto lines = ReadTextLines(file, 16u << 20, &why);
+  if (!lines) throw GameError(file.string() + ": cannot read the file (" + why + ")");
   return std::move(*lines);
 }
 

@@ -1,5 +1,6 @@
-// The replay file: what is written reads back the same, quiet play costs next to nothing, and
-// every other file gives one clear reason or plays as far as it goes.
+// The replay file: what is written reads back the same, quiet play costs next to nothing, any
+// damage refuses the file with one clear reason, and a file cut short plays as far as its
+// checksums go.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -96,11 +97,14 @@ TEST(ReplayFormat, QuietPassesCostLessThanAByte) {
 TEST(ReplayFormat, OtherFilesAreRefusedWithTheirReason) {
   const Ending end{EndKind::Quit, 3, 100, 2};
   const std::string good = Write(SomeHeader(), Moves(0, {1, 2, 3}), &end);
+  const std::size_t header = Write(SomeHeader(), {}, nullptr).size();
   auto flip = [&](std::size_t at) {
     std::string b = good;
     b[at] = static_cast<char>(b[at] ^ 0x20);
     return b;
   };
+  std::string version1 = good;
+  version1[4] = 1;
   struct Case {
     const char* what;
     std::string bytes;
@@ -108,10 +112,12 @@ TEST(ReplayFormat, OtherFilesAreRefusedWithTheirReason) {
   } cases[] = {
       {"empty", "", "not a Korvalin replay"},
       {"text", "Joueur 1\r\n", "not a Korvalin replay"},
-      {"format 2", good.substr(0, 4) + std::string("\2\0", 2) + good.substr(6),
-       "replay format 2, this game reads format 1"},
+      {"format 1", version1, "replay format 1, this game reads format 2"},
       {"a changed name", flip(good.find("Zo")), "damaged header"},
-      {"a changed pass", flip(good.size() - 11), "damaged (the checksum of its passes"},
+      {"a changed pass", flip(header), "damaged at byte"},
+      {"a changed score", flip(good.size() - 10), "damaged at byte"},
+      {"bytes after the end", good + "x", "damaged at byte"},
+      {"two files in one", good + good, "damaged at byte"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -121,25 +127,59 @@ TEST(ReplayFormat, OtherFilesAreRefusedWithTheirReason) {
   }
 }
 
-TEST(ReplayFormat, ACutFilePlaysTheWholePassesItStillHas) {
+// Every byte counts: whatever one byte of a whole file becomes, the file is refused, never
+// played in part nor taken for one cut short.
+TEST(ReplayFormat, AnyChangedByteOfAWholeFileRefusesIt) {
+  std::vector<PassInput> passes = Moves(100, {0, 5, 0, 0, 90, -3, 1, 0, 0, 0, 0, 0, 0, 7, 0, 0});
+  passes[4].events = {{0, 0, 118}, {1, 2, -5}};
+  const Ending end{EndKind::GameOver, static_cast<std::uint32_t>(passes.size()), 5, 1};
+  const std::string good = Write(SomeHeader(), passes, &end, {6, 12});
+  std::string error;
+  ASSERT_TRUE(Read(good, error)) << error;
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    for (const int mask : {0x01, 0x80, 0xFF}) {
+      SCOPED_TRACE(std::to_string(at) + " ^ " + std::to_string(mask));
+      std::string bad = good;
+      bad[at] = static_cast<char>(bad[at] ^ mask);
+      error.clear();
+      EXPECT_FALSE(Read(bad, error));
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  // Nor does a stretch left out or repeated.
+  const std::size_t header = Write(SomeHeader(), {}, nullptr).size();
+  EXPECT_FALSE(Read(good.substr(0, header) + good.substr(header + 1), error));
+  EXPECT_FALSE(Read(good.substr(0, header + 1) + good.substr(header), error));
+}
+
+TEST(ReplayFormat, ACutFilePlaysThePassesItsLastChecksumCovers) {
   std::vector<PassInput> passes = Moves(100, {0, 5, 0, 0, 90, -3, 1, 0, 0, 0, 0, 0, 0, 7});
   passes[4].events = {{0, 0, 118}};
   const Ending end{EndKind::GameOver, static_cast<std::uint32_t>(passes.size()), 5, 1};
   const std::string bytes = Write(SomeHeader(), passes, &end, {6});
   const std::size_t header = Write(SomeHeader(), {}, nullptr).size();
+  // The header, six passes and their checksum.
+  Writer firstSecond(SomeHeader());
+  for (int i = 0; i < 6; ++i) firstSecond.Pass(passes[i]);
+  firstSecond.CheckNow(0);
+  const std::size_t check = firstSecond.Bytes().size();
+  const std::size_t endRecord = bytes.size() - 4;
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     SCOPED_TRACE(n);
     std::string error;
     const auto r = Read(bytes.substr(0, n), error);
     if (n < header) {
       EXPECT_FALSE(r);
+      EXPECT_EQ(error, n < 6 ? "not a Korvalin replay" : "cut short inside its header");
       continue;
     }
     ASSERT_TRUE(r) << error;
     EXPECT_FALSE(r->ending);
-    EXPECT_NE(r->cutReason.find("cut short"), std::string::npos);
-    ASSERT_LE(r->passes.size(), passes.size());
-    EXPECT_TRUE(std::equal(r->passes.begin(), r->passes.end(), passes.begin()));
+    EXPECT_EQ(r->cutReason, "cut short");
+    // The passes no checksum vouches for yet are not played.
+    const std::size_t played = n < check ? 0 : n < endRecord ? 6 : passes.size();
+    EXPECT_EQ(r->passes, std::vector<PassInput>(passes.begin(), passes.begin() + played));
+    EXPECT_EQ(r->checks.size(), n < check ? 0u : 1u);
   }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -85,6 +89,71 @@ TEST(FindProgramFolder, BesideTheProgramElseTheInstalledShareFolder) {
   ASSERT_TRUE(found);
   EXPECT_EQ(found->path, bin);
   EXPECT_FALSE(found->installed);
+}
+
+TEST(FindLaunchPlace, DataThenLevelsEachRefusedWithItsLineAndStatus) {
+  testing::TempDir root;
+  root.Write("game/niveaux/niv00001.bri", "1\r\n");
+  root.Write("sets/Printemps/niveaux/niv00001.bri", "1\r\n");
+  root.Write("empty/readme.txt", "");
+  const fs::path game = root.path() / "game", sets = root.path() / "sets";
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;  // the start of the line; empty when the run may start
+    int status;
+    fs::path folder, levelSet;
+  } cases[] = {
+      {{}, "", 0, game, {}},
+      {{"--levels", "Printemps"}, "", 0, game, sets / "Printemps"},
+      {{"--levels", game.c_str()}, "", 0, game, {}},  // the game's own levels
+      {{"--data", "/nonexistent"}, "--data /nonexistent: no such folder", 2, {}, {}},
+      {{"--data", (root.path() / "empty").c_str()}, "--data ", 2, {}, {}},
+      {{"--levels", "Hiver"}, "--levels ", 2, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[1]);
+    std::string error;
+    int status = 0;
+    const auto place =
+        FindLaunchPlace(Parse(c.args), game, "../share/korvalin", sets, error, status);
+    EXPECT_EQ(place.has_value(), *c.error == 0) << error;
+    if (place) {
+      EXPECT_EQ(place->folder.path, c.folder);
+      EXPECT_EQ(place->levelSet, c.levelSet);
+      continue;
+    }
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    EXPECT_EQ(status, c.status);
+  }
+  // No content beside the program nor where an installed game keeps it.
+  std::string error;
+  int status = 0;
+  EXPECT_FALSE(FindLaunchPlace(Parse({}), root.path() / "empty", "../share", sets, error, status));
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(error.find("name its folder with --data DIR"), std::string::npos) << error;
+}
+
+// The options --help lists and those the manual page describes are the same ones.
+TEST(Usage, TheManualPageDescribesEveryOptionOfTheHelpAndNoOther) {
+  std::set<std::string> help, manual;
+  std::istringstream usage(UsageText());
+  const std::regex helpOption("^  (--[a-z-]+)");
+  for (std::string line; std::getline(usage, line);)
+    if (std::smatch m; std::regex_search(line, m, helpOption)) help.insert(m[1]);
+  std::ifstream page(fs::path(KORVALIN_MAN_PAGES) / "korvalin.6");
+  ASSERT_TRUE(page) << KORVALIN_MAN_PAGES;
+  const std::regex manOption(R"(^\.BI? ((\\-)+[a-z\\-]+))");
+  bool inOptions = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.starts_with(".SH")) inOptions = line == ".SH OPTIONS";
+    std::smatch m;
+    if (!inOptions || !std::regex_search(line, m, manOption)) continue;
+    std::string name = m[1];
+    for (std::size_t at; (at = name.find("\\-")) != std::string::npos;) name.erase(at, 1);
+    manual.insert(name);
+  }
+  EXPECT_GE(help.size(), 7u);
+  EXPECT_EQ(manual, help);
 }
 
 }  // namespace

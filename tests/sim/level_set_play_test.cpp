@@ -136,5 +136,28 @@ TEST_F(LevelSetPlay, AFaultyLevelOfASetEndsTheRunNamingTheSetsFileAndLine) {
   EXPECT_FALSE(fs::exists(set.path() / "Hscore.kvx"));
 }
 
+// A folder where a level file should be: the game is recorded (the levels' digest reads every
+// level file as it begins) and comes to that level, which ends the run naming it.
+TEST_F(LevelSetPlay, AFolderForALevelFileEndsTheRunNamingIt) {
+  const fs::path replay = pack.dir() / "game.kvr";
+  for (const int level : {1, 2}) {
+    SCOPED_TRACE(level);
+    sim.reset();
+    const std::string name = "niveaux/niv0000" + std::to_string(level) + ".bri";
+    set.Write("niveaux/niv00001.bri", pack.Read("niveaux/niv00001.bri"));
+    fs::remove_all(set.path() / name);
+    fs::create_directory(set.path() / name);
+    const Outcome o = Run("record " + replay.string() +
+                          "\nstart\nframes 130\nset LevelPoints 0\nset LevelTotal 0\nframes 600\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_NE(
+        o.err.find((set.path() / name).string() + ": cannot read the file (a folder, not a file)"),
+        std::string::npos)
+        << o.err;
+    fs::remove(set.path() / name);
+  }
+}
+
 }  // namespace
 }  // namespace korvalin

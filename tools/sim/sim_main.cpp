@@ -1,5 +1,6 @@
 // korvalin-sim [--data DIR] [--levels NAME|DIR] [--seed N] [SCRIPT]: the real game, headless,
-// driven by a script.
+// driven by a script. It never writes into the program folder: the player's files and the
+// colour background of a run go to a temporary folder, gone when it ends.
 #include <SDL.h>
 
 #include <cstring>
@@ -69,19 +70,16 @@ int main(int argc, char** argv) {
   }
   std::ifstream file;
   if (scriptFile != nullptr) {
-    file.open(scriptFile);
-    if (!file) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(scriptFile, ec)) file.open(scriptFile);
+    if (!file.is_open()) {
       std::cerr << "korvalin-sim: cannot read " << scriptFile << '\n';
       return 2;
     }
   }
-  int status = 0;
-  {
-    korvalin::SimRunner sim(data, seed);
-    sim.game.LevelSetPath = levelSet;
-    status = sim.Run(scriptFile != nullptr ? static_cast<std::istream&>(file) : std::cin, std::cout,
-                     std::cerr);
-  }
+  const int status = korvalin::RunScript(
+      data, levelSet, seed, scriptFile != nullptr ? static_cast<std::istream&>(file) : std::cin,
+      std::cout, std::cerr);
   SDL_Quit();
   return status;
 }

@@ -93,6 +93,7 @@ bool SetValue(T& field, const std::string& value) {
 SimRunner::SimRunner(const std::filesystem::path& dataDir, std::uint64_t seed)
     : headless_(seed, {.display = &display, .input = &recorder, .clockMusic = true}) {
   game.AppPath = dataDir;
+  game.CachePath = scratch.path();
   display.KeepPresentedFrame(true);
   recorder.onFinished = [this](const replay::Finished& f) {
     if (!f.served || recordTo_.empty()) return;
@@ -200,6 +201,14 @@ int SimRunner::Execute(const std::string& rawLine, int number, std::ostream& out
   return -1;
 }
 
+int RunScript(const std::filesystem::path& dataDir, const std::filesystem::path& levelSet,
+              std::uint64_t seed, std::istream& script, std::ostream& out, std::ostream& err) {
+  SimRunner sim(dataDir, seed);
+  sim.game.UserPath = sim.scratch.path();
+  sim.game.LevelSetPath = levelSet;
+  return sim.Run(script, out, err);
+}
+
 int ReplayHeadless(const std::filesystem::path& dataDir, std::filesystem::path levelSet,
                    const std::filesystem::path& file, const std::optional<long>& verify,
                    std::ostream& out, std::ostream& err) {
@@ -209,12 +218,14 @@ int ReplayHeadless(const std::filesystem::path& dataDir, std::filesystem::path l
     err << file.string() << ": " << why << '\n';
     return 1;
   }
+  const TemporaryFolder scratch;
   SoftDisplay display;
   display.RecordDraws(false);
   replay::ReplayInput input(*loaded);
   HeadlessGame headless(1, {.display = &display, .input = &input, .clockMusic = true});
   Game& game = headless.game;
   game.AppPath = dataDir;
+  game.UserPath = game.CachePath = scratch.path();
   game.LevelSetPath = levelSet;
   replay::Player player(game, *loaded, input);
   if (const std::string error = player.Start(); !error.empty()) {
@@ -233,8 +244,15 @@ int ReplayHeadless(const std::filesystem::path& dataDir, std::filesystem::path l
     err << file.string() << ": " << player.Message() << '\n';
     return 1;
   }
-  if (status == replay::Player::Status::Cut)
+  if (status == replay::Player::Status::Cut) {
+    // What is not there cannot be vouched for.
+    if (verify) {
+      err << file.string() << ": cut short after pass " << player.Passes()
+          << ", so it cannot be verified\n";
+      return 1;
+    }
     err << file.string() << ": " << player.Message() << '\n';
+  }
   if (verify && *verify != game.Score) {
     err << file.string() << ": final score " << game.Score << ", expected " << *verify << '\n';
     return 1;
