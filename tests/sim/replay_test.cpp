@@ -122,6 +122,34 @@ TEST(Replays, ADriftStopsAtItsPassWithBothValues) {
   EXPECT_NE(player.Message().find(", score 10"), std::string::npos) << player.Message();
 }
 
+// The game-over screen's font stays for the next game's head-up row; a replay of that next game
+// begins with it too, and draws its head-up row as the game did.
+TEST(Replays, TheFontAGameOverLeftDrawsTheNextGamesHeadUpRowInItsReplay) {
+  testing::TempPack pack(KORVALIN_PROGRAM_DIR);
+  const fs::path file = pack.dir() / "next.kvr";
+  Record(pack.dir(), file,
+         "start Ann\nframes 20\nset Lives -1\nset GameOver true\nframes 5\nkey Escape\n"
+         "frames 30\nclick\nframes 60\n");
+  std::string why;
+  const auto r = replay::Load(file, KORVALIN_VERSION, replay::LevelsFolder(pack.dir()), why);
+  ASSERT_TRUE(r) << why;
+
+  SoftDisplay display;
+  replay::ReplayInput input(*r);
+  HeadlessGame headless(1, {.display = &display, .input = &input, .clockMusic = true});
+  headless.game.AppPath = pack.dir();
+  replay::Player player(headless.game, *r, input);
+  ASSERT_EQ(player.Start(), "");
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(player.Step(), replay::Player::Status::Playing);
+  int texts = 0;
+  for (const DrawRecord& d : display.LastFrameDraws()) {
+    if (!d.isText) continue;
+    EXPECT_EQ(d.font, "Courier New") << d.text;
+    ++texts;
+  }
+  EXPECT_GT(texts, 0);
+}
+
 TEST(Replays, OtherLevelsOrAnotherVersionAreRefused) {
   testing::TempPack pack(KORVALIN_PROGRAM_DIR);
   const fs::path file = pack.dir() / "game.kvr";
