@@ -5,8 +5,14 @@
 
 namespace korvalin {
 
-// Every value of the game lives in GameState, where the list of its fields can see it.
-static_assert(sizeof(Game) == sizeof(GameState) + sizeof(Services),
+// Every value of the game lives in GameState, where the list of its fields can see it: Game is
+// laid out as the state and the services alone.
+namespace {
+struct StateAndServices : GameState {
+  Services sys;
+};
+}  // namespace
+static_assert(sizeof(Game) == sizeof(StateAndServices),
               "a new value of the game goes into GameState and its list of fields");
 
 Game::Game(Services services, std::uint64_t seed) : GameState{}, sys(services) {
