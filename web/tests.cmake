@@ -19,12 +19,14 @@ set(KORVALIN_TEST_CONTENT ${CMAKE_CURRENT_SOURCE_DIR}/../build/ci/korvalin CACHE
     "The program folder the golden replays play on")
 get_filename_component(KORVALIN_TEST_CONTENT ${KORVALIN_TEST_CONTENT} REALPATH)
 get_filename_component(KORVALIN_TESTS_DIR ${KORVALIN_TESTS_DIR} REALPATH)
+get_filename_component(KORVALIN_MAN_DIR ${CMAKE_CURRENT_SOURCE_DIR}/../dist/man REALPATH)
 target_compile_definitions(korvalin_tests PRIVATE
                            KORVALIN_FIXTURES="${KORVALIN_TESTS_DIR}/fixtures"
                            KORVALIN_REPLAYS="${KORVALIN_TESTS_DIR}/replays"
                            KORVALIN_PROGRAM_DIR="${KORVALIN_TEST_CONTENT}"
-                           KORVALIN_VERSION="${PROJECT_VERSION}")
-# The fixtures, the golden replays and the content pack from the disk (NODEFS), everything else
+                           KORVALIN_VERSION="${PROJECT_VERSION}"
+                           KORVALIN_MAN_PAGES="${KORVALIN_MAN_DIR}")
+# The fixtures, the golden replays, the manual pages and the content pack from the disk (NODEFS), everything else
 # in memory: GoogleTest's capture of standard error needs files that share their descriptors as
 # POSIX ones do.
 configure_file(node_fixtures.js.in ${CMAKE_BINARY_DIR}/node_fixtures.js @ONLY)

@@ -70,6 +70,7 @@ TEST(AtomicFile, AFailureKeepsTheOldFileWholeAndSaysWhichFileAndWhy) {
 }
 
 TEST(AtomicFile, ADiskThatFillsPartWayKeepsTheOldFile) {
+  if (!FileSizeLimit::Works()) GTEST_SKIP() << "no file size limit in this build";
   TempDir dir;
   dir.Write("Hscore.kvx", "old table");
   std::string error;
@@ -84,6 +85,9 @@ TEST(AtomicFile, ADiskThatFillsPartWayKeepsTheOldFile) {
 }
 
 TEST(AtomicFile, TwoWritersOfOneFileLeaveOneWholeContent) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "no threads in the browser's build of the tests";
+#endif
   TempDir dir;
   const fs::path file = dir.path() / "config.txt";
   const std::string a(200000, 'a'), b(100000, 'b');

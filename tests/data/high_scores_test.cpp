@@ -120,6 +120,7 @@ TEST_F(SaveFixture, EmptyFileIsATableWithoutEntriesAndLinesAreWindows1252) {
 }
 
 TEST_F(SaveFixture, AFailedWriteKeepsTheGameGoingAndTheOldTable) {
+  if (!testing::FileSizeLimit::Works()) GTEST_SKIP() << "no file size limit in this build";
   dir.Write("Hscore.kvx", File(Ten()));
   g.LevelPoints = 99999;
   ::testing::internal::CaptureStderr();

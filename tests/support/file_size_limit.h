@@ -10,6 +10,14 @@ namespace korvalin::testing {
 
 class FileSizeLimit {
  public:
+  // The browser's build of the tests runs under Node, whose file system knows no such limit.
+  static bool Works() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+  }
   explicit FileSizeLimit(rlim_t bytes) {
     ::getrlimit(RLIMIT_FSIZE, &old_);
     oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
