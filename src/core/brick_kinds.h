@@ -89,8 +89,11 @@ constexpr bool TableHolds() {
     // A standing brick's next kind takes one strike less; a breaking one takes one strike.
     if (k.next == 0 && k.strikes != (k.code == kGearBrick ? 0 : 1)) return false;
     if (k.next != 0) {
-      const BrickKind* n = FindBrickKind(k.next);
-      if (n == nullptr || n->strikes != k.strikes - 1) return false;
+      // By index, not by pointer: the sanitizer build's compiler will not compare pointers here.
+      int next = -1;
+      for (std::size_t i = 0; i < std::size(kBrickKinds); ++i)
+        if (kBrickKinds[i].code == k.next) next = static_cast<int>(i);
+      if (next < 0 || kBrickKinds[next].strikes != k.strikes - 1) return false;
     }
   }
   for (int c : capsules)
