@@ -97,6 +97,7 @@ TEST(FindLaunchPlace, DataThenLevelsEachRefusedWithItsLineAndStatus) {
   root.Write("sets/Printemps/niveaux/niv00001.bri", "1\r\n");
   root.Write("empty/readme.txt", "");
   const fs::path game = root.path() / "game", sets = root.path() / "sets";
+  const fs::path empty = root.path() / "empty";
   struct Case {
     std::vector<const char*> args;
     const char* error;  // the start of the line; empty when the run may start
@@ -107,7 +108,7 @@ TEST(FindLaunchPlace, DataThenLevelsEachRefusedWithItsLineAndStatus) {
       {{"--levels", "Printemps"}, "", 0, game, sets / "Printemps"},
       {{"--levels", game.c_str()}, "", 0, game, {}},  // the game's own levels
       {{"--data", "/nonexistent"}, "--data /nonexistent: no such folder", 2, {}, {}},
-      {{"--data", (root.path() / "empty").c_str()}, "--data ", 2, {}, {}},
+      {{"--data", empty.c_str()}, "--data ", 2, {}, {}},
       {{"--levels", "Hiver"}, "--levels ", 2, {}, {}},
   };
   for (const Case& c : cases) {
