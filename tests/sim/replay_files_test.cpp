@@ -155,6 +155,9 @@ TEST_F(ReplayFiles, EachFileGivesItsLineAndStatusPlayedAndVerified) {
 TEST_F(ReplayFiles, NeitherAReplayNorTheSimulatorWritesIntoTheProgramFolder) {
   const fs::path elsewhere = pack.dir().string() + ".kvr";
   fs::rename(pack.dir() / "game.kvr", elsewhere);
+  // What an earlier run may have left in the content the pack links to is not this run's.
+  const char* written[] = {"fonds/temp.bmp", "config.txt", "Hscore.kvx", "last.kvr"};
+  for (const char* file : written) fs::remove(pack.dir() / file);
   const auto before = Listing(pack.dir());
   // A game to its game over on the colour level: a name, a table and a background to write.
   std::string script = "start Ann\nframes 130\nmouse 0\n";
@@ -167,8 +170,7 @@ TEST_F(ReplayFiles, NeitherAReplayNorTheSimulatorWritesIntoTheProgramFolder) {
   EXPECT_EQ(Play(elsewhere).status, 0);
   fs::remove(elsewhere);
   EXPECT_EQ(Listing(pack.dir()), before);
-  for (const char* file : {"fonds/temp.bmp", "config.txt", "Hscore.kvx", "last.kvr"})
-    EXPECT_FALSE(fs::exists(pack.dir() / file)) << file;
+  for (const char* file : written) EXPECT_FALSE(fs::exists(pack.dir() / file)) << file;
 }
 
 }  // namespace
