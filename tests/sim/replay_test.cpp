@@ -56,6 +56,22 @@ const char* kShortGame =
     "start Ann\nframes 130\nmouse 200\nclick\nframes 200\nmouse 600\n"
     "frames 100\n";
 
+// A recorded game played back headless on `data`, through a display that keeps its drawing.
+struct Playback {
+  Playback(const fs::path& data, const replay::Replay& r)
+      : input(r),
+        headless(1, {.display = &display, .input = &input, .clockMusic = true}),
+        player(On(headless.game, data), r, input) {}
+  static Game& On(Game& game, const fs::path& data) {
+    game.AppPath = data;
+    return game;
+  }
+  SoftDisplay display;
+  replay::ReplayInput input;
+  HeadlessGame headless;
+  replay::Player player;
+};
+
 // An arrow held down when a game begins still steers it in keyboard mode: the start record
 // carries the keys that are down, so the replay steers as the game did.
 TEST(Replays, AnArrowHeldAcrossANewGameReplaysWithoutDrift) {
@@ -103,12 +119,9 @@ TEST(Replays, ADriftStopsAtItsPassWithBothValues) {
   const auto r = replay::Load(file, KORVALIN_VERSION, replay::LevelsFolder(pack.dir()), why);
   ASSERT_TRUE(r) << why;
 
-  SoftDisplay display;
-  replay::ReplayInput input(*r);
-  HeadlessGame headless(1, {.display = &display, .input = &input, .clockMusic = true});
-  Game& game = headless.game;
-  game.AppPath = pack.dir();
-  replay::Player player(game, *r, input);
+  Playback playback(pack.dir(), *r);
+  Game& game = playback.headless.game;
+  replay::Player& player = playback.player;
   ASSERT_EQ(player.Start(), "");
   for (int i = 0; i < 100; ++i) ASSERT_EQ(player.Step(), replay::Player::Status::Playing);
   game.BankedPoints += 1000;  // what a changed rule would do
@@ -134,15 +147,12 @@ TEST(Replays, TheFontAGameOverLeftDrawsTheNextGamesHeadUpRowInItsReplay) {
   const auto r = replay::Load(file, KORVALIN_VERSION, replay::LevelsFolder(pack.dir()), why);
   ASSERT_TRUE(r) << why;
 
-  SoftDisplay display;
-  replay::ReplayInput input(*r);
-  HeadlessGame headless(1, {.display = &display, .input = &input, .clockMusic = true});
-  headless.game.AppPath = pack.dir();
-  replay::Player player(headless.game, *r, input);
+  Playback playback(pack.dir(), *r);
+  replay::Player& player = playback.player;
   ASSERT_EQ(player.Start(), "");
   for (int i = 0; i < 40; ++i) ASSERT_EQ(player.Step(), replay::Player::Status::Playing);
   int texts = 0;
-  for (const DrawRecord& d : display.LastFrameDraws()) {
+  for (const DrawRecord& d : playback.display.LastFrameDraws()) {
     if (!d.isText) continue;
     EXPECT_EQ(d.font, "Courier New") << d.text;
     ++texts;
