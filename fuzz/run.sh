@@ -34,7 +34,7 @@ for f in "$content"/niveaux/niv*.bri; do
 done
 # Numbers: every distinct line of the levels, and the rule's less common forms.
 i=0
-cat "$content"/niveaux/niv*.bri | tr -d '\r' | sort -u | head -300 | while IFS= read -r line; do
+cat "$content"/niveaux/niv*.bri | tr -d '\r' | sort -u | sed -n '1,300p' | while IFS= read -r line; do
   printf '%s' "$line" >"$seeds/number/line$((i++))"
 done
 for s in '&H402000' '&hFFffFF' '&O777' '-1.5E+3' '1D2' ' 1 2 . 5' '2147483647.5' '1e309' '.5e' '+'; do
@@ -55,7 +55,7 @@ printf 'Joueur 1\r\n' >"$seeds/config/plain"
 printf 'Zo\xeb \x80 \x81 No\xebl\r\nsecond line\r\n' >"$seeds/config/code-page"
 printf '   \r\n' >"$seeds/config/blanks"
 # Bitmaps: the small pictures of the pack, of every depth it uses.
-find "$content" -iname '*.bmp' -size -24k | sort | head -60 | while read -r f; do
+find "$content" -iname '*.bmp' -size -24k | sort | sed -n '1,60p' | while read -r f; do
   cp "$f" "$seeds/bitmap/$(echo "${f#"$content"/}" | tr '/' '_')"
 done
 # Replays: the golden ones, and one cut short.
