@@ -14,6 +14,8 @@ KORVALIN_PLAY_PACKAGES=(
   lame vorbis-tools   # the build makes the game's music with them
   libimgui-dev        # the level editor's panels
   dpkg-dev file       # the Debian package: its library dependencies are computed
+  # korvalin-server: its databases, HTTP, JSON and set archives
+  libsqlite3-dev libpq-dev libmicrohttpd-dev nlohmann-json3-dev libarchive-dev
 )
 # The browser version (./web.sh): its compiler, BMP and font reading.
 KORVALIN_WEB_PACKAGES=(emscripten libstb-dev)
@@ -25,6 +27,7 @@ KORVALIN_TEST_PACKAGES=(
   desktop-file-utils appstream lintian   # the menu entry, the metainfo, the package
   valgrind sox   # instruction counts; sound checks
   chromium   # the browser version's tests, in headless Chromium
+  postgresql   # the server's tests against a real PostgreSQL
 )
 case "${1:-play}" in
   play) wanted=("${KORVALIN_PLAY_PACKAGES[@]}") ;;
