@@ -1,0 +1,38 @@
+// A level set sent to the server: a gzip-compressed tar of the set folder's files, flat (level
+// and message files, the set's own pictures and music). Unpacked with limits into a folder laid
+// out as the game reads a set (niveaux/, fonds/, musiques/), checked with the level checker.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvalin::server {
+
+struct ArchiveLimits {
+  std::size_t maxFiles = 400;
+  std::uint64_t maxFileBytes = 4u << 20;
+  std::uint64_t maxTotalBytes = 32u << 20;  // unpacked
+};
+
+struct UnpackedSet {
+  std::uint64_t digest = 0;           // LevelsDigest of its niveaux folder: the set's id
+  int levels = 0;                     // niv00001.bri to nivN.bri without a gap
+  std::vector<std::string> findings;  // the checker's faults (not its warnings), as lines
+};
+
+// Unpacks `archive` into `folder` (which must not exist; it is made, and removed again on a
+// refusal). Refused, with the reason in `error`: not a gzip tar, a name with a folder part,
+// "..", a link or any other non-regular entry, a name that is not a level, message, picture or
+// music file, too many files, too many bytes, no niv00001.bri.
+std::optional<UnpackedSet> UnpackSet(std::string_view archive, const std::filesystem::path& folder,
+                                     const std::filesystem::path& content,
+                                     const ArchiveLimits& limits, std::string& error);
+
+// Packs a set folder's files (flat) as UnpackSet reads them: for the tests and the level tools.
+std::string PackSet(const std::filesystem::path& setFolder);
+
+}  // namespace korvalin::server
