@@ -369,10 +369,11 @@ std::string CheckStartedGame(const Game& g, StartKind kind) {
 std::string CheckHeader(const replay::Header& header) {
   HeadlessGame headless;
   if (!replay::LoadState(headless.game, header.state)) return "forged start: its state is damaged";
+  if (std::string why = CheckStartedGame(headless.game, header.start); !why.empty()) return why;
   if (header.name != headless.game.PlayerName)
     return "forged start: the name \"" + header.name + "\" is not the game's (\"" +
            headless.game.PlayerName + "\")";
-  return CheckStartedGame(headless.game, header.start);
+  return {};
 }
 
 std::string CheckStart(std::string_view startState, const std::string&) {
