@@ -2,6 +2,7 @@
 // nothing, in a scratch folder of its own, on the calling thread.
 #include "server/verify.h"
 
+#include <cstdio>
 #include <ctime>
 #include <exception>
 
@@ -10,6 +11,7 @@
 #include "platform/headless/headless_game.h"
 #include "replay/player.h"
 #include "replay/recorder.h"
+#include "replay/snapshot.h"
 #include "server/start_check.h"
 #include "shell/game.h"
 
@@ -84,6 +86,44 @@ std::string NotRanked(const replay::Replay& r, std::int32_t startLevel, bool ran
   return {};
 }
 
+// The computer's game has loaded its level in its first pass: the bricks are the level file's,
+// those of the first pass's hits aside.
+std::string CheckLoadedLevel(const Game& g, const VerifyOptions& options,
+                             const std::filesystem::path& scratch) {
+  if (!g.LevelLoaded) return {};
+  DrawlessDisplay display;
+  HeadlessGame headless(1, {.display = &display});
+  Game& level = headless.game;
+  level.AppPath = options.content;
+  level.UserPath = level.CachePath = scratch;
+  level.LevelSetPath = options.setFolder;
+  level.LevelNumber = g.LevelNumber;
+  level.LoadLevel();
+  auto number = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", v);
+    return std::string(text);
+  };
+  auto forged = [](const std::string& field, const std::string& value) {
+    return "forged start: " + field + " is " + value + ", not as the level file has it";
+  };
+  if (level.LevelNumber != g.LevelNumber)
+    return forged("LevelNumber", std::to_string(g.LevelNumber));
+  if (level.BrickCount != g.BrickCount) return forged("BrickCount", std::to_string(g.BrickCount));
+  if (level.LevelTotal != g.LevelTotal) return forged("LevelTotal", number(g.LevelTotal));
+  if (level.MusicFile != g.MusicFile) return forged("MusicFile", g.MusicFile);
+  for (std::int32_t i = 1; i <= g.BrickCount; ++i) {
+    const std::string at = "[" + std::to_string(i) + "]";
+    if (level.BrickX[i] != g.BrickX[i]) return forged("BrickX" + at, number(g.BrickX[i]));
+    if (level.BrickY[i] != g.BrickY[i]) return forged("BrickY" + at, number(g.BrickY[i]));
+    if (g.Bricks[i - 1].Alive != kFalse && level.BrickCode[i] != g.BrickCode[i])
+      return forged("BrickCode" + at, number(g.BrickCode[i]));
+    if (g.Bricks[i - 1].Alive != kFalse && level.LetterText[i] != g.LetterText[i])
+      return forged("LetterText" + at, g.LetterText[i]);
+  }
+  return {};
+}
+
 Outcome Play(const replay::Replay& r, const VerifyOptions& options) {
   const TemporaryFolder scratch;
   if (scratch.path().empty()) return TryAgain("no scratch folder for the game's files");
@@ -98,6 +138,14 @@ Outcome Play(const replay::Replay& r, const VerifyOptions& options) {
   g.UserPath = g.CachePath = scratch.path();
   g.LevelSetPath = options.setFolder;
 
+  {
+    // The start state as the header gives it, before the player sets the game up.
+    HeadlessGame start;
+    if (!replay::LoadState(start.game, r.header.state))
+      return Rejected("forged start: its state is damaged");
+    if (std::string why = CheckLoadedLevel(start.game, options, scratch.path()); !why.empty())
+      return Rejected(why);
+  }
   replay::Player player(g, r, recorded);
   if (const std::string error = player.Start(); !error.empty()) {
     // The start state was checked before: what fails here is the server's content.

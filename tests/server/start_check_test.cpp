@@ -62,6 +62,9 @@ TEST(CheckStart, ForgedStartsAreRefusedNamingTheField) {
       {"scripted.kvr", [](Game& g) { g.PlayerName = "Ordinateur"; }, "PlayerName is"},
       {"scripted.kvr", [](Game& g) { g.ControlMode = "Joystick"; }, "ControlMode is"},
       {"attract.kvr", [](Game& g) { g.DemoMode = false; }, "DemoMode is 0"},
+      // The computer's level 1, loaded in its first pass, with a brick moved or made harder.
+      {"attract.kvr", [](Game& g) { g.BrickY[4] = 400; }, "BrickY[4] is 400"},
+      {"attract.kvr", [](Game& g) { g.BrickCode[2] = 7; }, "BrickCode[2] is 7"},
   };
   for (const Case& c : cases) {
     const std::string forged = WithStart(GoldenBytes(c.golden), c.forge);
