@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <vector>
 
+#include "data/user_files.h"
 #include "replay/format.h"
+#include "server/support/recorded_games.h"
 #include "server/support/replay_files.h"
 #include "server/verify.h"
 
@@ -142,6 +145,48 @@ TEST(VerifyReplay, RefusesWhatCannotBeVouchedFor) {
   }
   // A set's folder name is no levels of their own: the digest decides.
   EXPECT_EQ(VerifyReplay(testing::Rewrite(ownSet), Options()).verdict.status, GameStatus::Verified);
+}
+
+TEST(VerifyReplay, ASetPlaysOnItsOwnLevels) {
+  // A set whose levels are the game's, with a message file of its own: another digest.
+  const TemporaryFolder folder;
+  const fs::path set = folder.path() / "mine";
+  fs::create_directories(set / "niveaux");
+  fs::copy(fs::path(KORVALIN_PROGRAM_DIR) / "niveaux", set / "niveaux");
+  std::ofstream(set / "niveaux" / "mes00003.niv") << "\r\n";
+
+  testing::RecordedGames g(KORVALIN_PROGRAM_DIR);
+  g.game.LevelSetPath = set;
+  g.Start("Fay");
+  g.Frames(130);
+  g.Click();
+  g.Frames(400);
+  g.Stop();
+  ASSERT_EQ(g.games.size(), 1u);
+  const std::string& bytes = g.games[0].bytes;
+  const Intake intake = ReadIntake(bytes, KORVALIN_VERSION);
+  EXPECT_FALSE(intake.ownLevels);
+
+  VerifyOptions onSet = Options();
+  onSet.setFolder = set;
+  const Outcome o = VerifyReplay(bytes, onSet);
+  EXPECT_EQ(o.verdict.status, GameStatus::Verified) << o.verdict.reason;
+  EXPECT_EQ(o.verdict.score, g.games[0].ending.score);
+  EXPECT_NE(VerifyReplay(bytes, Options()).verdict.reason.find("other levels"), std::string::npos);
+}
+
+TEST(VerifyReplay, DamagedFilesAreRefusedWithoutRetry) {
+  // Cut anywhere, or one byte changed anywhere: a refusal, never a crash nor a retry.
+  const std::string golden = GoldenBytes("restart.kvr");
+  for (std::size_t at = 0; at < golden.size(); at += 1 + golden.size() / 97) {
+    std::string flipped = golden;
+    flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
+    for (const std::string& bytes : {golden.substr(0, at), flipped}) {
+      const Outcome o = VerifyReplay(bytes, Options());
+      EXPECT_EQ(o.verdict.status, GameStatus::Rejected) << "at byte " << at;
+      EXPECT_FALSE(o.retry) << "at byte " << at << ": " << o.verdict.reason;
+    }
+  }
 }
 
 TEST(VerifyReplay, OutOfTimeIsTriedAgainLater) {
