@@ -74,10 +74,16 @@ constexpr Allowed kAllowed[] = {
     {"Ball.Dy", kMenu | kNewGame, -6, -6},
     {"Ball.Dx", kComputer, -100, 100},
     {"Ball.Dy", kComputer, -100, 100},
+    // No pass has run before the first game: the ball and the paddle are where a new program
+    // has them. Later the paddle's row is the screen's height less two paddles.
+    {"Ball.X", kMenu, 0, 0},
+    {"Ball.Y", kMenu, 0, 0},
+    {"Paddle.X", kMenu, 0, 0},
+    {"Paddle.Y", kMenu, 0, 0},
     {"Ball.X", kAny, 0, 800},
     {"Ball.Y", kAny, 0, 600},
     {"Paddle.X", kAny, 0, 800},
-    {"Paddle.Y", kAny, 0, 600},
+    {"Paddle.Y", kAny, 0, 566},
     {"Paddle.Width", kMenu | kNewGame, 75, 75},
     {"Paddle.Width", kComputer, 45, 75},
     {"Paddle.Height", kAny, 17, 17},
@@ -344,7 +350,12 @@ std::string CheckTimers(const Game& g, unsigned start) {
   return {};
 }
 
-std::string CheckInputQueue(const Game& g) {
+std::string CheckInputQueue(const Game& g, unsigned start) {
+  // The game window's queue is filled at a pass's event points: none has run before the first
+  // game.
+  if (start == kMenu && !g.pendingInput.empty())
+    return Forged("pendingInput", std::to_string(g.pendingInput.size()) + " events",
+                  "a game from the menu starts with none");
   if (g.pendingInput.size() > 16)
     return Forged("pendingInput", std::to_string(g.pendingInput.size()) + " events",
                   "a window holds a few at most");
@@ -363,7 +374,7 @@ std::string CheckStartedGame(const Game& g, StartKind kind) {
     if (std::string why = check(g, start); !why.empty()) return why;
   }
   if (std::string why = CheckTimers(g, start); !why.empty()) return why;
-  return CheckInputQueue(g);
+  return CheckInputQueue(g, start);
 }
 
 std::string CheckHeader(const replay::Header& header) {

@@ -57,6 +57,13 @@ TEST(CheckStart, ForgedStartsAreRefusedNamingTheField) {
       {"restart.kvr", [](Game& g) { g.Ball.Dx = 9; }, "Ball.Dx is 9"},
       {"restart.kvr", [](Game& g) { g.StarX[2] = 5000; }, "StarX[2] is 5000"},
       {"scripted.kvr", [](Game& g) { g.VisitorX = 300; }, "VisitorX is 300"},
+      // The ball placed by the bricks before any pass, or input queued before the window ran.
+      {"scripted.kvr", [](Game& g) { g.Ball.Y = 200; }, "Ball.Y is 200"},
+      {"scripted.kvr",
+       [](Game& g) {
+         g.pendingInput.push_back({InputKind::Click, 0});
+       },
+       "pendingInput is 1 events, a game from the menu starts with none"},
       {"scripted.kvr", [](Game& g) { g.EnteredName = g.PlayerName = "ThirteenChars"; },
        "EnteredName is \"ThirteenChars\""},
       {"scripted.kvr", [](Game& g) { g.PlayerName = "Ordinateur"; }, "PlayerName is"},
