@@ -4,7 +4,8 @@
 //                    first), verified from its bytes: the goal is under 0.2 s
 //   GoldenReplays    the four golden replays one after the other: verifications per second
 //
-// Google Benchmark options apply (--benchmark_repetitions=5 for medians).
+// Rates count the thread's CPU time, so a busy machine does not halve them. Google Benchmark
+// options apply (--benchmark_repetitions=5 for medians).
 #include <benchmark/benchmark.h>
 
 #include <iostream>
@@ -61,7 +62,7 @@ void Verify(benchmark::State& state, const std::vector<std::string>& replays) {
 void BM_TenMinuteGame(benchmark::State& state) {
   Verify(state, {TenMinuteGame()});
 }
-BENCHMARK(BM_TenMinuteGame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TenMinuteGame)->Unit(benchmark::kMillisecond);
 
 void BM_GoldenReplays(benchmark::State& state) {
   std::vector<std::string> replays;
@@ -69,7 +70,7 @@ void BM_GoldenReplays(benchmark::State& state) {
     replays.push_back(testing::GoldenBytes(file));
   Verify(state, replays);
 }
-BENCHMARK(BM_GoldenReplays)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GoldenReplays)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvalin::bench

@@ -314,8 +314,9 @@ std::string CheckNames(const Game& g, unsigned start) {
   return {};
 }
 
-// Before the first game only the game window's own timers run: the idle minute, the visitor's
-// minute, the bricks' animation and the music watchdog.
+// Before the first game only the game window's own timers run (the idle minute, the visitor's
+// minute, the bricks' animation, the music watchdog) and the menu's intro tick, which a quick
+// "Jouer" may leave due.
 bool RunsBeforeTheFirstGame(TimerId id) {
   switch (id) {
     case TimerId::Timer1:
@@ -325,6 +326,7 @@ bool RunsBeforeTheFirstGame(TimerId id) {
     case TimerId::Brique_Bouge3:
     case TimerId::Brique_Bouge4:
     case TimerId::Timer_Midi:
+    case TimerId::MenuTimer2:
       return true;
     default:
       return false;
