@@ -1,10 +1,17 @@
 // Opening the store: the SQLite file kept across restarts, and the reasons given when a
 // database cannot be opened.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "server/store.h"
+#include "server/support/test_store.h"
 #include "support/temp_dir.h"
 
 namespace korvalin::server {
@@ -98,6 +105,39 @@ TEST(StoreOpen, ABadPlaceGivesTheReasonAndNeverThePassword) {
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_EQ(error.find("s3cr"), std::string::npos) << error;
   }
+}
+
+void RunOnPostgres(const std::string& url, const std::string& sql) {
+  PGconn* conn = PQconnectdb(url.c_str());
+  PGresult* result = PQexec(conn, ("SET client_min_messages = warning; " + sql).c_str());
+  EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(conn);
+  PQclear(result);
+  PQfinish(conn);
+}
+
+// Servers and workers started together on one new database: the tables are made once.
+TEST(PostgresStoreOpen, ServersStartingAtOnceMakeTheTablesOnce) {
+  const char* server = std::getenv("KORVALIN_TEST_POSTGRES");
+  if (!server || !*server) GTEST_SKIP() << korvalin::testing::kNoTestPostgres;
+  const std::string schema = "korvalin_start_" + std::to_string(::getpid());
+  const std::string url = std::string(server) +
+                          (std::string(server).find('?') == std::string::npos ? "?" : "&") +
+                          "options=-csearch_path%3D" + schema;
+  RunOnPostgres(server, "CREATE SCHEMA " + schema);
+  TempDir dir;
+  constexpr int kServers = 6;
+  std::vector<std::string> errors(kServers);
+  std::vector<std::unique_ptr<Store>> stores(kServers);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kServers; ++i)
+    threads.emplace_back([&, i] { stores[i] = OpenStore(url, dir.path(), errors[i]); });
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < kServers; ++i) ASSERT_TRUE(stores[i]) << errors[i];
+  EXPECT_EQ(stores[0]->Submit({"h", "k", "Zoé", "default", "b", 1}).kind, Submitted::Kind::Created);
+  EXPECT_EQ(stores[kServers - 1]->Submit({"h", "k", "Zoé", "default", "b", 1}).kind,
+            Submitted::Kind::Existing);
+  stores.clear();
+  RunOnPostgres(server, "DROP SCHEMA " + schema + " CASCADE");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void RunOnServer(const std::string& url, const std::string& sql) {
   if (PQstatus(conn) != CONNECTION_OK) {
     why = PQerrorMessage(conn);
   } else {
-    PGresult* result = PQexec(conn, sql.c_str());
+    PGresult* result = PQexec(conn, ("SET client_min_messages = warning; " + sql).c_str());
     if (PQresultStatus(result) != PGRES_COMMAND_OK) why = PQresultErrorMessage(result);
     PQclear(result);
   }
