@@ -211,6 +211,10 @@ class PgStore final : public Store {
   }
 
   Submitted Submit(const NewGame& game) override {
+    RequireCleanText("the game's hash", game.hash);
+    RequireCleanText("the key's hash", game.keyHash);
+    RequireCleanText("the player's name", game.name);
+    RequireCleanText("the set", game.set);
     Held held(*this);
     Connection& c = *held;
     {
@@ -260,6 +264,7 @@ class PgStore final : public Store {
   }
 
   std::optional<std::string> NameOwnedBy(const std::string& keyHash) override {
+    if (!IsCleanText(keyHash)) return std::nullopt;
     Held held(*this);
     const Result r =
         (*held).Query("SELECT name FROM names WHERE key_hash = $1 ORDER BY seq LIMIT 1", keyHash);
@@ -304,7 +309,7 @@ class PgStore final : public Store {
       const Result r = c.Query(
           "UPDATE games SET attempts = $1, lease_token = $2, lease_worker = $3, "
           "lease_until = $4, last_failure = $5 WHERE id = $6 RETURNING bytes, set_id",
-          taken.attempt, taken.token, worker, now + leaseSeconds, why, id);
+          taken.attempt, taken.token, CleanText(worker), now + leaseSeconds, why, id);
       taken.bytes = r.Bytes(0, 0);
       taken.set = r.Text(0, 1);
       lease = std::move(taken);
@@ -316,6 +321,7 @@ class PgStore final : public Store {
   bool WriteVerdict(const Lease& lease, const Verdict& verdict, std::int64_t now) override {
     if (verdict.status != GameStatus::Verified && verdict.status != GameStatus::Rejected)
       throw std::invalid_argument("a verdict is verified or rejected");
+    if (!IsCleanText(lease.token)) return false;
     Held held(*this);
     return (*held)
                .Query(
@@ -324,21 +330,23 @@ class PgStore final : public Store {
                    "lease_token = NULL, lease_until = 0 "
                    "WHERE id = $9 AND status = 'pending' AND lease_token = $10",
                    StatusName(verdict.status), verdict.score, verdict.level, verdict.passes,
-                   verdict.startLevel, verdict.ranked, verdict.reason, now, lease.id, lease.token)
+                   verdict.startLevel, verdict.ranked, CleanText(verdict.reason), now, lease.id,
+                   lease.token)
                .Changed() == 1;
   }
 
   void Release(const Lease& lease, const std::string& why) override {
+    if (!IsCleanText(lease.token)) return;
     Held held(*this);
     (*held).Query(
         "UPDATE games SET lease_token = NULL, lease_until = 0, last_failure = $1 "
         "WHERE id = $2 AND status = 'pending' AND lease_token = $3",
-        why, lease.id, lease.token);
+        CleanText(why), lease.id, lease.token);
   }
 
   std::vector<BoardLine> Board(const std::string& set, int limit) override {
     std::vector<BoardLine> lines;
-    if (limit <= 0) return lines;
+    if (limit <= 0 || !IsCleanText(set)) return lines;
     Held held(*this);
     const Result r = (*held).Query(pg_schema::kBoard, set, std::int64_t{limit});
     for (int row = 0; row < r.Rows(); ++row) {
@@ -356,6 +364,10 @@ class PgStore final : public Store {
 
   SetAdded AddSet(const SetRow& set, const std::string& keyHash,
                   const std::string& archive) override {
+    RequireCleanText("the set's id", set.id);
+    RequireCleanText("the set's name", set.name);
+    RequireCleanText("the set's author", set.author);
+    RequireCleanText("the key's hash", keyHash);
     Held held(*this);
     Connection& c = *held;
     Transaction tx(c);
@@ -374,6 +386,7 @@ class PgStore final : public Store {
   }
 
   std::optional<SetRow> Set(const std::string& id) override {
+    if (!IsCleanText(id)) return std::nullopt;
     Held held(*this);
     const Result r = (*held).Query(pg_schema::kOneSet, id);
     if (r.Rows() == 0) return std::nullopt;
@@ -390,6 +403,7 @@ class PgStore final : public Store {
   }
 
   std::optional<std::string> SetArchive(const std::string& id) override {
+    if (!IsCleanText(id)) return std::nullopt;
     Held held(*this);
     const Result r = (*held).Query("SELECT archive FROM sets WHERE id = $1", id);
     if (r.Rows() == 0) return std::nullopt;

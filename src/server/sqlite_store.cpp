@@ -219,6 +219,10 @@ class SqliteStore final : public Store {
   }
 
   Submitted Submit(const NewGame& game) override {
+    RequireCleanText("the game's hash", game.hash);
+    RequireCleanText("the key's hash", game.keyHash);
+    RequireCleanText("the player's name", game.name);
+    RequireCleanText("the set", game.set);
     Held held(*this);
     Connection& c = *held;
     WriteTransaction tx(c);
@@ -259,6 +263,7 @@ class SqliteStore final : public Store {
   }
 
   std::optional<std::string> NameOwnedBy(const std::string& keyHash) override {
+    if (!IsCleanText(keyHash)) return std::nullopt;
     Held held(*this);
     Query q(*held, "SELECT name FROM names WHERE key_hash = ? ORDER BY rowid LIMIT 1", keyHash);
     if (!q.Step()) return std::nullopt;
@@ -303,7 +308,7 @@ class SqliteStore final : public Store {
       Query(c,
             "UPDATE games SET attempts = ?, lease_token = ?, lease_worker = ?, lease_until = ?, "
             "last_failure = ? WHERE id = ?",
-            taken.attempt, taken.token, worker, now + leaseSeconds, why, id)
+            taken.attempt, taken.token, CleanText(worker), now + leaseSeconds, why, id)
           .Step();
       Query bytes(c, "SELECT bytes, set_id FROM games WHERE id = ?", id);
       bytes.Step();
@@ -318,6 +323,7 @@ class SqliteStore final : public Store {
   bool WriteVerdict(const Lease& lease, const Verdict& verdict, std::int64_t now) override {
     if (verdict.status != GameStatus::Verified && verdict.status != GameStatus::Rejected)
       throw std::invalid_argument("a verdict is verified or rejected");
+    if (!IsCleanText(lease.token)) return false;
     Held held(*this);
     Connection& c = *held;
     WriteTransaction tx(c);
@@ -326,7 +332,7 @@ class SqliteStore final : public Store {
           "ranked = ?, reason = ?, decided = ?, lease_token = NULL, lease_until = 0 "
           "WHERE id = ? AND status = 'pending' AND lease_token = ?",
           StatusName(verdict.status), verdict.score, verdict.level, verdict.passes,
-          verdict.startLevel, verdict.ranked, verdict.reason, now, lease.id, lease.token)
+          verdict.startLevel, verdict.ranked, CleanText(verdict.reason), now, lease.id, lease.token)
         .Step();
     Query changed(c, "SELECT changes()");
     changed.Step();
@@ -336,20 +342,21 @@ class SqliteStore final : public Store {
   }
 
   void Release(const Lease& lease, const std::string& why) override {
+    if (!IsCleanText(lease.token)) return;
     Held held(*this);
     Connection& c = *held;
     WriteTransaction tx(c);
     Query(c,
           "UPDATE games SET lease_token = NULL, lease_until = 0, last_failure = ? "
           "WHERE id = ? AND status = 'pending' AND lease_token = ?",
-          why, lease.id, lease.token)
+          CleanText(why), lease.id, lease.token)
         .Step();
     tx.Commit();
   }
 
   std::vector<BoardLine> Board(const std::string& set, int limit) override {
     std::vector<BoardLine> lines;
-    if (limit <= 0) return lines;
+    if (limit <= 0 || !IsCleanText(set)) return lines;
     Held held(*this);
     Query q(*held, sqlite_schema::kBoard, set, std::int64_t{limit});
     while (q.Step()) {
@@ -367,6 +374,10 @@ class SqliteStore final : public Store {
 
   SetAdded AddSet(const SetRow& set, const std::string& keyHash,
                   const std::string& archive) override {
+    RequireCleanText("the set's id", set.id);
+    RequireCleanText("the set's name", set.name);
+    RequireCleanText("the set's author", set.author);
+    RequireCleanText("the key's hash", keyHash);
     Held held(*this);
     Connection& c = *held;
     WriteTransaction tx(c);
@@ -383,6 +394,7 @@ class SqliteStore final : public Store {
   }
 
   std::optional<SetRow> Set(const std::string& id) override {
+    if (!IsCleanText(id)) return std::nullopt;
     Held held(*this);
     Query q(*held, sqlite_schema::kOneSet, id);
     if (!q.Step()) return std::nullopt;
@@ -399,6 +411,7 @@ class SqliteStore final : public Store {
   }
 
   std::optional<std::string> SetArchive(const std::string& id) override {
+    if (!IsCleanText(id)) return std::nullopt;
     Held held(*this);
     Query q(*held, "SELECT archive FROM sets WHERE id = ?", id);
     if (!q.Step()) return std::nullopt;
@@ -449,6 +462,8 @@ std::unique_ptr<Store> OpenSqliteStore(const std::filesystem::path& stateDir, st
   try {
     auto store = std::make_unique<SqliteStore>(stateDir / "korvalin.sqlite");
     store->CreateSchema();
+    // The log and index files SQLite makes beside it take the same mode.
+    ::chmod((stateDir / "korvalin.sqlite").c_str(), 0600);
     return store;
   } catch (const std::exception& e) {
     error = e.what();

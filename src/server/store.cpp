@@ -1,6 +1,7 @@
 #include "server/store.h"
 
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "server/store_backends.h"
@@ -41,6 +42,61 @@ std::string NewLeaseToken() {
 
 std::string ReviewReason(const std::string& lastWhy) {
   return "three attempts failed: " + (lastWhy.empty() ? std::string("no reason given") : lastWhy);
+}
+
+namespace {
+
+// The length of the UTF-8 sequence starting at `at`, 0 when it is not one (overlong forms,
+// surrogates and values past U+10FFFF included) or when it is a NUL.
+std::size_t SequenceLength(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead == 0) return 0;
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  std::uint32_t value = 0, least = 0;
+  if ((lead & 0xe0) == 0xc0) {
+    length = 2, value = lead & 0x1f, least = 0x80;
+  } else if ((lead & 0xf0) == 0xe0) {
+    length = 3, value = lead & 0x0f, least = 0x800;
+  } else if ((lead & 0xf8) == 0xf0) {
+    length = 4, value = lead & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xc0) != 0x80) return 0;
+    value = (value << 6) | (byte(at + i) & 0x3f);
+  }
+  if (value < least || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) return 0;
+  return length;
+}
+
+}  // namespace
+
+bool IsCleanText(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = SequenceLength(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+std::string CleanText(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = SequenceLength(text, at);
+    out += length ? text.substr(at, length) : std::string_view("?");
+    at += length ? length : 1;
+  }
+  return out;
+}
+
+void RequireCleanText(const char* what, std::string_view text) {
+  if (!IsCleanText(text))
+    throw std::invalid_argument(std::string(what) + " is not UTF-8 text without a NUL");
 }
 
 namespace {

@@ -24,6 +24,13 @@ std::string NewLeaseToken();
 std::optional<GameStatus> StatusFromName(std::string_view name);
 std::string ReviewReason(const std::string& lastWhy);
 
+// What both databases can hold as text: UTF-8 without a NUL (PostgreSQL refuses anything
+// else, SQLite would keep it). Names and ids that are not are refused (std::invalid_argument)
+// and never found; our own texts (reasons, a worker's name) are cleaned instead.
+bool IsCleanText(std::string_view text);
+std::string CleanText(std::string_view text);
+void RequireCleanText(const char* what, std::string_view text);
+
 // `text` with every copy of the URL's password (as written or percent-decoded) replaced by
 // "***": what may be shown or logged. HidePassword(url, url) is the URL fit to print.
 std::string HidePassword(const std::string& url, std::string text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -23,7 +24,7 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
 
   static NewGame Game(const std::string& bytes, const std::string& name, const std::string& key,
                       std::int64_t now = 1000, const std::string& set = "default") {
-    return {"hash-" + bytes, key, name, set, bytes, now};
+    return {"hash-" + std::to_string(std::hash<std::string>{}(bytes)), key, name, set, bytes, now};
   }
   std::int64_t Submit(const std::string& bytes, const std::string& name,
                       const std::string& set = "default", std::int64_t now = 1000) {
@@ -307,6 +308,40 @@ TEST_P(StoreTest, ManyThreadsSubmitAndWorkAtOnce) {
   EXPECT_EQ(handled.size(), ids.size() + 1);
   for (std::int64_t id : ids) EXPECT_EQ(handled.count(id), 1u) << id;
   EXPECT_EQ(store_->CountGames(GameStatus::Verified), kThreads * kGames + 1);
+}
+
+TEST_P(StoreTest, HostileTextIsKeptAsItIsOrRefusedAlikeOnBothDatabases) {
+  // Kept byte for byte, found again by the same bytes.
+  for (const std::string name : {"Robert'); DROP TABLE games;--", "<b>\"é\"</b>", "Ω😀", "%s\\x"}) {
+    const std::int64_t id = Submit("game of " + name, name);
+    EXPECT_EQ(store_->Game(id)->name, name);
+    EXPECT_EQ(store_->NameOwnedBy("key-" + name), name);
+  }
+  // Not text: a NUL, a stray byte, an overlong '/', a surrogate, a cut sequence.
+  for (const std::string& bad :
+       {std::string("Zo\0é", 5), std::string("\xff\xfe"), std::string("\xc0\xaf"),
+        std::string("\xed\xa0\x80"), std::string("Zo\xc3")}) {
+    EXPECT_THROW(store_->Submit(Game("bad " + bad, bad, "k")), std::invalid_argument);
+    EXPECT_THROW(store_->AddSet({"00000000000000aa", bad, "Zoé", 1, 1, 0, 0}, "k", "tgz"),
+                 std::invalid_argument);
+    EXPECT_TRUE(store_->Board(bad, 10).empty());
+    EXPECT_FALSE(store_->Set(bad));
+    EXPECT_FALSE(store_->SetArchive(bad));
+    EXPECT_FALSE(store_->NameOwnedBy(bad));
+  }
+  EXPECT_EQ(store_->CountGames(GameStatus::Pending), 4);
+  // The name before the NUL was not claimed by the refused game.
+  EXPECT_EQ(store_->Submit(Game("zo", "Zo", "other")).kind, Submitted::Kind::Created);
+  EXPECT_TRUE(store_->Sets(10).empty());
+
+  // A reason with stray bytes is kept with them replaced.
+  const auto lease = store_->TakeWork("w\xff", 2000, 60);
+  ASSERT_TRUE(lease);
+  Verdict no;
+  no.status = GameStatus::Rejected;
+  no.reason = std::string("bad byte \xff\0 here", 16);
+  EXPECT_TRUE(store_->WriteVerdict(*lease, no, 2000));
+  EXPECT_EQ(store_->Game(lease->id)->reason, "bad byte ?? here");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::ValuesIn(korvalin::testing::TestBackends()),
