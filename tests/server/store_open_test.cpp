@@ -4,8 +4,10 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -65,6 +67,46 @@ TEST(SqliteStoreOpen, ReopenedKeepsEverythingInAPrivateFolder) {
   ASSERT_TRUE(retaken);
   EXPECT_EQ(retaken->id, pendingId);
   EXPECT_EQ(retaken->attempt, 2);
+}
+
+// A 202 goes out once Submit returns: a server killed between two games keeps every one it
+// acknowledged.
+TEST(SqliteStoreOpen, AKilledServerKeepsEveryAcknowledgedGame) {
+  TempDir dir;
+  ASSERT_TRUE(OpenSqlite(dir.path()));
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    try {
+      std::string error;
+      auto store = OpenStore("", dir.path(), error);
+      for (int i = 0; store && i < 100000; ++i) {
+        const std::string bytes = "game " + std::to_string(i);
+        const std::int64_t id = store->Submit({bytes, "k", "Zoé", "default", bytes, i}).id;
+        if (::write(pipeEnds[1], &id, sizeof id) != sizeof id) break;
+      }
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  std::vector<std::int64_t> acknowledged;
+  std::int64_t id = 0;
+  while (acknowledged.size() < 40 && ::read(pipeEnds[0], &id, sizeof id) == sizeof id)
+    acknowledged.push_back(id);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  while (::read(pipeEnds[0], &id, sizeof id) == sizeof id) acknowledged.push_back(id);
+  ::close(pipeEnds[0]);
+  ASSERT_GE(acknowledged.size(), 40u);
+
+  auto store = OpenSqlite(dir.path());
+  ASSERT_TRUE(store);
+  for (std::int64_t kept : acknowledged) EXPECT_TRUE(store->Game(kept)) << kept;
+  EXPECT_GE(store->CountGames(GameStatus::Pending), std::int64_t(acknowledged.size()));
 }
 
 TEST(SqliteStoreOpen, RefusesADatabaseWrittenByANewerServer) {
