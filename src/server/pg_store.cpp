@@ -2,6 +2,7 @@
 // query is parameterised. Workers share the queue through FOR UPDATE SKIP LOCKED: each takes
 // the oldest game no other transaction holds, without waiting for the others.
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <mutex>
 #include <stdexcept>
@@ -108,6 +109,14 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   bool Broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+  // Whether an idle connection survived. An idle connection has nothing to read: a server
+  // restarted or a backend ended has sent its farewell and closed the socket. (Anything else
+  // waiting only costs a new connection.)
+  bool StillOpen() const {
+    if (Broken()) return false;
+    pollfd waiting{PQsocket(conn_), POLLIN, 0};
+    return ::poll(&waiting, 1, 0) == 0;
+  }
 
   // Statements without parameters, several at once.
   void Run(const char* sql) { Check(PQexec(conn_, sql)); }
@@ -425,13 +434,15 @@ class PgStore final : public Store {
   }
 
   std::unique_ptr<Connection> Take() {
-    {
-      std::lock_guard lock(mutex_);
-      if (!idle_.empty()) {
-        auto c = std::move(idle_.back());
+    for (;;) {
+      std::unique_ptr<Connection> c;
+      {
+        std::lock_guard lock(mutex_);
+        if (idle_.empty()) break;
+        c = std::move(idle_.back());
         idle_.pop_back();
-        return c;
       }
+      if (c->StillOpen()) return c;
     }
     return std::make_unique<Connection>(url_);
   }

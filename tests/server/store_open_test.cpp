@@ -152,7 +152,8 @@ TEST(StoreOpen, ABadPlaceGivesTheReasonAndNeverThePassword) {
 void RunOnPostgres(const std::string& url, const std::string& sql) {
   PGconn* conn = PQconnectdb(url.c_str());
   PGresult* result = PQexec(conn, ("SET client_min_messages = warning; " + sql).c_str());
-  EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(conn);
+  const ExecStatusType status = PQresultStatus(result);
+  EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) << PQerrorMessage(conn);
   PQclear(result);
   PQfinish(conn);
 }
@@ -180,6 +181,38 @@ TEST(PostgresStoreOpen, ServersStartingAtOnceMakeTheTablesOnce) {
             Submitted::Kind::Existing);
   stores.clear();
   RunOnPostgres(server, "DROP SCHEMA " + schema + " CASCADE");
+}
+
+// The database restarted under a running server: its idle connections are dead, and the next
+// calls open new ones instead of failing.
+TEST(PostgresStoreOpen, ConnectionsTheServerClosedAreReplaced) {
+  const char* server = std::getenv("KORVALIN_TEST_POSTGRES");
+  if (!server || !*server) GTEST_SKIP() << korvalin::testing::kNoTestPostgres;
+  const std::string tag = "korvalin_closed_" + std::to_string(::getpid());
+  const std::string url = std::string(server) +
+                          (std::string(server).find('?') == std::string::npos ? "?" : "&") +
+                          "options=-csearch_path%3D" + tag + "&application_name=" + tag;
+  RunOnPostgres(server, "CREATE SCHEMA " + tag);
+  {
+    TempDir dir;
+    std::string error;
+    auto store = OpenStore(url, dir.path(), error);
+    ASSERT_TRUE(store) << error;
+    std::vector<std::thread> threads;  // a few connections in the pool
+    for (int i = 0; i < 3; ++i)
+      threads.emplace_back([&, i] {
+        const std::string bytes = "b" + std::to_string(i);
+        store->Submit({bytes, "k", "Zoé", "default", bytes, 1});
+      });
+    for (auto& t : threads) t.join();
+    RunOnPostgres(server,
+                  "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                  "WHERE application_name = '" +
+                      tag + "'");
+    EXPECT_EQ(store->CountGames(GameStatus::Pending), 3);
+    EXPECT_EQ(store->Submit({"b3", "k", "Zoé", "default", "b3", 1}).kind, Submitted::Kind::Created);
+  }
+  RunOnPostgres(server, "DROP SCHEMA " + tag + " CASCADE");
 }
 
 }  // namespace
