@@ -4,7 +4,7 @@
 
 namespace korvalin::server::pg_schema {
 
-inline constexpr int kCurrent = 1;
+inline constexpr int kCurrent = 2;
 // Held while the tables are made, so that two servers starting at once do not race.
 inline constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7456911750519324011)";
 
@@ -40,8 +40,6 @@ CREATE TABLE IF NOT EXISTS games (
   last_failure TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX IF NOT EXISTS games_pending ON games (id) WHERE status = 'pending';
-CREATE INDEX IF NOT EXISTS games_ranked ON games (set_id, score DESC, received, id)
-  WHERE status = 'verified' AND ranked;
 CREATE INDEX IF NOT EXISTS games_verified ON games (set_id, score) WHERE status = 'verified';
 CREATE TABLE IF NOT EXISTS sets (
   id TEXT PRIMARY KEY,
@@ -54,18 +52,51 @@ CREATE TABLE IF NOT EXISTS sets (
 );
 CREATE INDEX IF NOT EXISTS sets_by_name ON sets (name);
 CREATE INDEX IF NOT EXISTS sets_newest ON sets (created DESC, id);
+-- Each name's best ranked game on each set, kept as verdicts are written: the table reads
+-- only the lines it shows.
+CREATE TABLE IF NOT EXISTS bests (
+  set_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  game BIGINT NOT NULL REFERENCES games (id),
+  score INTEGER NOT NULL,
+  received BIGINT NOT NULL,
+  PRIMARY KEY (set_id, name)
+);
+CREATE INDEX IF NOT EXISTS bests_order ON bests (set_id, score DESC, received, game);
 )sql";
 
 inline constexpr const char* kGameColumns =
     "SELECT id, status, name, set_id, score, level, passes, start_level, ranked, reason, "
     "received, decided, attempts FROM games WHERE id = $1";
 
+// The table: each name's best, best first; ties go to the earlier game.
 inline constexpr const char* kBoard = R"sql(
-SELECT name, score, level, id, received FROM (
-  SELECT name, score, level, id, received,
-         ROW_NUMBER() OVER (PARTITION BY name ORDER BY score DESC, received, id) AS nth
-  FROM games WHERE set_id = $1 AND status = 'verified' AND ranked) AS best
-WHERE nth = 1 ORDER BY score DESC, received, id LIMIT $2
+SELECT g.name, g.score, g.level, g.id, g.received FROM bests b JOIN games g ON g.id = b.game
+WHERE b.set_id = $1 ORDER BY b.score DESC, b.received, b.game LIMIT $2
+)sql";
+
+// A game just verified and ranked takes its name's line if it beats the one there.
+inline constexpr const char* kOfferBest = R"sql(
+INSERT INTO bests (set_id, name, game, score, received)
+SELECT set_id, name, id, score, received FROM games WHERE id = $1
+ON CONFLICT (set_id, name) DO UPDATE
+SET game = excluded.game, score = excluded.score, received = excluded.received
+WHERE excluded.score > bests.score OR (excluded.score = bests.score AND
+  (excluded.received < bests.received OR
+   (excluded.received = bests.received AND excluded.game < bests.game)))
+)sql";
+
+// Schema 1 to 2: the bests gathered from the games already decided.
+inline constexpr const char* kFillBests = R"sql(
+DROP INDEX IF EXISTS games_ranked;
+DELETE FROM bests;
+INSERT INTO bests (set_id, name, game, score, received)
+SELECT set_id, name, id, score, received FROM (
+  SELECT set_id, name, id, score, received,
+         ROW_NUMBER() OVER (PARTITION BY set_id, name ORDER BY score DESC, received, id) AS nth
+  FROM games WHERE status = 'verified' AND ranked) AS ranked_games
+WHERE nth = 1;
+UPDATE schema_version SET version = 2;
 )sql";
 
 #define KORVALIN_SET_COLUMNS                                                           \

@@ -211,6 +211,8 @@ class PgStore final : public Store {
     if (version.Rows() == 0) {
       c.Query("INSERT INTO schema_version (version) VALUES ($1)",
               std::int64_t{pg_schema::kCurrent});
+    } else if (version.Int(0, 0) == 1) {
+      c.Run(pg_schema::kFillBests);
     } else if (version.Int(0, 0) > pg_schema::kCurrent) {
       throw std::runtime_error("the database was written by a newer server (schema " +
                                version.Text(0, 0) + ", this one knows " +
@@ -332,16 +334,21 @@ class PgStore final : public Store {
       throw std::invalid_argument("a verdict is verified or rejected");
     if (!IsCleanText(lease.token)) return false;
     Held held(*this);
-    return (*held)
-               .Query(
-                   "UPDATE games SET status = $1, score = $2, level = $3, passes = $4, "
-                   "start_level = $5, ranked = $6, reason = $7, decided = $8, "
-                   "lease_token = NULL, lease_until = 0 "
-                   "WHERE id = $9 AND status = 'pending' AND lease_token = $10",
-                   StatusName(verdict.status), verdict.score, verdict.level, verdict.passes,
-                   verdict.startLevel, verdict.ranked, CleanText(verdict.reason), now, lease.id,
-                   lease.token)
-               .Changed() == 1;
+    Connection& c = *held;
+    Transaction tx(c);
+    const bool written = c.Query(
+                              "UPDATE games SET status = $1, score = $2, level = $3, passes = $4, "
+                              "start_level = $5, ranked = $6, reason = $7, decided = $8, "
+                              "lease_token = NULL, lease_until = 0 "
+                              "WHERE id = $9 AND status = 'pending' AND lease_token = $10",
+                              StatusName(verdict.status), verdict.score, verdict.level,
+                              verdict.passes, verdict.startLevel, verdict.ranked,
+                              CleanText(verdict.reason), now, lease.id, lease.token)
+                             .Changed() == 1;
+    if (written && verdict.status == GameStatus::Verified && verdict.ranked)
+      c.Query(pg_schema::kOfferBest, lease.id);
+    tx.Commit();
+    return written;
   }
 
   void Release(const Lease& lease, const std::string& why) override {

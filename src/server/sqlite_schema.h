@@ -5,7 +5,7 @@ namespace korvalin::server::sqlite_schema {
 
 // Raised with every change of the tables; a server meeting a higher one refuses to start, a
 // lower one is migrated step by step where the database is opened.
-inline constexpr int kCurrent = 1;
+inline constexpr int kCurrent = 2;
 
 inline constexpr const char* kTables = R"sql(
 CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);
@@ -38,8 +38,6 @@ CREATE TABLE IF NOT EXISTS games (
   last_failure TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX IF NOT EXISTS games_pending ON games (id) WHERE status = 'pending';
-CREATE INDEX IF NOT EXISTS games_ranked ON games (set_id, score DESC, received, id)
-  WHERE status = 'verified' AND ranked = 1;
 CREATE INDEX IF NOT EXISTS games_verified ON games (set_id, score) WHERE status = 'verified';
 CREATE TABLE IF NOT EXISTS sets (
   id TEXT PRIMARY KEY,
@@ -52,18 +50,50 @@ CREATE TABLE IF NOT EXISTS sets (
 );
 CREATE INDEX IF NOT EXISTS sets_by_name ON sets (name);
 CREATE INDEX IF NOT EXISTS sets_newest ON sets (created DESC, id);
+-- Each name's best ranked game on each set, kept as verdicts are written: the table reads
+-- only the lines it shows.
+CREATE TABLE IF NOT EXISTS bests (
+  set_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  game INTEGER NOT NULL REFERENCES games (id),
+  score INTEGER NOT NULL,
+  received INTEGER NOT NULL,
+  PRIMARY KEY (set_id, name)
+);
+CREATE INDEX IF NOT EXISTS bests_order ON bests (set_id, score DESC, received, game);
 )sql";
 
 inline constexpr const char* kVersion = "SELECT version FROM schema_version";
 inline constexpr const char* kSetVersion = "INSERT INTO schema_version (version) VALUES (?)";
 
-// Each name's best ranked game (score, then the earlier game), then the best of those first.
+// The table: each name's best, best first; ties go to the earlier game.
 inline constexpr const char* kBoard = R"sql(
-SELECT name, score, level, id, received FROM (
-  SELECT name, score, level, id, received,
-         ROW_NUMBER() OVER (PARTITION BY name ORDER BY score DESC, received, id) AS nth
-  FROM games WHERE set_id = ? AND status = 'verified' AND ranked = 1)
-WHERE nth = 1 ORDER BY score DESC, received, id LIMIT ?
+SELECT g.name, g.score, g.level, g.id, g.received FROM bests b JOIN games g ON g.id = b.game
+WHERE b.set_id = ? ORDER BY b.score DESC, b.received, b.game LIMIT ?
+)sql";
+
+// A game just verified and ranked takes its name's line if it beats the one there.
+inline constexpr const char* kOfferBest = R"sql(
+INSERT INTO bests (set_id, name, game, score, received)
+SELECT set_id, name, id, score, received FROM games WHERE id = ?
+ON CONFLICT (set_id, name) DO UPDATE
+SET game = excluded.game, score = excluded.score, received = excluded.received
+WHERE excluded.score > bests.score OR (excluded.score = bests.score AND
+  (excluded.received < bests.received OR
+   (excluded.received = bests.received AND excluded.game < bests.game)))
+)sql";
+
+// Schema 1 to 2: the bests gathered from the games already decided.
+inline constexpr const char* kFillBests = R"sql(
+DROP INDEX IF EXISTS games_ranked;
+DELETE FROM bests;
+INSERT INTO bests (set_id, name, game, score, received)
+SELECT set_id, name, id, score, received FROM (
+  SELECT set_id, name, id, score, received,
+         ROW_NUMBER() OVER (PARTITION BY set_id, name ORDER BY score DESC, received, id) AS nth
+  FROM games WHERE status = 'verified' AND ranked = 1) AS ranked_games
+WHERE nth = 1;
+UPDATE schema_version SET version = 2;
 )sql";
 
 #define KORVALIN_SET_COLUMNS                                                           \

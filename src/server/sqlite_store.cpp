@@ -210,6 +210,8 @@ class SqliteStore final : public Store {
     Query version(c, sqlite_schema::kVersion);
     if (!version.Step()) {
       Query(c, sqlite_schema::kSetVersion, std::int64_t{sqlite_schema::kCurrent}).Step();
+    } else if (version.Int(0) == 1) {
+      c.Exec(sqlite_schema::kFillBests);
     } else if (version.Int(0) > sqlite_schema::kCurrent) {
       throw std::runtime_error(file_.string() + ": written by a newer server (schema " +
                                std::to_string(version.Int(0)) + ", this one knows " +
@@ -337,6 +339,8 @@ class SqliteStore final : public Store {
     Query changed(c, "SELECT changes()");
     changed.Step();
     const bool written = changed.Int(0) == 1;
+    if (written && verdict.status == GameStatus::Verified && verdict.ranked)
+      Query(c, sqlite_schema::kOfferBest, lease.id).Step();
     tx.Commit();
     return written;
   }

@@ -109,6 +109,36 @@ TEST(SqliteStoreOpen, AKilledServerKeepsEveryAcknowledgedGame) {
   EXPECT_GE(store->CountGames(GameStatus::Pending), std::int64_t(acknowledged.size()));
 }
 
+// A database of the first version has no table of bests: they are gathered when it is opened.
+TEST(SqliteStoreOpen, AnOlderDatabaseIsBroughtUpToDate) {
+  TempDir dir;
+  {
+    auto store = OpenSqlite(dir.path());
+    ASSERT_TRUE(store);
+    for (int score : {300, 500, 400}) {
+      const std::string bytes = std::to_string(score);
+      store->Submit({bytes, "k", "Zoé", "default", bytes, score});
+      const auto lease = store->TakeWork("w", 1, 60);
+      Verdict v;
+      v.score = score;
+      v.ranked = true;
+      ASSERT_TRUE(store->WriteVerdict(*lease, v, 1));
+    }
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "korvalin.sqlite").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE bests; UPDATE schema_version SET version = 1", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  auto store = OpenSqlite(dir.path());
+  ASSERT_TRUE(store);
+  const auto board = store->Board("default", 10);
+  ASSERT_EQ(board.size(), 1u);
+  EXPECT_EQ(board[0].score, 500);
+}
+
 TEST(SqliteStoreOpen, RefusesADatabaseWrittenByANewerServer) {
   TempDir dir;
   ASSERT_TRUE(OpenSqlite(dir.path()));

@@ -175,41 +175,47 @@ TEST_P(StoreTest, AGameFailingThreeTimesIsHeldForReviewAndTheQueueMovesOn) {
 }
 
 TEST_P(StoreTest, TheBoardHasEachNamesBestRankedGameBestFirst) {
-  // Submitted and decided in this order; the ids (and dates) rise with it.
+  // Submitted and decided in this order, on `date`.
   struct Row {
     const char* name;
     const char* set;
     GameStatus status;
     std::int32_t score;
     bool ranked;
+    std::int64_t date;
   };
   const GameStatus ok = GameStatus::Verified;
   const Row rows[] = {
-      {"Ana", "default", ok, 100, true},
-      {"Ana", "default", ok, 300, true},    // Ana's best...
-      {"Ben", "default", ok, 300, true},    // ...level with Ben's but earlier
-      {"Ana", "default", ok, 300, true},    // a later tie is not Ana's line
-      {"Cleo", "default", ok, 900, false},  // not fit for the table
-      {"Dan", "default", GameStatus::Rejected, 950, false},
-      {"Eve", "0123456789abcdef", ok, 990, true},  // another set
-      {"Fay", "default", ok, 50, true},
+      {"Ana", "default", ok, 100, true, 1000},
+      {"Ana", "default", ok, 300, true, 1001},    // Ana's best...
+      {"Ben", "default", ok, 300, true, 1002},    // ...level with Ben's but earlier
+      {"Ana", "default", ok, 300, true, 1003},    // a later tie is not Ana's line
+      {"Ana", "default", ok, 200, true, 1004},    // nor a lower score
+      {"Cleo", "default", ok, 900, false, 1005},  // not fit for the table
+      {"Dan", "default", GameStatus::Rejected, 950, false, 1006},
+      {"Eve", "0123456789abcdef", ok, 990, true, 1007},  // another set
+      {"Fay", "default", ok, 50, true, 1008},
+      {"Ivy", "default", ok, 500, true, 3000},
+      {"Ivy", "default", ok, 500, true, 2999},  // decided last but the earlier game
   };
   std::vector<std::int64_t> ids;
-  std::int64_t now = 1000;
   for (const Row& r : rows) {
-    Submit(std::string(r.name) + std::to_string(ids.size()), r.name, r.set, now++);
+    Submit(std::string(r.name) + std::to_string(ids.size()), r.name, r.set, r.date);
     ids.push_back(Decide(r.status, r.score, r.ranked));
   }
-  Submit("pending", "Gus", "default", now);
+  Submit("pending", "Gus", "default", 4000);
 
   const auto board = store_->Board("default", 10);
-  ASSERT_EQ(board.size(), 3u);
-  EXPECT_EQ(board[0].name, "Ana");
-  EXPECT_EQ(board[0].game, ids[1]);
-  EXPECT_EQ(board[0].date, 1001);
-  EXPECT_EQ(board[0].level, 3);
-  EXPECT_EQ(board[1].name, "Ben");
-  EXPECT_EQ(board[2].name, "Fay");
+  ASSERT_EQ(board.size(), 4u);
+  EXPECT_EQ(board[0].name, "Ivy");
+  EXPECT_EQ(board[0].game, ids[10]);
+  EXPECT_EQ(board[0].date, 2999);
+  EXPECT_EQ(board[1].name, "Ana");
+  EXPECT_EQ(board[1].game, ids[1]);
+  EXPECT_EQ(board[1].score, 300);
+  EXPECT_EQ(board[1].level, 3);
+  EXPECT_EQ(board[2].name, "Ben");
+  EXPECT_EQ(board[3].name, "Fay");
   for (std::size_t i = 0; i < board.size(); ++i) EXPECT_EQ(board[i].rank, int(i + 1));
 
   EXPECT_EQ(store_->Board("default", 2).size(), 2u);
