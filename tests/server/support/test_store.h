@@ -1,6 +1,6 @@
 // An empty store for one test, on each database the server runs on. Parameterise a test over
 // TestBackends() and name the cases with BackendName, so that --gtest_filter=*Postgres* picks
-// the PostgreSQL cases:
+// the PostgreSQL cases (TempDir is in support/temp_dir.h):
 //
 //   class MyTest : public ::testing::TestWithParam<std::string> {
 //     void SetUp() override {
@@ -11,7 +11,7 @@
 //     std::unique_ptr<korvalin::server::Store> store_;
 //   };
 //   INSTANTIATE_TEST_SUITE_P(Stores, MyTest,
-//   ::testing::ValuesIn(korvalin::testing::TestBackends()),
+//                            ::testing::ValuesIn(korvalin::testing::TestBackends()),
 //                            korvalin::testing::BackendName);
 #pragma once
 
