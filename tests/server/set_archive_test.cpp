@@ -73,6 +73,7 @@ TEST(UnpackSet, RefusesHostileArchivesWithTheirReasonAndLeavesNothing) {
        "niveaux/: not a plain file"},
       {"device", MakeArchive({Level(1), OfKind("x.bmp", AE_IFCHR)}), "x.bmp: not a plain file"},
       {"fifo", MakeArchive({Level(1), OfKind("x.mp3", AE_IFIFO)}), "x.mp3: not a plain file"},
+      {"control bytes", MakeArchive({Level(1), File("x\n\x1b.bmp", "x")}), "x??.bmp: a name"},
       {"other kind", MakeArchive({Level(1), File("notes.txt", "hi")}), "notes.txt: not a level"},
       {"401 files", MakeArchive(tooMany), "more than 400 files"},
       {"5 MB file", MakeArchive({Level(1), File("big.bmp", std::string(5u << 20, 'B'))}),
@@ -100,7 +101,7 @@ TEST(UnpackSet, RefusesHostileArchivesWithTheirReasonAndLeavesNothing) {
     std::string error;
     EXPECT_FALSE(server.Unpack(c.archive, error)) << c.what;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
-    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_FALSE(error.empty() || error.find('\n') != std::string::npos) << c.what;
     EXPECT_TRUE(server.Untouched()) << c.what;
   }
 }
