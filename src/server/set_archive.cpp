@@ -251,8 +251,12 @@ std::optional<UnpackedSet> UnpackSet(std::string_view archive, const fs::path& f
   for (int n = 1; n <= set.levels; ++n) {
     const auto level = ResolveGamePath(staging.path, LevelFileName(n));
     if (!level) continue;  // counted above: always there
-    for (const Finding& f : CheckLevel(*level, options).findings)
-      if (!f.warning) set.findings.push_back(Unrooted(FormatFinding(f), staging.path, content));
+    for (Finding f : CheckLevel(*level, options).findings) {
+      if (f.warning) continue;
+      // Named as in the archive the player sent, which is flat.
+      f.file = fs::path(f.file).filename().string();
+      set.findings.push_back(Unrooted(FormatFinding(f), staging.path, content));
+    }
   }
 
   if (!RenameNew(staging.path, folder)) {

@@ -19,9 +19,10 @@ struct ArchiveLimits {
 };
 
 struct UnpackedSet {
-  std::uint64_t digest = 0;           // LevelsDigest of its niveaux folder: the set's id
-  int levels = 0;                     // niv00001.bri to nivN.bri without a gap
-  std::vector<std::string> findings;  // the checker's faults (not its warnings), as lines
+  std::uint64_t digest = 0;  // LevelsDigest of its niveaux folder: the set's id
+  int levels = 0;            // niv00001.bri to nivN.bri without a gap
+  // The checker's faults (not its warnings), one line each: "niv00002.bri:4: ...".
+  std::vector<std::string> findings;
 };
 
 // Unpacks `archive` into `folder` (which must not exist; it is made, and removed again on a

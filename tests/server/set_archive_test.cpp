@@ -125,9 +125,9 @@ TEST(UnpackSet, ListsTheCheckersFaultsByTheSetsOwnFileNames) {
   ASSERT_TRUE(set) << error;
   EXPECT_EQ(set->levels, 3);
   ASSERT_EQ(set->findings.size(), 2u);
-  EXPECT_EQ(set->findings[0].rfind("niveaux/niv00002.bri:4: position out of range", 0), 0u)
+  EXPECT_EQ(set->findings[0].rfind("niv00002.bri:4: position out of range", 0), 0u)
       << set->findings[0];
-  EXPECT_EQ(set->findings[1].rfind("niveaux/niv00003.bri:1: background picture fonds/gone.bmp "
+  EXPECT_EQ(set->findings[1].rfind("niv00003.bri:1: background picture fonds/gone.bmp "
                                    "not found in the set or the game",
                                    0),
             0u)
