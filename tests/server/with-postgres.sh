@@ -3,7 +3,8 @@
 # listening only on a Unix socket in that folder, with KORVALIN_TEST_POSTGRES naming it. The
 # server is stopped and the folder removed however CMD ends; CMD gets KORVALIN_PG_SECONDS
 # (600) at most. Exits 77 when PostgreSQL is not installed. As root, the server runs as the
-# "postgres" user (PostgreSQL refuses to run as root).
+# "postgres" user (PostgreSQL refuses to run as root). Its writes skip fsync unless
+# KORVALIN_PG_FSYNC=on (the benchmarks, which compare it with SQLite syncing every commit).
 set -euo pipefail
 
 [[ $# -gt 0 ]] || { echo "usage: $0 CMD..." >&2; exit 2; }
@@ -32,7 +33,7 @@ if ! "${as[@]}" "$bin/initdb" -D "$dir/data" -U korvalin --auth=trust --no-sync 
   exit 1
 fi
 if ! "${as[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-    -o "-c listen_addresses='' -k $dir -c fsync=off -c max_connections=200" start >/dev/null; then
+    -o "-c listen_addresses='' -k $dir -c fsync=${KORVALIN_PG_FSYNC:-off} -c max_connections=200" start >/dev/null; then
   cat "$dir/server.log" >&2
   exit 1
 fi
