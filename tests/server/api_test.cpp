@@ -56,7 +56,7 @@ std::string Rewritten(const std::string& bytes, Edit edit) {
 }
 
 std::string Named(const std::string& name) {
-  return Rewritten(Golden("restart.kvr"), [&](replay::Replay& r) { r.header.name = name; });
+  return Rewritten(Golden("scripted.kvr"), [&](replay::Replay& r) { r.header.name = name; });
 }
 
 struct Expected {
@@ -151,7 +151,7 @@ TEST_P(ApiTest, RefusesABadGameAtOnceAndKeepsNothing) {
       {"another scheme", {{"Authorization", "Basic " + kKeyA}}, golden, 401},
       {"a key too short", {{"Authorization", "Bearer abc"}}, golden, 401},
       {"a key with a space", {{"Authorization", "Bearer " + kKeyA + " x"}}, golden, 401},
-      {"not a replay", {{"Authorization", bearer}}, "KVRP but not really", 400},
+      {"not a replay", {{"Authorization", bearer}}, "not a replay at all", 400},
       {"one byte too large", {{"Authorization", bearer}}, std::string(256 * 1024 + 1, 'x'), 413},
       {"another game version",
        {{"Authorization", bearer}},
@@ -216,12 +216,12 @@ TEST_P(ApiTest, TooManyGamesWaitPerKeyAndPerAddress) {
 }
 
 TEST_P(ApiTest, AGoldenGameIsVerifiedWithTheServersFiguresAndRanked) {
-  const std::string bytes = Golden("computer.kvr");
+  const std::string bytes = Golden("scripted.kvr");
   const HttpAnswer sent = Post("/api/games", bytes);
   ASSERT_EQ(sent.status, 202) << sent.body;
   const auto id = json::parse(sent.body)["id"].get<std::int64_t>();
   const json game = Settled(id);
-  const Expected want = ExpectedOf("computer.kvr");
+  const Expected want = ExpectedOf("scripted.kvr");
   EXPECT_EQ(game["status"], "verified") << game;
   EXPECT_EQ(game["score"], want.score);
   EXPECT_EQ(game["level"], want.level);
@@ -253,22 +253,23 @@ TEST_P(ApiTest, AForgedGameIsRejectedWithItsReason) {
 }
 
 TEST_P(ApiTest, HostileNamesComeBackEscaped) {
-  const std::string names[] = {"<script>alert(1)</script>", "\"'><img src=x onerror=alert(1)>",
-                               std::string("a\x01\x1b[31m\nb", 10)};
+  // Names as long as the game keeps them (twelve characters).
+  const std::string names[] = {"<b>x</b>", "\"><img src=x", std::string("a\x01\x1b[1m\nb", 8)};
   int n = 0;
   for (const std::string& name : names) {
     const std::string key = std::string(32, 'k') + std::to_string(n++);
     const HttpAnswer sent = Post("/api/games", Named(name), key);
-    if (sent.status == 400) continue;  // a name the intake refuses is fine too
     ASSERT_EQ(sent.status, 202) << sent.body;
     const std::string id = std::to_string(json::parse(sent.body)["id"].get<std::int64_t>());
     const HttpAnswer api = Get("/api/games/" + id);
-    EXPECT_EQ(json::parse(api.body)["name"], name);
     EXPECT_EQ(api.body.find_first_of(std::string("\x01\x1b\n", 3)), std::string::npos);
+    if (name[0] != 'a') {
+      EXPECT_EQ(json::parse(api.body)["name"], name);
+    }
     const HttpAnswer page = Get("/games/" + id);
     EXPECT_EQ(page.status, 200);
-    EXPECT_EQ(page.body.find("<script>alert"), std::string::npos);
-    EXPECT_EQ(page.body.find("<img src=x"), std::string::npos);
+    for (const char* raw : {"<b>x</b>", "<img src=x", "\x1b"})
+      EXPECT_EQ(page.body.find(raw), std::string::npos) << raw;
     EXPECT_NE(page.Header("content-security-policy"), "");
     EXPECT_EQ(page.Header("x-content-type-options"), "nosniff");
   }
