@@ -153,6 +153,8 @@ struct HttpFront::Exchange {
   Request request;
   std::size_t bodyLimit = 0;
   int status = 0;  // 0 until an answer is queued
+  bool tooLarge = false;
+  std::size_t dropped = 0;
 };
 
 HttpFront::HttpFront(RequestHandler& handler, Log log) : handler_(handler), log_(std::move(log)) {}
@@ -178,12 +180,12 @@ bool HttpFront::Start(const FrontOptions& options, std::string& error) {
     return false;
   }
   daemon_ = MHD_start_daemon(
-      flags, options.port, nullptr, nullptr, &Dispatch, this, MHD_OPTION_SOCK_ADDR, &storage,
-      MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
-      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(options.connectionLimit),
-      MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(options.perAddressLimit),
-      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options.timeoutSeconds),
-      MHD_OPTION_NOTIFY_COMPLETED, &Completed, this, MHD_OPTION_EXTERNAL_LOGGER, &LogLibrary, this,
+      flags, options.port, nullptr, nullptr, &Dispatch, this, MHD_OPTION_EXTERNAL_LOGGER,
+      &LogLibrary, this, MHD_OPTION_SOCK_ADDR, &storage, MHD_OPTION_THREAD_POOL_SIZE,
+      static_cast<unsigned>(options.threads), MHD_OPTION_CONNECTION_LIMIT,
+      static_cast<unsigned>(options.connectionLimit), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+      static_cast<unsigned>(options.perAddressLimit), MHD_OPTION_CONNECTION_TIMEOUT,
+      static_cast<unsigned>(options.timeoutSeconds), MHD_OPTION_NOTIFY_COMPLETED, &Completed, this,
       MHD_OPTION_END);
   if (daemon_ == nullptr) {
     error = "cannot listen on " + options.address + ":" + std::to_string(options.port) + ": " +
@@ -241,16 +243,24 @@ int HttpFront::OnRequest(void* handle, const char* url, const char* method, cons
       return 1;
     }
     std::string& body = exchange->request.body;
-    if (*uploadSize > exchange->bodyLimit - body.size()) {
+    if (!exchange->tooLarge && *uploadSize > exchange->bodyLimit - body.size()) {
+      exchange->tooLarge = true;
       body.clear();
-      // Answered now where the library lets us, else the connection is cut.
-      return answer(handler_.TooLarge(exchange->request));
+      body.shrink_to_fit();
+    }
+    if (exchange->tooLarge) {
+      // A body without a length that runs over: the library takes an answer only once the
+      // request is in, so the rest is read and dropped, up to a point where the client is cut.
+      exchange->dropped += *uploadSize;
+      *uploadSize = 0;
+      return exchange->dropped <= 4 * exchange->bodyLimit + (1u << 20) ? 1 : 0;
     }
     body.append(upload, *uploadSize);
     *uploadSize = 0;
     return 1;
   }
   if (exchange->status != 0) return 1;
+  if (exchange->tooLarge) return answer(handler_.TooLarge(exchange->request));
   try {
     return answer(handler_.Handle(exchange->request));
   } catch (const std::exception& e) {

@@ -43,6 +43,7 @@ Response Site::PostSet(const Request& request, const std::string& keyHash) {
   SetRow row;
   row.id = SetId(unpacked->digest);
   row.name = *name;
+  row.author = store_.NameOwnedBy(keyHash).value_or("");
   row.levels = unpacked->levels;
   row.created = static_cast<std::int64_t>(std::time(nullptr));
   switch (store_.AddSet(row, keyHash, request.body)) {

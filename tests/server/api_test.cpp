@@ -172,9 +172,17 @@ TEST_P(ApiTest, RefusesABadGameAtOnceAndKeepsNothing) {
   }
   // Too large by its Content-Length alone: refused before any byte of the body comes.
   korvalin::testing::RawConnection big(Port());
-  big.Send("POST /api/games HTTP/1.1\r\nHost: x\r\nAuthorization: " + bearer +
+  big.Send("POST /api/games HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: " + bearer +
            "\r\nContent-Length: 10000000\r\n\r\n");
   EXPECT_NE(big.ReadAll(5000).find(" 413 "), std::string::npos);
+  // Too large with no length given: counted as the bytes come.
+  korvalin::testing::RawConnection chunked(Port());
+  char size[16];
+  std::snprintf(size, sizeof size, "%x", 300000);
+  chunked.Send("POST /api/games HTTP/1.1\r\nHost: x\r\nConnection: close\r\nAuthorization: " +
+               bearer + "\r\nTransfer-Encoding: chunked\r\n\r\n" + size + "\r\n" +
+               std::string(300000, 'k') + "\r\n0\r\n\r\n");
+  EXPECT_NE(chunked.ReadAll(5000).find(" 413 "), std::string::npos);
   EXPECT_EQ(server_->store().CountGames(GameStatus::Pending) +
                 server_->store().CountGames(GameStatus::Verified) +
                 server_->store().CountGames(GameStatus::Rejected),
