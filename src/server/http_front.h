@@ -58,8 +58,8 @@ struct FrontOptions {
   std::uint16_t port = 8080;          // 0: any free port
   unsigned threads = 4;
   unsigned connectionLimit = 512;
-  unsigned perAddressLimit = 32;
-  unsigned timeoutSeconds = 20;  // a connection idle this long is closed
+  unsigned perAddressLimit = 64;  // a proxy or a load test sends from one address
+  unsigned timeoutSeconds = 20;   // a connection idle this long is closed
 };
 
 // "ADDR:PORT" or "[V6]:PORT" into the options; false when it is neither.
