@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Builds Korvalin for the browser into build/web/ (plain static files) and serves it on
-# http://127.0.0.1:8080/. Options: --build-only (no server), --port N, --content DIR (pack that
-# program folder, e.g. build/ci/korvalin, instead of the release build's).
+# Builds Korvalin for the browser into build/web/ (plain static files) and korvalin-server, and
+# starts the server on http://127.0.0.1:8080/: the world table there, the game at /play/.
+# Options: --build-only (start nothing), --port N, --content DIR (pack that program folder, e.g.
+# build/ci/korvalin, instead of the release build's), --state DIR (the server's database and
+# sets; build/server-state by default, so that trying things out leaves nothing elsewhere).
 set -euo pipefail
 cd "$(dirname "$0")"
 serve=1
 port=8080
 content=
+state=build/server-state
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) serve=0 ;;
     --port) port="$2"; shift ;;
     --content) content="$2"; shift ;;
-    *) echo "usage: ./web.sh [--build-only] [--port N] [--content DIR]" >&2; exit 2 ;;
+    --state) state="$2"; shift ;;
+    *) echo "usage: ./web.sh [--build-only] [--port N] [--content DIR] [--state DIR]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -22,12 +26,10 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 jobs="$(nproc)"
 [ "$jobs" -gt 2 ] || jobs=2
 
-if [ -z "$content" ]; then
-  echo "== the content pack (drawn by the desktop build's generator)"
-  cmake --preset release >/dev/null
-  cmake --build --preset release -j "$jobs" --target korvalin_content
-  content=build/release/korvalin
-fi
+echo "== the server (and the content pack, drawn by the desktop build's generator)"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target korvalin-server korvalin_content
+[ -n "$content" ] || content=build/release/korvalin
 
 echo "== the game in WebAssembly"
 start=$(date +%s)
@@ -42,6 +44,8 @@ du -ch build/web/korvalin.js build/web/korvalin.wasm build/web/korvalin.pack \
   build/web/index.html build/web/page.js | tail -1 | sed 's/total/   the whole download/'
 
 if [ "$serve" = 1 ]; then
-  echo "== Korvalin on http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+  echo "== Korvalin en ligne on http://127.0.0.1:$port/, the game on /play/ (Ctrl+C stops it)"
+  mkdir -p "$state"
+  exec build/release/tools/korvalin-server --listen "127.0.0.1:$port" --data "$content" \
+    --web build/web --state "$state"
 fi
