@@ -382,11 +382,9 @@ std::string CheckStartedGame(const Game& g, StartKind kind) {
 std::string CheckHeader(const replay::Header& header) {
   HeadlessGame headless;
   if (!replay::LoadState(headless.game, header.state)) return "forged start: its state is damaged";
-  if (std::string why = CheckStartedGame(headless.game, header.start); !why.empty()) return why;
-  if (header.name != headless.game.PlayerName)
-    return "forged start: the name \"" + header.name + "\" is not the game's (\"" +
-           headless.game.PlayerName + "\")";
-  return {};
+  // The header's name is not compared with the state's: both are the player's word alike, and
+  // the table shows the header's (as the intake keeps it).
+  return CheckStartedGame(headless.game, header.start);
 }
 
 std::string CheckStart(std::string_view startState, const std::string&) {

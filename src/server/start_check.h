@@ -17,8 +17,8 @@ namespace korvalin::server {
 // ("forged start: Lives is 9, a game starts with 5").
 std::string CheckStartedGame(const Game& game, replay::StartKind start);
 
-// The header's start state checked for the start the header names, and its name against the
-// state's. Empty when a real game can begin so.
+// The header's start state checked for the start the header names. Empty when a real game can
+// begin so.
 std::string CheckHeader(const replay::Header& header);
 
 }  // namespace korvalin::server
