@@ -29,6 +29,7 @@ KORVALIN_TEST_PACKAGES=(
   valgrind sox   # instruction counts; sound checks
   chromium   # the browser version's tests, in headless Chromium
   postgresql   # the server's tests against a real PostgreSQL
+  curl   # the server's end-to-end tests talk to it as any client would
 )
 case "${1:-play}" in
   play) wanted=("${KORVALIN_PLAY_PACKAGES[@]}") ;;

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
                        ? *args.workers
                        : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   config.ratePerMinute = args.rate;
+  config.leaseSeconds = args.lease;
   config.front.threads = std::max(2u, std::thread::hardware_concurrency());
 
   // SIGTERM and SIGINT are waited for here, never delivered to a worker or an HTTP thread.

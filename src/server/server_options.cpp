@@ -34,6 +34,8 @@ std::string ServerUsage() {
          "  --rate N            games a player key or an address may send a minute\n"
          "                      (default 10; 0: no limit)\n"
          "  --web DIR           the browser version, served at /play/\n"
+         "  --lease SECONDS     how long a worker holds a game before another worker may\n"
+         "                      take it, should the first one die (default 120)\n"
          "  --help              this text\n";
 }
 
@@ -53,7 +55,7 @@ ServerArgs ParseServerArgs(int argc, const char* const* argv) {
     }
     const auto takesValue = option == "--listen" || option == "--data" || option == "--state" ||
                             option == "--database" || option == "--workers" || option == "--rate" ||
-                            option == "--web";
+                            option == "--web" || option == "--lease";
     if (takesValue && !value) {
       if (i + 1 >= argc) return fail(option + " needs a value");
       value = argv[++i];
@@ -84,6 +86,10 @@ ServerArgs ParseServerArgs(int argc, const char* const* argv) {
       const auto rate = Count(*value, 100000);
       if (!rate) return fail("--rate wants a number, 0 for no limit");
       args.rate = *rate;
+    } else if (option == "--lease") {
+      const auto lease = Count(*value, 86400);
+      if (!lease || *lease == 0) return fail("--lease wants a number of seconds, 1 to 86400");
+      args.lease = *lease;
     } else {
       return fail("unknown option " + option);
     }

@@ -14,6 +14,7 @@ struct ServerArgs {
   std::optional<int> workers;
   bool workersOnly = false;
   int rate = 10;
+  int lease = 120;    // seconds a worker holds a game before another may take it
   std::string error;  // what is wrong, for Action::Error
 };
 
