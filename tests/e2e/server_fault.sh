@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A server and a worker process killed with SIGKILL in the middle of a load lose nothing: every
 # game acknowledged (202 or 200) is there after the restarts, each is verified, and no game's
-# verdict is written twice. Loopback only; bounded: about 30 s in all.
+# verdict is written twice. Loopback only; bounded: about 40 s in all.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.bash"
 
@@ -18,7 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$here/../../scripts/make-load-replays.sh" 24 "$work/replays" 240 "$(dirname "$tools")" >/dev/null ||
+"$here/../../scripts/make-load-replays.sh" 48 "$work/replays" 240 "$(dirname "$tools")" >/dev/null ||
   fail "the games to send could not be recorded"
 common=(--data "${KORVALIN_PROGRAM_DIR:?}" --state "$work/state" --rate 0 --workers 1 --lease 2)
 
@@ -50,22 +50,23 @@ start_worker() {
 
 start_server
 start_worker
-"$load" --url "$address" --replays "$work/replays" --clients 8 --seconds 7 \
+# Eight clients send a game every quarter second; the kills fall among them.
+"$load" --url "$address" --replays "$work/replays" --clients 8 --seconds 4 --pause 250 \
   --acked "$work/acked" >"$work/load.out" 2>&1 &
 load_pid=$!
-sleep 1.5
+sleep 0.6
 stop_server && start_server
-sleep 1
+sleep 0.4
 kill -9 "$worker_pid"; wait "$worker_pid" 2>/dev/null || true
 start_worker
-sleep 1.5
+sleep 0.5
 stop_server && start_server
 wait "$load_pid" || fail "the load stopped: $(cat "$work/load.out")"
 echo "load: $(head -n1 "$work/load.out")"
 
 sort -u "$work/acked" >"$work/ids"
 acked=$(wc -l <"$work/ids")
-[ "$acked" -ge 24 ] || fail "only $acked games acknowledged: $(cat "$work/load.out")"
+[ "$acked" -ge 40 ] || fail "only $acked games acknowledged: $(cat "$work/load.out")"
 
 # Every acknowledged game gets its verdict once the leases of the killed workers run out.
 pending=$acked

@@ -2,11 +2,13 @@
 // POST /api/games, each client with its own player key, and report what came back: games
 // acknowledged a second, latency (p50, p99), and every acknowledged id in a file.
 //
-//   korvalin-server-load --url URL --replays DIR [--clients N] [--seconds S] [--acked FILE]
+//   korvalin-server-load --url URL --replays DIR [--clients N] [--seconds S] [--pause MS]
+//                        [--acked FILE]
 //
 // Client c sends the files whose index i has i % CLIENTS == c, in turn, again and again, until
 // S seconds have passed (default: each file once). The replays' names must be spread so: the
-// files made by scripts/make-load-replays.sh are.
+// files made by scripts/make-load-replays.sh are. With --pause, each client waits that long
+// after each answer, spreading the games over time (the fault test kills servers meanwhile).
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -33,6 +35,7 @@ struct Options {
   fs::path replays;
   int clients = 32;
   double seconds = 0;
+  int pauseMs = 0;
   fs::path acked;
 };
 
@@ -94,18 +97,24 @@ void RunClient(int c, const Options& o, const std::vector<std::string>& files, T
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     long status = 0;
     if (rc == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    const std::lock_guard lock(tally.mutex);
     if (rc != CURLE_OK) {
-      ++tally.failures;
+      {
+        const std::lock_guard lock(tally.mutex);
+        ++tally.failures;
+      }
       // A server that went away (the fault test kills it): wait a little before trying again.
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       continue;
     }
-    if (status >= 0 && status < 600) ++tally.statuses[status];
-    if (status == 200 || status == 202) {
-      tally.latencies.push_back(ms);
-      tally.ids.push_back(IdOf(body));
+    {
+      const std::lock_guard lock(tally.mutex);
+      if (status >= 0 && status < 600) ++tally.statuses[status];
+      if (status == 200 || status == 202) {
+        tally.latencies.push_back(ms);
+        tally.ids.push_back(IdOf(body));
+      }
     }
+    if (o.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.pauseMs));
   }
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
@@ -113,7 +122,7 @@ void RunClient(int c, const Options& o, const std::vector<std::string>& files, T
 
 int Usage() {
   std::cerr << "usage: korvalin-server-load --url URL --replays DIR [--clients N] [--seconds S]"
-               " [--acked FILE]\n";
+               " [--pause MS] [--acked FILE]\n";
   return 2;
 }
 
@@ -134,6 +143,8 @@ int main(int argc, char** argv) {
       o.seconds = std::atof(argv[++i]);
     else if (a == "--acked" && more)
       o.acked = argv[++i];
+    else if (a == "--pause" && more)
+      o.pauseMs = std::max(0, std::atoi(argv[++i]));
     else
       return Usage();
   }
