@@ -1,5 +1,5 @@
 // The PostgreSQL store's tables and its longer queries, the same as SQLite's but for the types.
-// docs/server-storage.md explains them.
+// docs/server.md, "Storage", explains them.
 #pragma once
 
 namespace korvalin::server::pg_schema {

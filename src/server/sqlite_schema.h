@@ -1,4 +1,4 @@
-// The SQLite store's tables and its longer queries. docs/server-storage.md explains them.
+// The SQLite store's tables and its longer queries. docs/server.md, "Storage", explains them.
 #pragma once
 
 namespace korvalin::server::sqlite_schema {
