@@ -30,6 +30,7 @@ start() {
   for _ in $(seq 100); do
     address=$(grep -o 'http://127.0.0.1:[0-9]*' "$log" | head -n1 || true)
     [ -n "$address" ] && return 0
+    grep -q '^verifying' "$log" && return 0  # --workers-only: no address
     sleep 0.1
   done
   echo "bench-server: the server did not start: $(cat "$log")" >&2
