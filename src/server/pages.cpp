@@ -96,8 +96,7 @@ std::string StatusCell(const GameRow& g) {
     case GameStatus::Rejected:
       return "<span class=\"refused\">refusée</span>" +
              (g.reason.empty() ? "" : " : " + EscapeHtml(g.reason));
-    case GameStatus::Review:
-      return "<span class=\"pending\">en attente d'examen</span>";
+    case GameStatus::Review:  // held for a person: still waiting, as far as anyone can tell
     case GameStatus::Pending:
       break;
   }
@@ -153,8 +152,8 @@ std::string GamePage(const GameRow& game) {
   const std::string replay = "/api/games/" + id + "/replay";
   const std::string watch = "/play/?replay=" + replay;
   body += "<p class=\"actions\"><a href=\"" + watch +
-          "\">Regarder dans le navigateur</a><a href=\"" + replay + "\" download=\"partie-" + id +
-          ".kvr\">Télécharger la partie</a></p>\n";
+          "\">Regarder dans le navigateur</a><a href=\"" + replay +
+          "\" download>Télécharger la partie</a></p>\n";
   body += "<iframe src=\"" + watch +
           "\" width=\"800\" height=\"600\" loading=\"lazy\" title=\"La partie rejouée\">"
           "</iframe>\n";
