@@ -16,6 +16,7 @@ KORVALIN_PLAY_PACKAGES=(
   dpkg-dev file       # the Debian package: its library dependencies are computed
   # korvalin-server: its databases, HTTP, JSON and set archives
   libsqlite3-dev libpq-dev libmicrohttpd-dev nlohmann-json3-dev libarchive-dev
+  libcurl4-openssl-dev   # talking to a server: the load tool, soon the game
 )
 # The browser version (./web.sh): its compiler, BMP and font reading.
 KORVALIN_WEB_PACKAGES=(emscripten libstb-dev)

@@ -88,6 +88,26 @@ function startKorvalin() {
     }
   }
 
+  // ---- A recorded game to watch in place of the menu: /play/?replay=ADDRESS, an address of
+  // this same site (the server's /api/games/ID/replay).
+  const replayParam = new URLSearchParams(location.search).get('replay');
+  async function fetchReplay(FS) {
+    const url = new URL(replayParam, location.href);
+    if (url.origin !== location.origin) throw new Error('replay: another site\'s address');
+    const response = await fetch(url);
+    if (!response.ok) throw new Error('replay: ' + response.status);
+    FS.mkdirTree('/tmp/replay');
+    FS.writeFile('/tmp/replay/partie.kvr', new Uint8Array(await response.arrayBuffer()));
+    M.korvalinReplay = '/tmp/replay/partie.kvr';
+  }
+  const endings = ['Fin de la partie', 'Partie refusée', 'Arrêtée', 'Partie coupée'];
+  M.korvalinReplayNote = (text) => { status.textContent = text; };
+  M.korvalinReplayEnded = (how, message, score, level, passes) => {
+    M.korvalinReplayResult = { how, message, score, level, passes };
+    status.textContent = endings[how] + ' : score ' + score + ', niveau ' + level +
+      (how === 0 ? '' : ' (' + message + ')');
+  };
+
   M.preRun = [() => {
     const FS = M.FS;
     FS.mkdirTree(kHome);
@@ -100,8 +120,7 @@ function startKorvalin() {
     });
     trackWrites(FS);
     M.addRunDependency('korvalin-pack');
-    unpack(FS).then(() => {
-      showMenuPictures(FS);
+    unpack(FS).then(() => replayParam ? fetchReplay(FS) : showMenuPictures(FS)).then(() => {
       M.removeRunDependency('korvalin-pack');
     }, (err) => {
       status.textContent = String(err);
@@ -145,7 +164,10 @@ function startKorvalin() {
   // ---- The canvas, scaled to the window with its aspect kept; the page's style scales it
   // pixel by pixel (nearest neighbour), sharp at whole multiples.
   function layout() {
-    const scale = Math.min(window.innerWidth / 800, window.innerHeight / 600);
+    // A watched replay keeps a line below the canvas for its speed and its end.
+    const room = replayParam ? 28 : 0;
+    canvas.style.bottom = room + 'px';
+    const scale = Math.min(window.innerWidth / 800, (window.innerHeight - room) / 600);
     canvas.style.width = Math.floor(800 * scale) + 'px';
     canvas.style.height = Math.floor(600 * scale) + 'px';
   }
@@ -182,6 +204,7 @@ function startKorvalin() {
   M.korvalinEnded = (code) => {
     playing = false;
     M.korvalinExitStatus = code;
+    if (replayParam) return;  // the replay's last frame and its line stay
     if (code !== 0) {
       // A failure stays on the page, with the line that names it.
       canvas.hidden = true;

@@ -213,21 +213,22 @@ const std::string& Writer::Bytes() {
   return out_;
 }
 
-std::optional<Replay> Read(std::string_view bytes, std::string& error) {
-  In in{bytes};
+namespace {
+
+// The header and the checksum that seals it; `in` is left at the first token.
+bool ReadHeaderInto(In& in, Header& h, std::uint32_t& sealed, std::string& error) {
+  const std::string_view bytes = in.bytes;
   if (bytes.size() < 6 || bytes.substr(0, 4) != std::string_view(kMagic, 4)) {
     error = "not a Korvalin replay";
-    return std::nullopt;
+    return false;
   }
   in.at = 4;
   const std::uint16_t version = static_cast<std::uint16_t>(in.U8() | (in.U8() << 8));
   if (version != kFormatVersion) {
     error = "replay format " + std::to_string(version) + ", this game reads format " +
             std::to_string(kFormatVersion);
-    return std::nullopt;
+    return false;
   }
-  Replay r;
-  Header& h = r.header;
   h.gameVersion = in.Text();
   h.levelsFolder = in.Text();
   for (int i = 0; i < 8; ++i) h.levelsDigest |= std::uint64_t{in.U8()} << (8 * i);
@@ -240,18 +241,38 @@ std::optional<Replay> Read(std::string_view bytes, std::string& error) {
   for (std::uint64_t i = 0; i < lines && !in.Failed(); ++i) h.table.push_back(in.Text());
   h.cursor = in.Signed32();
   const std::size_t headerEnd = in.at;
-  std::uint32_t sealed = in.U32();
+  sealed = in.U32();
   // A whole file that reads past its end was damaged: only a cut file may end mid-record.
   const bool whole = bytes.size() >= kEndMark.size() && bytes.ends_with(kEndMark);
   if (in.bad || (in.cut && whole) ||
       (!in.cut && (sealed != Crc32(bytes.substr(0, headerEnd)) || start > 2))) {
     error = "damaged header (its checksum does not match)";
-    return std::nullopt;
+    return false;
   }
   if (in.cut) {
     error = "cut short inside its header";
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Header> ReadHeader(std::string_view bytes, std::string& error) {
+  In in{bytes};
+  Header h;
+  std::uint32_t sealed = 0;
+  if (!ReadHeaderInto(in, h, sealed, error)) return std::nullopt;
+  return h;
+}
+
+std::optional<Replay> Read(std::string_view bytes, std::string& error) {
+  In in{bytes};
+  Replay r;
+  Header& h = r.header;
+  std::uint32_t sealed = 0;
+  if (!ReadHeaderInto(in, h, sealed, error)) return std::nullopt;
+  const bool whole = bytes.size() >= kEndMark.size() && bytes.ends_with(kEndMark);
 
   // The tokens, as far as they go; what follows the last checksum that holds is not played.
   std::size_t sealedUpTo = in.at, sealedPasses = 0;

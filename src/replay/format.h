@@ -114,5 +114,8 @@ class Writer {
 // record gives the passes up to its last checksum that holds, no ending, and the place in
 // `cutReason`.
 std::optional<Replay> Read(std::string_view bytes, std::string& error);
+// The header alone, its checksum checked, with the same refusals: what a file says of itself
+// before any pass is read.
+std::optional<Header> ReadHeader(std::string_view bytes, std::string& error);
 
 }  // namespace korvalin::replay

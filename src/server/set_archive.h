@@ -19,20 +19,24 @@ struct ArchiveLimits {
 };
 
 struct UnpackedSet {
-  std::uint64_t digest = 0;           // LevelsDigest of its niveaux folder: the set's id
-  int levels = 0;                     // niv00001.bri to nivN.bri without a gap
-  std::vector<std::string> findings;  // the checker's faults (not its warnings), as lines
+  std::uint64_t digest = 0;  // LevelsDigest of its niveaux folder: the set's id
+  int levels = 0;            // niv00001.bri to nivN.bri without a gap
+  // The checker's faults (not its warnings), one line each: "niv00002.bri:4: ...".
+  std::vector<std::string> findings;
 };
 
 // Unpacks `archive` into `folder` (which must not exist; it is made, and removed again on a
 // refusal). Refused, with the reason in `error`: not a gzip tar, a name with a folder part,
 // "..", a link or any other non-regular entry, a name that is not a level, message, picture or
-// music file, too many files, too many bytes, no niv00001.bri.
+// music file, a name twice (letter case aside), too many files, too many bytes, no
+// niv00001.bri, a gap in the levels' numbers. The checker's faults do not refuse the set: they
+// come back in `findings`, for the caller to decide (and remove `folder` if it refuses).
 std::optional<UnpackedSet> UnpackSet(std::string_view archive, const std::filesystem::path& folder,
                                      const std::filesystem::path& content,
                                      const ArchiveLimits& limits, std::string& error);
 
 // Packs a set folder's files (flat) as UnpackSet reads them: for the tests and the level tools.
+// Throws std::runtime_error when a file cannot be read.
 std::string PackSet(const std::filesystem::path& setFolder);
 
 }  // namespace korvalin::server

@@ -2,7 +2,8 @@
 // their replay and verdict, and published level sets. One interface, two databases: SQLite in
 // the state folder (the default) or PostgreSQL, shared by several machines.
 //
-// Every call is one transaction, committed when it returns, and safe from any thread.
+// Every call is one transaction, committed when it returns, and safe from any thread. A failing
+// database (disk full, the server gone) throws std::runtime_error with the reason.
 #pragma once
 
 #include <cstdint>
@@ -94,6 +95,8 @@ class Store {
   // kept (NameTaken).
   virtual Submitted Submit(const NewGame& game) = 0;
   virtual std::optional<GameRow> Game(std::int64_t id) = 0;
+  // The first name this key claimed: the author of the sets it publishes.
+  virtual std::optional<std::string> NameOwnedBy(const std::string& keyHash) = 0;
   virtual std::optional<std::string> ReplayBytes(std::int64_t id) = 0;
 
   // Hands out the oldest pending game that no live lease holds, for `leaseSeconds`. A game

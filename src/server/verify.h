@@ -19,7 +19,10 @@ struct Intake {
   std::string reason;
   std::string name;  // the player's name, UTF-8
   std::uint64_t levelsDigest = 0;
-  bool ownLevels = false;  // recorded on the game's own 27 levels
+  // Recorded on the game's own levels, as the file names them ("\niveaux"); a set is named by
+  // its folder. The content is not read here: VerifyReplay compares the digest with the levels
+  // it plays on, so a file that claims the game's levels with another digest is refused there.
+  bool ownLevels = false;
 };
 Intake ReadIntake(std::string_view bytes, const std::string& gameVersion);
 

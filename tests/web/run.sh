@@ -42,3 +42,17 @@ trap 'rm -rf "$out"' EXIT
 # puppeteer-core drives the browser it is given and downloads none.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
 (cd tests/web && node browser_test.mjs "$PWD/../../build/web" "$out/level1.png")
+
+echo "== Korvalin en ligne: the server's pages and a game watched, in headless Chromium"
+mkdir "$out/set"
+for n in 1 2 3; do
+  cp "$content/niveaux/niv0000$n.bri" "$out/set/"
+  [ -f "$content/niveaux/mes0000$n.niv" ] && cp "$content/niveaux/mes0000$n.niv" "$out/set/"
+done
+tar czf "$out/set.tgz" -C "$out/set" $(ls "$out/set")
+shots="$(realpath "$desktop")/server-pages"
+mkdir -p "$shots"
+server_bin="$(realpath "$desktop/tools/korvalin-server")"
+content_dir="$(realpath "$content")"
+(cd tests/web && node server_test.mjs "$server_bin" "$content_dir" "$PWD/../../build/web" \
+  "$PWD/../replays/scripted.kvr" "$out/set.tgz" "$shots")

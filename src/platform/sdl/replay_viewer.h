@@ -7,6 +7,7 @@
 
 #include "core/input.h"
 #include "data/user_files.h"
+#include "replay/viewer_controls.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -16,18 +17,6 @@ class SdlWindow;
 }  // namespace korvalin
 
 namespace korvalin::replay {
-
-// What the viewer's keys have set: Space pauses and resumes, the right arrow steps one pass
-// while paused, 1, 2, 4 and 8 set the speed, Escape or closing the window ends.
-struct ViewerControls {
-  int speed = 1;
-  bool paused = false;
-  bool step = false;  // one pass now, though paused
-  bool quit = false;
-  void Apply(const InputEvent& e);
-  // The line shown over the head-up row.
-  std::string Note() const;
-};
 
 struct ViewerSetup {
   std::string what;  // "last", "best" or a file, as --replay takes it

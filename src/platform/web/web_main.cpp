@@ -12,6 +12,7 @@
 #include "data/user_files.h"
 #include "platform/web/web_display.h"
 #include "platform/web/web_platform.h"
+#include "platform/web/web_replay.h"
 #include "shell/game.h"
 #include "shell/kept_settings.h"
 
@@ -28,6 +29,9 @@ EM_JS(int, korvalin_menu_action, (), {
 EM_JS(void, korvalin_menu_show, (const char* name, const char* prompt, int playEnabled),
       { Module.korvalinMenuShow(UTF8ToString(name), UTF8ToString(prompt), playEnabled != 0); });
 EM_JS(void, korvalin_ended, (int status), { Module.korvalinEnded(status); });
+// The replay the page fetched to be watched, in the game's files; empty for a game.
+EM_JS(void, korvalin_replay_file, (char* text, int size),
+      { stringToUTF8(Module.korvalinReplay || "", text, size); });
 
 namespace {
 
@@ -51,6 +55,11 @@ int Play() {
   VirtualClock clock(&pacer);
   WebInput input;
   const UserFolders user = ChooseUserFolders(kContent, /*installed=*/true);
+  char replayFile[512] = {};
+  korvalin_replay_file(replayFile, sizeof replayFile);
+  if (replayFile[0] != '\0')
+    return WatchReplayInPage(replayFile, kContent, user.cache,
+                             {display, sound, media, clock, input}, pacer);
   std::string warning;
   Settings settings = Settings::Load(Settings::DefaultFile(), &warning);
   if (!warning.empty()) std::cerr << "korvalin: " << warning << '\n';

@@ -39,7 +39,7 @@ constexpr double kMostBehindMs = 4 * kFrameMs;
 WebPacer::WebPacer() : start_(emscripten_get_now()), next_(start_) {}
 
 void WebPacer::Frame() {
-  next_ += kFrameMs;
+  next_ += kFrameMs / speed_;
   double now = emscripten_get_now();
   if (now - next_ > kMostBehindMs) next_ = now;
   while (now < next_) {

@@ -23,9 +23,12 @@ class WebPacer final : public Pacer {
   void Wait(std::uint32_t ms) override;
   // Milliseconds of real time since the pacer was made.
   std::uint32_t RealMs() const;
+  // Passes per frame time: 1 plays in real time, 8 eight times as fast (a watched replay).
+  void SetSpeed(int speed) { speed_ = speed < 1 ? 1 : speed; }
 
  private:
   double start_, next_;
+  int speed_ = 1;
 };
 
 // What the page received: keys as the game's virtual-key codes, clicks, the pointer's x.

@@ -1,0 +1,61 @@
+#include "server/keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace korvalin::server {
+namespace {
+
+TEST(Sha256, MatchesTheStandardVectorsAndEveryPaddingBoundary) {
+  struct Case {
+    std::string bytes;
+    const char* hex;
+  };
+  const Case cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1'000'000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+      // The length fits in the last block up to 55 bytes; from 56 it needs one more.
+      {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+      {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+      {std::string(63, 'a'), "7d3e74a05d7db15bce4ad9ec0658ea98e3f06eeecf16b4c6fff2da457ddc2f34"},
+      {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+      {std::string(119, 'a'), "31eba51c313a5c08226adf18d4a359cfdfd8d2e816b13f4af952f7ea6584dcfb"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Sha256Hex(c.bytes), c.hex) << c.bytes.size() << " bytes";
+}
+
+TEST(KeyFromAuthorization, TakesOnlyABearerKeyOfTheAllowedLettersAndLength) {
+  const std::string k32(32, 'a');
+  const std::string k128 = std::string(127, 'Z') + "9";
+  EXPECT_EQ(KeyFromAuthorization("Bearer " + k32), k32);
+  EXPECT_EQ(KeyFromAuthorization("Bearer " + k128), k128);
+  EXPECT_EQ(KeyFromAuthorization("Bearer abcXYZ019_-abcXYZ019_-abcXYZ019_-"),
+            "abcXYZ019_-abcXYZ019_-abcXYZ019_-");
+
+  const std::string refused[] = {
+      "",
+      "Bearer ",
+      "Bearer " + std::string(31, 'a'),
+      "Bearer " + std::string(129, 'a'),
+      "bearer " + k32,
+      "Basic " + k32,
+      "Bearer  " + k32,
+      " Bearer " + k32,
+      "Bearer " + k32 + " ",
+      "Bearer\t" + k32,
+      "Bearer " + k32 + "\r\n",
+      "Bearer " + std::string(31, 'a') + "=",
+      "Bearer " + std::string(31, 'a') + "/",
+      "Bearer " + std::string(31, 'a') + "\xc3",
+      "Bearer " + std::string(16, 'a') + std::string(1, '\0') + std::string(16, 'a'),
+  };
+  for (const std::string& h : refused) EXPECT_FALSE(KeyFromAuthorization(h)) << h;
+}
+
+}  // namespace
+}  // namespace korvalin::server

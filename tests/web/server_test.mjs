@@ -1,0 +1,116 @@
+// Korvalin en ligne in Debian's headless Chromium: a game sent to a real korvalin-server is
+// verified, shows on the home page's table and on its own page, and is watched to its end in the
+// browser version the server serves; a published set's page shows its levels' pictures.
+//
+//   node server_test.mjs SERVER_BINARY CONTENT_FOLDER SITE_FOLDER REPLAY SET_ARCHIVE SHOTS_FOLDER
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [serverBin, content, site, replayFile, setArchive, shots] = process.argv.slice(2);
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+let failures = 0;
+function check(ok, what) {
+  console.log((ok ? 'ok    ' : 'FAIL  ') + what);
+  if (!ok) failures++;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The server on a free loopback port; its first line on standard error names its address.
+const state = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalin-server-'));
+const server = spawn(serverBin, ['--listen', '127.0.0.1:0', '--data', content, '--state', state,
+                                 '--web', site, '--workers', '1'],
+                     { stdio: ['ignore', 'ignore', 'pipe'] });
+let log = '';
+const base = await new Promise((resolve, reject) => {
+  const timer = setTimeout(() => reject(new Error('the server named no address:\n' + log)), 20000);
+  server.stderr.on('data', (d) => {
+    log += d;
+    const m = log.match(/http:\/\/127\.0\.0\.1:\d+/);
+    if (m) { clearTimeout(timer); resolve(m[0]); }
+  });
+  server.on('exit', (code) => reject(new Error('the server stopped: ' + code + '\n' + log)));
+});
+let browser;
+try {
+  const key = 'Bearer chromium-test-key-0123456789abcdefghijkl';
+  const sent = await fetch(base + '/api/games', {
+    method: 'POST', headers: { Authorization: key }, body: fs.readFileSync(replayFile) });
+  const { id } = await sent.json();
+  check(sent.status === 202 && id !== undefined, `a game is accepted (${sent.status}, id ${id})`);
+  let game = {};
+  for (let i = 0; i < 200 && game.status !== 'verified' && game.status !== 'rejected'; ++i) {
+    await sleep(100);
+    game = await (await fetch(`${base}/api/games/${id}`)).json();
+  }
+  check(game.status === 'verified', `the server verified it: ${JSON.stringify(game)}`);
+
+  browser = await puppeteer.launch({
+    executablePath: chromium, headless: true,
+    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'korvalin-chromium-')),
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--autoplay-policy=no-user-gesture-required'],
+  });
+  const errors = [];
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+
+  // Without JavaScript the pages read all the same.
+  await page.setJavaScriptEnabled(false);
+  await page.goto(base + '/', { waitUntil: 'load' });
+  const home = await page.evaluate(() => document.body.innerText);
+  check(home.includes(game.name) && home.includes(String(game.score)),
+        `the home page's table shows ${game.name} with ${game.score}`);
+  await page.screenshot({ path: path.join(shots, 'server-home.png'), fullPage: true });
+  await page.goto(`${base}/games/${id}`, { waitUntil: 'load' });
+  const line = await page.evaluate(() => document.body.innerText);
+  check(line.includes(game.name) && line.includes(String(game.score)),
+        'the game\'s page shows its line');
+  const watch = await page.evaluate(() => {
+    const a = [...document.querySelectorAll('a, iframe')].find(
+      (e) => (e.href || e.src || '').includes('replay='));
+    return a ? (a.href || a.src) : null;
+  });
+  check(watch !== null, `the game's page leads to the replay in the browser version: ${watch}`);
+  await page.screenshot({ path: path.join(shots, 'server-game.png'), fullPage: true });
+
+  if (watch) {
+    await page.setJavaScriptEnabled(true);
+    await page.goto(watch, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.korvalin && window.korvalin.korvalinFrames > 0,
+                               { timeout: 30000 });
+    await page.keyboard.press('8');
+    await page.waitForFunction(() => window.korvalin.korvalinReplayResult, { timeout: 90000 });
+    const end = await page.evaluate(() => window.korvalin.korvalinReplayResult);
+    check(end.how === 0 && end.score === game.score && end.passes === game.passes,
+          `the replay is watched to its end: ${JSON.stringify(end)}`);
+    await page.screenshot({ path: path.join(shots, 'server-replay.png') });
+  }
+
+  const published = await fetch(base + '/api/sets?name=Essai%20Chromium', {
+    method: 'POST', headers: { Authorization: key }, body: fs.readFileSync(setArchive) });
+  const set = await published.json();
+  check(published.status === 201, `a set is published (${published.status}, ${JSON.stringify(set)})`);
+  if (published.status === 201) {
+    await page.goto(`${base}/sets/${set.id}`, { waitUntil: 'networkidle0' });
+    const pictures = await page.evaluate(() => [...document.images].map(
+      (i) => ({ src: i.src, w: i.naturalWidth })));
+    check(pictures.length >= set.levels && pictures.every((p) => p.w > 0),
+          `the set's page draws its ${set.levels} levels: ${JSON.stringify(pictures)}`);
+    await page.screenshot({ path: path.join(shots, 'server-set.png'), fullPage: true });
+  }
+  check(errors.length === 0, 'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
+} catch (e) {
+  check(false, String(e.stack || e));
+} finally {
+  if (browser) await browser.close();
+  server.kill('SIGTERM');
+  await new Promise((r) => { server.on('exit', r); setTimeout(r, 5000); });
+  fs.rmSync(state, { recursive: true, force: true });
+}
+process.exit(failures === 0 ? 0 : 1);
