@@ -1,5 +1,6 @@
 # `cmake --build --preset release --target package`: korvalin_<version>_<arch>.deb, installed
 # under /usr (the programs in /usr/games), its library dependencies computed by dpkg-shlibdeps (dpkg-dev).
+# Where the server is built, korvalin-server_<version>_<arch>.deb beside it.
 set(KORVALIN_MAINTAINER "Korvalin developers <korvalin@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 
@@ -9,7 +10,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Korvalin developers")
 set(CPACK_PACKAGE_CONTACT ${KORVALIN_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "brick-breaking arcade game with freely placed bricks")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+set(KORVALIN_GAME_DESCRIPTION
     "Steer the paddle with the mouse, the keyboard or a game controller, serve
 the ball and clear level after level of bricks placed freely on the screen:
 bricks that take two or three strikes, turning gear bricks that never break,
@@ -21,6 +22,7 @@ Levels are plain text files, grouped in level sets of your own:
 korvalin-editor makes them with the mouse and plays them at once, and
 korvalin-levels checks them and draws them.
 All texts of the game are in French.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION ${KORVALIN_GAME_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KORVALIN_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -28,6 +30,30 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Fonts are looked up by name at run time: no library says which package holds them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
+# One package for each part: the game (with its content) and, where it is built, the server.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL game)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME korvalin)
+set(CPACK_DEBIAN_GAME_DESCRIPTION ${KORVALIN_GAME_DESCRIPTION})
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS ${CPACK_DEBIAN_PACKAGE_DEPENDS})
+if(TARGET korvalin-server)
+  list(APPEND CPACK_COMPONENTS_ALL server)
+  set(CPACK_DEBIAN_SERVER_PACKAGE_NAME korvalin-server)
+  set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_SERVER_DESCRIPTION
+      "Korvalin en ligne: world table of replayed games and level sets
+A server for the Korvalin brick-breaking game. Players send the replays of
+their games; the server plays each one again with the game's own rules and
+only then enters it in the world table, with its own score. Players may also
+publish level sets, which are checked like the game's own levels and get a
+table of their own.
+.
+It answers HTTP with pages in French, a JSON API for clients, and the
+browser version of the game. Games and sets are kept in SQLite, or in
+PostgreSQL shared by several machines. A systemd service is included.")
+  # The game's content: the levels the games are played on, the pictures the pages show.
+  set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "korvalin (= ${PROJECT_VERSION})")
+endif()
 set(CPACK_STRIP_FILES ON)
 # Installed with DESTDIR under the final prefix, so the menu entry names /usr/bin/korvalin.
 set(CPACK_SET_DESTDIR ON)

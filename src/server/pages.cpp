@@ -15,7 +15,7 @@ const char* const kStyle =
     "nav a{margin-right:1.5em}"
     "table{border-collapse:collapse;margin:.5em 0 1.5em}"
     "th,td{padding:.25em .8em;border-bottom:1px solid #234;text-align:left}"
-    "td.n{text-align:right;font-variant-numeric:tabular-nums}"
+    "th.n,td.n{text-align:right;font-variant-numeric:tabular-nums}"
     ".actions a{display:inline-block;margin:.3em 1em .8em 0;padding:.4em .9em;"
     "border:1px solid #8cf;border-radius:4px;text-decoration:none}"
     ".levels{display:flex;flex-wrap:wrap;gap:1em}"
@@ -63,7 +63,8 @@ std::string SetLabel(const std::string& set) {
 std::string BoardTable(const std::vector<BoardLine>& board) {
   if (board.empty()) return "<p>Aucune partie vérifiée pour l'instant.</p>\n";
   std::string out =
-      "<table><tr><th>Rang</th><th>Nom</th><th>Score</th><th>Niveau</th><th>Date</th>"
+      "<table><tr><th class=\"n\">Rang</th><th>Nom</th><th class=\"n\">Score</th>"
+      "<th class=\"n\">Niveau</th><th>Date</th>"
       "<th></th></tr>\n";
   for (const BoardLine& l : board) {
     out += "<tr><td class=\"n\">" + Number(l.rank) + "</td><td>" + EscapeHtml(l.name) +
@@ -77,8 +78,8 @@ std::string BoardTable(const std::vector<BoardLine>& board) {
 std::string SetsTable(const std::vector<SetRow>& sets) {
   if (sets.empty()) return "<p>Aucun niveau publié pour l'instant.</p>\n";
   std::string out =
-      "<table><tr><th>Nom</th><th>Auteur</th><th>Niveaux</th><th>Parties</th>"
-      "<th>Meilleur score</th></tr>\n";
+      "<table><tr><th>Nom</th><th>Auteur</th><th class=\"n\">Niveaux</th>"
+      "<th class=\"n\">Parties</th><th class=\"n\">Meilleur score</th></tr>\n";
   for (const SetRow& s : sets) {
     out += "<tr><td><a href=\"/sets/" + EscapeHtml(s.id) + "\">" + EscapeHtml(s.name) +
            "</a></td><td>" + EscapeHtml(s.author) + "</td><td class=\"n\">" + Number(s.levels) +
@@ -96,8 +97,7 @@ std::string StatusCell(const GameRow& g) {
     case GameStatus::Rejected:
       return "<span class=\"refused\">refusée</span>" +
              (g.reason.empty() ? "" : " : " + EscapeHtml(g.reason));
-    case GameStatus::Review:
-      return "<span class=\"pending\">en attente d'examen</span>";
+    case GameStatus::Review:  // held for a person: still waiting, as far as anyone can tell
     case GameStatus::Pending:
       break;
   }
@@ -119,9 +119,10 @@ std::string HomePage(const std::vector<BoardLine>& board, const std::vector<SetR
 
 std::string SetPage(const SetRow& set, const std::vector<BoardLine>& board) {
   const std::string id = EscapeHtml(set.id);
-  std::string body = "<h1>Niveaux : " + EscapeHtml(set.name) + "</h1>\n<p>par " +
-                     EscapeHtml(set.author) + " – " + Number(set.levels) +
-                     (set.levels > 1 ? " niveaux" : " niveau") + ", publiés le " +
+  std::string body = "<h1>Niveaux : " + EscapeHtml(set.name) + "</h1>\n<p>" +
+                     (set.author.empty() ? "" : "par " + EscapeHtml(set.author) + " – ") +
+                     Number(set.levels) +
+                     (set.levels > 1 ? " niveaux, publiés le " : " niveau, publié le ") +
                      Date(set.created) + "</p>\n<p class=\"actions\"><a href=\"/play/?set=" + id +
                      "\">Jouer dans le navigateur</a><a href=\"/api/sets/" + id +
                      "/archive\">Télécharger</a></p>\n<h2>Meilleurs scores</h2>\n";
@@ -145,16 +146,16 @@ std::string GamePage(const GameRow& game) {
   std::string body = "<h1>Partie n° " + id + "</h1>\n<table>\n";
   body += "<tr><th>Statut</th><td>" + StatusCell(game) + "</td></tr>\n";
   body += "<tr><th>Nom</th><td>" + EscapeHtml(game.name) + "</td></tr>\n";
-  body += "<tr><th>Score</th><td class=\"n\">" + figure(game.score) + "</td></tr>\n";
-  body += "<tr><th>Niveau</th><td class=\"n\">" + figure(game.level) + "</td></tr>\n";
-  body += "<tr><th>Passes</th><td class=\"n\">" + figure(game.passes) + "</td></tr>\n";
+  body += "<tr><th>Score</th><td>" + figure(game.score) + "</td></tr>\n";
+  body += "<tr><th>Niveau</th><td>" + figure(game.level) + "</td></tr>\n";
+  body += "<tr><th>Passes</th><td>" + figure(game.passes) + "</td></tr>\n";
   body += "<tr><th>Niveaux</th><td>" + SetLabel(game.set) + "</td></tr>\n";
   body += "<tr><th>Reçue le</th><td>" + Date(game.received) + "</td></tr>\n</table>\n";
   const std::string replay = "/api/games/" + id + "/replay";
   const std::string watch = "/play/?replay=" + replay;
   body += "<p class=\"actions\"><a href=\"" + watch +
-          "\">Regarder dans le navigateur</a><a href=\"" + replay + "\" download=\"partie-" + id +
-          ".kvr\">Télécharger la partie</a></p>\n";
+          "\">Regarder dans le navigateur</a><a href=\"" + replay +
+          "\" download>Télécharger la partie</a></p>\n";
   body += "<iframe src=\"" + watch +
           "\" width=\"800\" height=\"600\" loading=\"lazy\" title=\"La partie rejouée\">"
           "</iframe>\n";

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package, made from the build this test runs in: its contents, lintian without
-# errors, installed with apt, the installed programs run, removed again without a trace.
+# errors, installed with apt, the installed programs run, removed again without a trace. Where
+# the server is built, its own package korvalin-server the same way.
 # Installing needs root; elsewhere (and in the sanitizer build) the test is skipped.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.bash"
@@ -20,16 +21,18 @@ build=${KORVALIN_BUILD_DIR:?}
 work=$(mktemp -d)
 installed=""
 cleanup() {
-  if [ -n "$installed" ]; then dpkg --purge korvalin >/dev/null 2>&1 || true; fi
+  if [ -n "$installed" ]; then dpkg --purge korvalin-server korvalin >/dev/null 2>&1 || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 # One package test at a time on a machine: the package system is the machine's.
 exec 9>/tmp/korvalin-package-test.lock
 flock -w 600 9 || fail "another package test holds the lock"
-if dpkg-query -W -f='${Status}' korvalin 2>/dev/null | grep -q "ok installed"; then
-  skip "a korvalin package is already installed here; this test does not touch it"
-fi
+for name in korvalin korvalin-server; do
+  if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "ok installed"; then
+    skip "a $name package is already installed here; this test does not touch it"
+  fi
+done
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   fail "cpack: $(tail -n5 "$work/cpack.log")"
@@ -72,17 +75,60 @@ has /usr/share/doc/korvalin/changelog.gz
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/io.github.korvalin.Korvalin.desktop |
   grep -qx "Exec=/usr/games/korvalin" || fail "the menu entry does not run /usr/games/korvalin"
 
+! grep -q 'korvalin-server' "$work/contents" || fail "the server's files are in the game's package"
+
+# The server's package, where the server is built: its program, service, manual and API, and
+# nothing of the game's, whose package it depends on for the content.
+server_deb=""
+for f in "$work"/korvalin-server_*_*.deb; do [ -f "$f" ] && server_deb=$f; done
+if [ -n "$server_deb" ]; then
+  echo "package: $(basename "$server_deb"), $(du -k "$server_deb" | cut -f1) KB"
+  sfield() { dpkg-deb -f "$server_deb" "$1"; }
+  [ "$(sfield Package)" = korvalin-server ] || fail "Package: $(sfield Package)"
+  [ "$(sfield Version)" = "$(field Version)" ] || fail "server Version: $(sfield Version)"
+  [[ "$(sfield Depends)" == *"korvalin (= $(field Version))"* ]] ||
+    fail "the server does not depend on the game's content: $(sfield Depends)"
+  [[ "$(sfield Depends)" == *libmicrohttpd* ]] ||
+    fail "the server's library dependencies are missing: $(sfield Depends)"
+  ! [[ "$(sfield Depends)" == *libsdl2* ]] || fail "the server depends on SDL: $(sfield Depends)"
+  dpkg-deb -c "$server_deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/server-contents"
+  shas() { grep -qx -- "$1" "$work/server-contents" || fail "not in the server's package: $1"; }
+  shas /usr/sbin/korvalin-server
+  shas /usr/share/man/man8/korvalin-server.8.gz
+  shas /lib/systemd/system/korvalin-server.service
+  shas /usr/share/doc/korvalin-server/copyright
+  shas /usr/share/doc/korvalin-server/changelog.gz
+  shas /usr/share/doc/korvalin-server/api.md
+  ! grep -qE '^/usr/(games|share/korvalin)/.' "$work/server-contents" ||
+    fail "the game's files are in the server's package"
+fi
+
 # lintian: no errors; warnings are shown.
-lintian --tag-display-limit 0 -I "$deb" >"$work/lintian.log" 2>&1 || true
-echo "lintian: $(grep -c '^E:' "$work/lintian.log") errors, $(grep -c '^W:' "$work/lintian.log") warnings"
-sed 's/^/  /' "$work/lintian.log"
-! grep -q '^E:' "$work/lintian.log" || fail "lintian reports errors"
+for package in "$deb" $server_deb; do
+  lintian --tag-display-limit 0 -I "$package" >"$work/lintian.log" 2>&1 || true
+  echo "lintian $(basename "$package"): $(grep -c '^E:' "$work/lintian.log") errors, $(grep -c '^W:' "$work/lintian.log") warnings"
+  sed 's/^/  /' "$work/lintian.log"
+  ! grep -q '^E:' "$work/lintian.log" || fail "lintian reports errors on $(basename "$package")"
+done
 
 # Installed with apt as a player would, then used.
+to_install=("./$(basename "$deb")")
+[ -z "$server_deb" ] || to_install+=("./$(basename "$server_deb")")
 (cd "$work" && DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=300 \
-  "./$(basename "$deb")" >"$work/apt.log" 2>&1) || fail "apt-get install: $(tail -n5 "$work/apt.log")"
+  "${to_install[@]}" >"$work/apt.log" 2>&1) || fail "apt-get install: $(tail -n5 "$work/apt.log")"
 installed=yes
 dpkg -L korvalin >"$work/files"
+if [ -n "$server_deb" ]; then
+  dpkg -L korvalin-server >>"$work/files"
+  /usr/sbin/korvalin-server --help >"$work/server-help.log" 2>&1 ||
+    fail "the installed korvalin-server --help: $(cat "$work/server-help.log")"
+  if command -v systemd-analyze >/dev/null; then
+    # The unit as systemd reads it; the manual page it points at may be missing without man-db.
+    systemd-analyze verify /lib/systemd/system/korvalin-server.service 2>&1 |
+      grep -v "Command 'man " >"$work/unit.log" || true
+    [ ! -s "$work/unit.log" ] || fail "systemd-analyze verify: $(cat "$work/unit.log")"
+  fi
+fi
 [ "$(/usr/games/korvalin --version)" = "korvalin $(field Version)" ] ||
   fail "the installed korvalin --version says $(/usr/games/korvalin --version)"
 /usr/games/korvalin-levels check /usr/share/korvalin/niveaux/niv00001.bri >"$work/check.log" 2>&1 ||
@@ -90,14 +136,19 @@ dpkg -L korvalin >"$work/files"
 man -w korvalin >/dev/null 2>&1 || ! command -v man >/dev/null || fail "man korvalin finds no page"
 
 # Removed: nothing of it is left.
-DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=300 korvalin \
+to_remove=(korvalin)
+[ -z "$server_deb" ] || to_remove+=(korvalin-server)
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=300 "${to_remove[@]}" \
   >"$work/remove.log" 2>&1 || fail "apt-get remove: $(tail -n5 "$work/remove.log")"
 installed=""
-! dpkg-query -W -f='${Status}' korvalin 2>/dev/null | grep -q "ok installed" ||
-  fail "still installed after removal"
+for name in korvalin korvalin-server; do
+  ! dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "ok installed" ||
+    fail "$name still installed after removal"
+done
 left=""
 while read -r path; do
-  [ -f "$path" ] || [ -L "$path" ] && left+="$path "
+  # A folder may be a link on this system (/lib to usr/lib): it is not the package's to remove.
+  { [ -f "$path" ] || [ -L "$path" ]; } && [ ! -d "$path" ] && left+="$path "
 done <"$work/files"
 [ -d /usr/share/korvalin ] && left+="/usr/share/korvalin "
 [ -z "$left" ] || fail "left after removal: $left"
