@@ -28,7 +28,9 @@ std::string Page(const std::string& title, const std::string& body) {
   out.reserve(body.size() + 1600);
   out +=
       "<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
-      "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\"><title>";
+      "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"
+      // The game's own icon, so that browsers do not ask for a /favicon.ico.
+      "<link rel=\"icon\" href=\"/content/menu/icone.bmp\"><title>";
   out += EscapeHtml(title);
   out += " – Korvalin en ligne</title><style>";
   out += kStyle;

@@ -1,6 +1,6 @@
 // Korvalin en ligne in Debian's headless Chromium: a game sent to a real korvalin-server is
 // verified, shows on the home page's table and on its own page, and is watched to its end in the
-// browser version the server serves; a published set's page shows its levels' pictures.
+// browser version the server serves; a published set's page draws its levels.
 //
 //   node server_test.mjs SERVER_BINARY CONTENT_FOLDER SITE_FOLDER REPLAY SET_ARCHIVE SHOTS_FOLDER
 import { spawn } from 'node:child_process';
@@ -59,6 +59,7 @@ try {
   await page.setViewport({ width: 1024, height: 768 });
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`); });
 
   // Without JavaScript the pages read all the same.
   await page.setJavaScriptEnabled(false);
@@ -98,10 +99,17 @@ try {
   check(published.status === 201, `a set is published (${published.status}, ${JSON.stringify(set)})`);
   if (published.status === 201) {
     await page.goto(`${base}/sets/${set.id}`, { waitUntil: 'networkidle0' });
-    const pictures = await page.evaluate(() => [...document.images].map(
-      (i) => ({ src: i.src, w: i.naturalWidth })));
-    check(pictures.length >= set.levels && pictures.every((p) => p.w > 0),
-          `the set's page draws its ${set.levels} levels: ${JSON.stringify(pictures)}`);
+    // Each level is an SVG of the game's pictures, in a frame of its own.
+    const levels = [];
+    for (const frame of page.frames().filter((f) => f !== page.mainFrame())) {
+      const hrefs = await frame.evaluate(() => [...document.querySelectorAll('image')].map(
+        (i) => new URL(i.getAttribute('href') || i.getAttribute('xlink:href'), location.href).href));
+      let ok = true;
+      for (const h of new Set(hrefs)) ok = ok && (await fetch(h)).status === 200;
+      levels.push({ url: frame.url(), pictures: hrefs.length, ok });
+    }
+    check(levels.length === set.levels && levels.every((l) => l.pictures > 1 && l.ok),
+          `the set's page draws its ${set.levels} levels: ${JSON.stringify(levels)}`);
     await page.screenshot({ path: path.join(shots, 'server-set.png'), fullPage: true });
   }
   check(errors.length === 0, 'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
