@@ -22,6 +22,7 @@ struct SnapGrid {
   bool on = true;
   int pitchX = kBrickWidth, pitchY = kBrickHeight;
   int originX = kWallLeft, originY = kWallTop;  // a grid line runs along each wall
+  bool operator==(const SnapGrid&) const = default;
 };
 
 class LevelEditor {

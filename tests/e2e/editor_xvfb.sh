@@ -30,7 +30,7 @@ shot() {
 
 start_x 1280x800x24
 trap cleanup EXIT
-export XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy
 set_dir="$XDG_DATA_HOME/korvalin/sets/Essai"
 
 "$editor" --new-set Essai --print-layout >"$work/out" 2>"$work/err" &

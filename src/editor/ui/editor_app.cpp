@@ -35,6 +35,8 @@ EditorApp::EditorApp(UiWindow& window, EditorStart start)
     : window_(window), start_(std::move(start)) {
   if (gChildEnded == 0) gChildEnded = SDL_RegisterEvents(1);
   commands_ = BuildCommands();
+  gridPref_ = prefs_.Grid();
+  zoom_ = zoomKept_ = prefs_.Zoom();
   picture_ = std::make_unique<PlayfieldPicture>(window_.Renderer(), start_.gameFolder);
   const std::string why = OpenSet(start_);
   if (!why.empty()) throw GameError(why);
@@ -52,6 +54,7 @@ std::string EditorApp::OpenSet(const EditorStart& where) {
   verdictResult_.reset();
   set_ = std::move(opened);
   docs_.clear();
+  prefs_.Opened({where.setName, where.setFolder, where.readOnly});
   for (auto& [id, t] : levelThumbs_)
     if (t != nullptr) SDL_DestroyTexture(t);
   levelThumbs_.clear();
@@ -128,6 +131,16 @@ void EditorApp::DeleteCurrentLevel() {
   askClose_ = true;
 }
 
+void EditorApp::KeepPrefs() {
+  // The grid is the author's, not a level's: every open level follows the one changed.
+  if (Ed().grid == gridPref_ && zoom_ == zoomKept_) return;
+  gridPref_ = Ed().grid;
+  zoomKept_ = zoom_;
+  for (auto& [id, level] : docs_) level->ed.grid = gridPref_;
+  const std::string error = prefs_.Keep(gridPref_, zoom_);
+  if (!error.empty()) SetMessage("Réglages non gardés : " + error, true);
+}
+
 void EditorApp::Tell() {
   std::string said = Ed().TakeNotice();
   if (said.empty()) return;
@@ -178,6 +191,7 @@ EditorApp::Level& EditorApp::Doc(std::uint64_t id) {
     level->ed = LevelEditor(std::move(read.doc));
     level->readFaults = std::move(read.faults);
   }
+  level->ed.grid = gridPref_;
   return *(docs_[id] = std::move(level));
 }
 
@@ -343,6 +357,7 @@ bool EditorApp::SaveIntoCopy(const std::string& name) {
   start_.setFolder = to;
   start_.setName = name;
   start_.readOnly = false;
+  prefs_.Opened({name, to, false});
   checkValid_ = false;
   currentId_ = 0;
   OpenLevel(index);
@@ -499,6 +514,7 @@ bool EditorApp::Frame() {
   NoticeWindow();
   window_.EndFrame();
   UpdateTitle();
+  KeepPrefs();
   return !closing_;
 }
 

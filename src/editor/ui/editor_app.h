@@ -19,6 +19,7 @@
 #include "editor/level_set.h"
 #include "editor/verdict.h"
 #include "editor_commands.h"
+#include "editor_prefs.h"
 #include "playfield_picture.h"
 #include "ui_window.h"
 
@@ -183,6 +184,12 @@ class EditorApp {
   std::filesystem::path testFolder_;
 
   std::vector<EditorCommand> commands_;
+
+  // Kept between sessions: the grid every level shows, the zoom, the sets opened last.
+  EditorPrefs prefs_{EditorPrefs::DefaultFile()};
+  SnapGrid gridPref_;
+  int zoomKept_ = 1;
+  void KeepPrefs();
 
   std::map<int, SDL_Texture*> kindPictures_;
   std::map<std::string, SDL_Texture*> backgroundThumbs_;

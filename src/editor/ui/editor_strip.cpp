@@ -171,6 +171,24 @@ void EditorApp::SetDialogs() {
   if (ImGui::BeginPopupModal("Ouvrir un ensemble", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
     EditorStart where;
     bool chosen = false;
+    const std::vector<RecentSet> recent = prefs_.Recent();
+    if (!recent.empty()) {
+      ImGui::TextDisabled("RÉCENTS");
+      for (const RecentSet& r : recent) {
+        ImGui::PushID(r.folder.c_str());
+        const std::string label = r.name + (r.readOnly ? " (lecture seule)" : "");
+        if (ImGui::Selectable(label.c_str())) {
+          where.setFolder = r.folder;
+          where.setName = r.name;
+          where.readOnly = r.readOnly;
+          chosen = true;
+        }
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", r.folder.c_str());
+        ImGui::PopID();
+      }
+      ImGui::Separator();
+      ImGui::TextDisabled("TOUS");
+    }
     if (ImGui::Selectable("Niveaux du jeu (lecture seule)")) {
       where.setFolder = start_.gameFolder;
       where.setName = "Niveaux du jeu";
