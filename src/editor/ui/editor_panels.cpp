@@ -149,8 +149,8 @@ void EditorApp::PropertiesPanel() {
   ImGui::Spacing();
   ImGui::TextDisabled("SÉLECTION");
   // A band of its own height, so the panels below stay put whatever is selected.
-  ImGui::BeginChild("selection", ImVec2(0, 7 * ImGui::GetFrameHeightWithSpacing()), false,
-                    ImGuiWindowFlags_NoScrollbar);
+  // A letter's rows scroll within it rather than push the panels down.
+  ImGui::BeginChild("selection", ImVec2(0, 5 * ImGui::GetFrameHeightWithSpacing()));
   if (sel.empty()) {
     ImGui::TextWrapped(
         "Aucune brique. Clic : poser, glisser : déplacer ou encadrer, Maj+clic : "
@@ -196,7 +196,7 @@ void EditorApp::PropertiesPanel() {
   ImGui::TextDisabled("FOND");
   const auto colour = BackgroundColour(doc.background);
   ImGui::SetNextItemWidth(-1);
-  const std::string shown = colour ? "Couleur unie (" + doc.background + ")" : doc.background;
+  const std::string shown = colour ? "Couleur " + doc.background : doc.background;
   if (ImGui::BeginCombo("##fond", shown.c_str(), ImGuiComboFlags_HeightLarge)) {
     for (const fs::path& base : {start_.setFolder, start_.gameFolder}) {
       for (const std::string& name : FilesIn(base, "\\fonds", {".bmp"})) {

@@ -154,9 +154,9 @@ void EditorApp::StatusLine() {
     ImGui::SameLine(110);
   }
   if (message_.empty()) {
+    // Short enough for the narrowest window; F1 tells the rest.
     ImGui::TextDisabled(
-        "Clic : poser · Glisser : déplacer · Maj : ajouter à la sélection · "
-        "Alt : sans grille · Flèches : 1 px (Maj : 10) · F9 : tester");
+        "Clic : poser · Glisser : déplacer · Maj : sélection · Alt : sans grille · F1 : aide");
   } else {
     ImGui::TextColored(messageIsError_ ? ImVec4(1, 0.45f, 0.4f, 1) : ImVec4(0.6f, 0.9f, 0.6f, 1),
                        "%s", message_.c_str());
