@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -65,13 +66,19 @@ class Checker {
 
   void Fault(const fs::path& file, std::size_t line, Said text,
              std::vector<std::size_t> bricks = {}) {
-    r_.findings.push_back(
-        {file.string(), line, std::move(text.en), std::move(text.fr), false, std::move(bricks)});
+    r_.findings.push_back({file.string(), line, std::move(text.en), std::move(text.fr), false,
+                           false, std::move(bricks)});
+  }
+  // A fault the game would stop on.
+  void Stop(const fs::path& file, std::size_t line, Said text,
+            std::vector<std::size_t> bricks = {}) {
+    Fault(file, line, std::move(text), std::move(bricks));
+    r_.findings.back().stopsGame = true;
   }
   void Warn(const fs::path& file, std::size_t line, Said text,
             std::vector<std::size_t> bricks = {}) {
-    r_.findings.push_back(
-        {file.string(), line, std::move(text.en), std::move(text.fr), true, std::move(bricks)});
+    r_.findings.push_back({file.string(), line, std::move(text.en), std::move(text.fr), true, false,
+                           std::move(bricks)});
   }
   // A loader failure, "<file>:<line>: <reason>", split back into its parts.
   void LoaderFault(const std::string& what, const fs::path& level, const fs::path& message) {
@@ -87,10 +94,16 @@ class Checker {
       std::vector<std::size_t> bricks;
       if (line >= first) bricks.push_back((line - first) / 3);
       const std::string reason = rest.substr(colon + 2);
-      return Fault(f, line, {reason + kStops, FrenchLoaderReason(reason) + kStopsFr},
-                   std::move(bricks));
+      // A file of its two header lines alone: the game wants one brick at least.
+      if (f == level && line == 3 && reason == "missing x line of brick 1")
+        return Stop(
+            f, line,
+            {std::string("the level has no brick: the game needs one at least") + kStops,
+             std::string("le niveau n'a aucune brique : le jeu en veut au moins une") + kStopsFr});
+      return Stop(f, line, {reason + kStops, FrenchLoaderReason(reason) + kStopsFr},
+                  std::move(bricks));
     }
-    Fault(level, 0, {what, what});
+    Stop(level, 0, {what, what});
   }
 
   void Run(const fs::path& level);
@@ -119,6 +132,8 @@ class Checker {
   void CheckMusic(const fs::path& level, const std::string& line);
   void CheckBricks(const fs::path& level, const fs::path& message, const ParsedLevel& parsed,
                    bool hasMessage);
+  void CheckNumbers(const fs::path& level, const std::vector<std::string>& lines,
+                    const fs::path& messagePath, const std::vector<std::string>* message);
 
   LevelReport& r_;
   const CheckOptions& options_;
@@ -138,7 +153,9 @@ void Checker::CheckName(const fs::path& level, std::string& digits) {
           "(niv00001.bri)",
           "le jeu ne charge que les niveaux nommés niv + le numéro du niveau sur cinq chiffres "
           "+ .bri (niv00001.bri)"});
-  if (!SameIgnoringCase(level.parent_path().filename().string(), "niveaux"))
+  // A name given from inside the niveaux folder ("niv00001.bri", "./niv00001.bri") is in it.
+  const fs::path folder = fs::absolute(level).lexically_normal().parent_path();
+  if (!SameIgnoringCase(folder.filename().string(), "niveaux"))
     Warn(level, 0,
          {"not in a niveaux folder: the game looks for its levels there",
           "hors d'un dossier niveaux : c'est là que le jeu cherche ses niveaux"});
@@ -150,16 +167,16 @@ void Checker::CheckBackground(const fs::path& level, const std::string& line) {
     std::optional<fs::path> found;
     if (IsSafeGameName(line)) found = Find(name);
     if (!found)
-      return Fault(level, 1,
-                   {"background picture fonds/" + line + " not found in " + Where() + kStops,
-                    "image de fond fonds/" + line + " introuvable dans " + WhereFr() + kStopsFr});
+      return Stop(level, 1,
+                  {"background picture fonds/" + line + " not found in " + Where() + kStops,
+                   "image de fond fonds/" + line + " introuvable dans " + WhereFr() + kStopsFr});
     const PictureInfo picture = options_.probe ? options_.probe(*found) : ProbeBmpHeader(*found);
     if (!picture.error.empty())
-      return Fault(level, 1,
-                   {"background picture " + found->string() + " cannot be loaded (" +
-                        picture.error + ")" + kStops,
-                    "l'image de fond " + found->string() + " ne peut pas être chargée (" +
-                        FrenchPictureError(picture.error) + ")" + kStopsFr});
+      return Stop(level, 1,
+                  {"background picture " + found->string() + " cannot be loaded (" + picture.error +
+                       ")" + kStops,
+                   "l'image de fond " + found->string() + " ne peut pas être chargée (" +
+                       FrenchPictureError(picture.error) + ")" + kStopsFr});
     const std::string size = std::to_string(picture.w) + " × " + std::to_string(picture.h);
     if (picture.w > 800 || picture.h > 600)
       Warn(level, 1,
@@ -170,9 +187,9 @@ void Checker::CheckBackground(const fs::path& level, const std::string& line) {
     return;
   }
   if (!ColourOf(line))
-    return Fault(level, 1,
-                 {std::string("colour number too large for 32 bits") + kStops,
-                  std::string("numéro de couleur trop grand pour 32 bits") + kStopsFr});
+    return Stop(level, 1,
+                {std::string("colour number too large for 32 bits") + kStops,
+                 std::string("numéro de couleur trop grand pour 32 bits") + kStopsFr});
   // A colour is a number; letters here are most likely a picture name the game cannot see.
   const bool numeric = std::all_of(line.begin(), line.end(), [](char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) || std::strchr(" \t+-.&HhOoDd", c);
@@ -237,10 +254,10 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
     try {
       earned = EarnedOverLife(b.code);
     } catch (const std::exception&) {
-      Fault(level, codeLine,
-            {"code " + Number(b.code) + " is too large: its strike would stop the game",
-             "code " + Number(b.code) + " trop grand : frapper la brique arrêterait le jeu"},
-            {k - 1});
+      Stop(level, codeLine,
+           {"code " + Number(b.code) + " is too large: its strike would stop the game",
+            "code " + Number(b.code) + " trop grand : frapper la brique arrêterait le jeu"},
+           {k - 1});
       overflow = true;
       continue;
     }
@@ -277,6 +294,16 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
                    "effacé";
       }
       Fault(level, xLine, text, {k - 1});
+    } else if (box.y + kBrickH > kPaddleTop) {
+      const std::string at = "(" + std::to_string(box.x) + ", " + std::to_string(box.y) + ")";
+      Warn(level, xLine,
+           {"brick " + std::to_string(k) + " at " + at +
+                " is where the paddle runs (y from 566): the ball gets there only as it is "
+                "lost, so the level may never be cleared",
+            "la brique " + std::to_string(k) + " en " + at +
+                " est là où court la raquette (y à partir de 566) : la balle n'y arrive qu'en "
+                "se perdant, le niveau risque de ne jamais être effacé"},
+           {k - 1});
     }
     for (std::size_t j = 1; j < k; ++j) {
       const Box& o = boxes[j - 1];
@@ -319,10 +346,10 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
   }
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
   if (!overflow && (most > kMax || least < -kMax - 1))
-    Fault(level, 0,
-          {"the bricks' points can pass the score's limit of 2147483647: the game would stop",
-           "les points des briques peuvent dépasser la limite du score, 2147483647 : le jeu "
-           "s'arrêterait"});
+    Stop(level, 0,
+         {"the bricks' points can pass the score's limit of 2147483647: the game would stop",
+          "les points des briques peuvent dépasser la limite du score, 2147483647 : le jeu "
+          "s'arrêterait"});
   if (scoring && r_.total == 0)
     Warn(level, 0,
          {"the level's total is 0: it is cleared as soon as it starts",
@@ -339,7 +366,8 @@ void Checker::Run(const fs::path& level) {
   fs::path messagePath;
   std::optional<std::vector<std::string>> message;
   if (!digits.empty()) {
-    if (auto found = ResolveGamePath(level.parent_path(), "mes" + digits + ".niv")) {
+    const fs::path folder = level.has_parent_path() ? level.parent_path() : fs::path(".");
+    if (auto found = ResolveGamePath(folder, "mes" + digits + ".niv")) {
       messagePath = *found;
       message = ReadTextLines(*found);
       if (!message) return Fault(messagePath, 0, unreadable);
@@ -364,7 +392,37 @@ void Checker::RunLines(const fs::path& level, const std::vector<std::string>& li
   } catch (const std::exception& e) {
     return LoaderFault(e.what(), level, messagePath);
   }
+  r_.bricks = parsed.bricks.size();
+  CheckNumbers(level, lines, messagePath, message);
   CheckBricks(level, messagePath, parsed, message != nullptr);
+}
+
+void Checker::CheckNumbers(const fs::path& level, const std::vector<std::string>& lines,
+                           const fs::path& messagePath, const std::vector<std::string>* message) {
+  static const char* const kWhat[] = {"x", "y", "code"};
+  static const char* const kWhatFr[] = {"le x", "le y", "le code"};
+  auto check = [&](const fs::path& file, const std::vector<std::string>& in, std::size_t index,
+                   std::size_t brick, const std::string& what, const std::string& whatFr) {
+    const std::string& line = in[index];
+    if (IsWholeNumber(line)) return;
+    const std::string read = Number(LeadingNumber(line));
+    std::string shown = line.size() > 40 ? line.substr(0, 40) + "…" : line;
+    Warn(file, index + 1,
+         {"brick " + std::to_string(brick + 1) + ": the " + what + " \"" + shown +
+              "\" is not a number: the game reads it as " + read,
+          "brique " + std::to_string(brick + 1) + " : " + whatFr + " « " + shown +
+              " » n'est pas un nombre : le jeu le lit comme " + read},
+         {brick});
+  };
+  for (std::size_t k = 0; k < r_.bricks; ++k)
+    for (std::size_t f = 0; f < 3; ++f) check(level, lines, 2 + 3 * k + f, k, kWhat[f], kWhatFr[f]);
+  // An empty letter group is a brick without a letter; a letter's place must be a number.
+  if (message)
+    for (std::size_t k = 0; k < r_.bricks; ++k) {
+      if (LetterTextOf((*message)[3 * k + 2]).empty()) continue;
+      check(messagePath, *message, 3 * k, k, "letter's x", "le x de la lettre");
+      check(messagePath, *message, 3 * k + 1, k, "letter's y", "le y de la lettre");
+    }
 }
 
 }  // namespace
@@ -498,7 +556,68 @@ std::string FormatFinding(const Finding& f) {
   if (f.line > 0) out += ":" + std::to_string(f.line);
   out += ": ";
   if (f.warning) out += "warning: ";
-  return out + f.text;
+  return PrintableText(out + f.text);
+}
+
+std::string PrintableText(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  auto escape = [&](unsigned byte) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02X", byte);
+    out += buf;
+  };
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x20 || c == 0x7F) {
+      escape(c);
+    } else if (c == 0xC2 && i + 1 < utf8.size() &&
+               static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+      escape(static_cast<unsigned char>(utf8[++i]));  // U+0080..U+009F, the C1 controls
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool IsWholeNumber(const std::string& line) {
+  std::string s;
+  for (char c : line)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') s += c;
+  auto digitsFrom = [&](std::size_t i, int base) {
+    std::size_t n = 0;
+    for (; i + n < s.size(); ++n) {
+      const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i + n])));
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+      if (d >= base) break;
+    }
+    return n;
+  };
+  if (s.size() >= 2 && s[0] == '&') {
+    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(s[1])));
+    const int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
+    return base != 0 && s.size() > 2 && digitsFrom(2, base) == s.size() - 2;
+  }
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t digits = digitsFrom(i, 10);
+  i += digits;
+  if (i < s.size() && s[i] == '.') {
+    const std::size_t fraction = digitsFrom(i + 1, 10);
+    i += 1 + fraction;
+    digits += fraction;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && s[i] != '\0' && std::strchr("EeDd", s[i]) != nullptr) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    const std::size_t exponent = digitsFrom(j, 10);
+    if (exponent == 0) return false;
+    i = j + exponent;
+  }
+  return i == s.size();
 }
 
 }  // namespace korvalin

@@ -18,6 +18,7 @@ struct Finding {
   std::string text;                 // as `korvalin-levels check` writes it
   std::string textFr;               // the same in the game's French, as the editor shows it
   bool warning = false;             // worth a look, but the level plays as its author may mean it
+  bool stopsGame = false;           // the game would refuse the level, or stop while playing it
   std::vector<std::size_t> bricks;  // the bricks concerned, 0-based in file order
 };
 
@@ -76,7 +77,20 @@ std::string FrenchLoaderReason(const std::string& reason);
 // A picture probe's reason ("not a BMP picture"...) in French, or as it is.
 std::string FrenchPictureError(const std::string& error);
 
-// "file:line: text", "file:line: warning: text" or, for the whole file, "file: text".
+// "file:line: text", "file:line: warning: text" or, for the whole file, "file: text", fit for
+// a terminal: see PrintableText.
 std::string FormatFinding(const Finding& f);
+
+// A text read from a file, fit for a terminal: control characters (C0, DEL and C1), which
+// could move the cursor or change colours, are written \xNN with their byte in the file.
+std::string PrintableText(const std::string& utf8);
+
+// True when a line is one number by the game's reading rule and nothing else (blanks aside):
+// "12", "-3.5", "1E3", "&H1F". A line the rule reads only in part ("12abc") or not at all
+// ("abc", "") is not.
+bool IsWholeNumber(const std::string& line);
+
+// Where the paddle runs: its top edge on the 600-pixel screen (600 - 2 × 17).
+inline constexpr int kPaddleTop = 566;
 
 }  // namespace korvalin

@@ -58,6 +58,17 @@ DocBrick MakeBrick(double x, double y, double code) {
   return b;
 }
 
+bool BricksOverlap(const DocBrick& a, const DocBrick& b) {
+  return a.DrawnX() < b.DrawnX() + kBrickWidth && b.DrawnX() < a.DrawnX() + kBrickWidth &&
+         a.DrawnY() < b.DrawnY() + kBrickHeight && b.DrawnY() < a.DrawnY() + kBrickHeight;
+}
+
+LevelDocument NewLevelDocument() {
+  LevelDocument doc;
+  doc.bricks.push_back(MakeBrick(kWallLeft + 8 * kBrickWidth, kWallTop + 4 * kBrickHeight, 12));
+  return doc;
+}
+
 bool LevelDocument::HasLetters() const {
   return std::any_of(bricks.begin(), bricks.end(), [](const DocBrick& b) { return b.HasLetter(); });
 }

@@ -65,6 +65,9 @@ struct DocBrick {
 
 DocBrick MakeBrick(double x, double y, double code);
 
+// True when the drawn boxes of two bricks share a pixel, as the checker sees an overlap.
+bool BricksOverlap(const DocBrick& a, const DocBrick& b);
+
 struct LevelDocument {
   std::string background = "&H400000";  // line 1: a picture name in fonds, or a colour number
   std::string music;                    // line 2: a file below the game's folder, or empty
@@ -79,6 +82,11 @@ struct LevelDocument {
 
   bool operator==(const LevelDocument&) const = default;
 };
+
+// A level as the editor starts it: the game refuses a level without a brick, so a new one
+// has one red brick in the grid's middle column near the top, where the author sees it at
+// once and can replace it.
+LevelDocument NewLevelDocument();
 
 // Background line helpers: a picture of the fonds folder ("nebuleuse.bmp") or a colour.
 bool BackgroundIsPicture(const std::string& line);

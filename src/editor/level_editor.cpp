@@ -133,6 +133,7 @@ void LevelEditor::Revert(const Step& s) {
 }
 
 bool LevelEditor::Undo() {
+  notice_.clear();
   if (undo_.empty()) return false;
   Revert(undo_.back());
   redo_.push_back(std::move(undo_.back()));
@@ -141,6 +142,7 @@ bool LevelEditor::Undo() {
 }
 
 bool LevelEditor::Redo() {
+  notice_.clear();
   if (redo_.empty()) return false;
   Apply(redo_.back());
   undo_.push_back(std::move(redo_.back()));
@@ -202,6 +204,7 @@ void LevelEditor::KeepInside(const std::vector<std::size_t>& indices, double& dx
 }
 
 bool LevelEditor::Place(double code, double x, double y, bool free) {
+  notice_.clear();
   if (free || !grid.on) {
     x = std::round(x - kBrickWidth / 2.0);
     y = std::round(y - kBrickHeight / 2.0);
@@ -213,8 +216,40 @@ bool LevelEditor::Place(double code, double x, double y, bool free) {
   return Insert({MakeBrick(x, y, code)});
 }
 
+std::optional<std::size_t> LevelEditor::Covered(const DocBrick& b,
+                                                const std::vector<bool>& skip) const {
+  for (std::size_t i = 0; i < doc_.bricks.size(); ++i)
+    if ((i >= skip.size() || !skip[i]) && BricksOverlap(b, doc_.bricks[i])) return i;
+  return std::nullopt;
+}
+
+void LevelEditor::NoticeOverlaps() {
+  std::vector<bool> selected(doc_.bricks.size());
+  for (std::size_t i : selection_) selected[i] = true;
+  for (std::size_t i : selection_)
+    if (auto other = Covered(doc_.bricks[i], selected)) {
+      notice_ = "La brique " + std::to_string(i + 1) + " chevauche maintenant la brique " +
+                std::to_string(*other + 1) + ".";
+      return;
+    }
+}
+
 bool LevelEditor::Insert(std::vector<DocBrick> bricks) {
-  if (bricks.empty() || doc_.bricks.size() + bricks.size() > kMaxLevelBrickCount) return false;
+  if (bricks.empty()) return false;
+  if (doc_.bricks.size() + bricks.size() > kMaxLevelBrickCount) {
+    notice_ = "Niveau plein : le jeu lit " + std::to_string(kMaxLevelBrickCount) +
+              " briques au plus" +
+              (doc_.bricks.size() < kMaxLevelBrickCount
+                   ? " (encore " + std::to_string(kMaxLevelBrickCount - doc_.bricks.size()) +
+                         " de place)."
+                   : ".");
+    return false;
+  }
+  for (const DocBrick& b : bricks)
+    if (auto other = Covered(b, {})) {
+      notice_ = "La place est prise par la brique " + std::to_string(*other + 1) + ".";
+      return false;
+    }
   Step s;
   s.selectionBefore = selection_;
   for (std::size_t k = 0; k < bricks.size(); ++k) {
@@ -227,8 +262,11 @@ bool LevelEditor::Insert(std::vector<DocBrick> bricks) {
 
 bool LevelEditor::MoveSelection(double dx, double dy, bool merge) {
   KeepInside(selection_, dx, dy);
-  if (dx == 0 && dy == 0) return false;
-  return ChangeSelected([&](DocBrick& b) { Shift(b, dx, dy); }, true, merge);
+  if (dx == 0 && dy == 0) return false;  // a drag's still moment keeps what its move said
+  notice_.clear();
+  if (!ChangeSelected([&](DocBrick& b) { Shift(b, dx, dy); }, true, merge)) return false;
+  NoticeOverlaps();
+  return true;
 }
 
 bool LevelEditor::DragSelectionTo(std::size_t anchor, double x, double y, bool free, bool merge) {
@@ -239,6 +277,7 @@ bool LevelEditor::DragSelectionTo(std::size_t anchor, double x, double y, bool f
 }
 
 bool LevelEditor::DeleteSelection() {
+  notice_.clear();
   if (selection_.empty()) return false;
   Step s;
   s.selectionBefore = selection_;
@@ -254,6 +293,7 @@ void LevelEditor::Copy() {
 }
 
 bool LevelEditor::Paste(double dx, double dy) {
+  notice_.clear();
   std::vector<DocBrick> bricks = clipboard_;
   for (DocBrick& b : bricks) Shift(b, dx, dy);
   return Insert(std::move(bricks));
@@ -271,6 +311,7 @@ bool LevelEditor::PasteAt(double x, double y, bool free) {
 }
 
 bool LevelEditor::Duplicate() {
+  notice_.clear();
   if (selection_.empty()) return false;
   std::vector<DocBrick> bricks;
   for (std::size_t i : selection_) bricks.push_back(doc_.bricks[i]);
@@ -282,11 +323,49 @@ bool LevelEditor::SetSelectionCode(double code) {
   return ChangeSelected([&](DocBrick& b) { b.code.Set(code); });
 }
 
-bool LevelEditor::MirrorSelection() {
-  return ChangeSelected([](DocBrick& b) {
-    const double x = kFieldWidth - b.x.value() - kBrickWidth;
-    Shift(b, x - b.x.value(), 0);
-  });
+bool LevelEditor::MirrorSelection(bool copy) {
+  notice_.clear();
+  if (selection_.empty()) return false;
+  // The grid's columns that hold a whole brick between the walls.
+  const int pitch = std::max(1, grid.pitchX);
+  const double first =
+      grid.originX + std::ceil(static_cast<double>(kWallLeft - grid.originX) / pitch) * pitch;
+  const double last =
+      grid.originX +
+      std::floor(static_cast<double>(kWallRight - kBrickWidth - grid.originX) / pitch) * pitch;
+  auto onColumn = [&](double x) {
+    return x >= first && x <= last && std::fmod(x - grid.originX, pitch) == 0;
+  };
+  bool onGrid = grid.on && first <= last;
+  for (std::size_t i : selection_) onGrid = onGrid && onColumn(doc_.bricks[i].x.value());
+  if (grid.on && !onGrid)
+    notice_ =
+        "Des briques sont hors des colonnes de la grille : miroir autour du centre de l'écran.";
+  const double sum = onGrid ? first + last : kFieldWidth - kBrickWidth;
+  std::vector<DocBrick> mirrored;
+  for (std::size_t i : selection_) {
+    DocBrick b = doc_.bricks[i];
+    Shift(b, sum - 2 * b.x.value(), 0);
+    mirrored.push_back(std::move(b));
+  }
+  // What stays: every brick for a copy, the bricks not selected otherwise.
+  std::vector<bool> moving(doc_.bricks.size());
+  if (!copy)
+    for (std::size_t i : selection_) moving[i] = true;
+  for (std::size_t k = 0; k < mirrored.size(); ++k)
+    if (auto other = Covered(mirrored[k], moving)) {
+      notice_ = "Le miroir poserait la brique " + std::to_string(selection_[k] + 1) +
+                " sur la brique " + std::to_string(*other + 1) + " : rien n'a changé.";
+      return false;
+    }
+  if (copy) {
+    const std::string said = notice_;
+    if (!Insert(std::move(mirrored))) return false;
+    notice_ = said;
+    return true;
+  }
+  std::size_t k = 0;
+  return ChangeSelected([&](DocBrick& b) { b = mirrored[k++]; });
 }
 
 bool LevelEditor::Reorder(bool toFront) {

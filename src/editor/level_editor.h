@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/level_document.h"
@@ -21,6 +22,7 @@ struct SnapGrid {
   bool on = true;
   int pitchX = kBrickWidth, pitchY = kBrickHeight;
   int originX = kWallLeft, originY = kWallTop;  // a grid line runs along each wall
+  bool operator==(const SnapGrid&) const = default;
 };
 
 class LevelEditor {
@@ -50,11 +52,20 @@ class LevelEditor {
 
   // ---- Commands; each is one step of the undo history and returns false when it changed
   // nothing (an empty selection, a full level...).
+  //
+  // What the last command has to tell the author, in French: why it changed nothing (a full
+  // level, a place already taken) or what it made that the author may not have meant (an
+  // overlap left by a move). Empty when there is nothing to say; each command starts it anew.
+  const std::string& Notice() const { return notice_; }
+  // The notice, said once: a view that shows it takes it.
+  std::string TakeNotice() { return std::exchange(notice_, {}); }
   // A new brick where the author clicked: in the grid cell of the point, or with `free` (Alt or
   // the grid off) centred on it; kept between the walls. The new brick becomes the selection.
+  // Refused, with a notice, on a full level or where the brick would cover another.
   bool Place(double code, double x, double y, bool free = false);
-  // Moves the selection by a delta. With `merge`, a move right after a move of the same
-  // selection joins it as one undo step (a drag calls it on every mouse motion).
+  // Moves the selection by a delta (a notice names a brick it now covers). With `merge`, a move
+  // right after a move of the same selection joins it as one undo step (a drag calls it on every
+  // mouse motion).
   bool MoveSelection(double dx, double dy, bool merge = false);
   // Drags the selection so that brick `anchor` lands at (x, y), snapped to the grid unless
   // `free`; the other selected bricks keep their places relative to it. Joins the drag's step.
@@ -64,7 +75,8 @@ class LevelEditor {
   bool DeleteSelection();
   void Copy();  // the selection to the clipboard (not a command)
   bool HasClipboard() const { return !clipboard_.empty(); }
-  // The clipboard's bricks added on top, moved by (dx, dy) from where they were copied.
+  // The clipboard's bricks added, moved by (dx, dy) from where they were copied; refused, with
+  // a notice, when one would cover a brick of the level or the level would pass 300 bricks.
   bool Paste(double dx = 0, double dy = 0);
   // Pastes so that the clipboard's top-left brick corner lands at the point (snapped unless
   // `free`).
@@ -72,9 +84,13 @@ class LevelEditor {
   // Copy and paste at once, by one grid cell to the right (the clipboard is left alone).
   bool Duplicate();
   bool SetSelectionCode(double code);
-  // Left-right about the screen's centre: x becomes 800 - x - 44; letters keep their place
-  // relative to their bricks.
-  bool MirrorSelection();
+  // Left-right, letters keeping their place relative to their bricks. With the grid on and
+  // every selected brick on one of its columns, about the middle of the columns between the
+  // walls, so the bricks stay on the grid; otherwise about the screen's centre (x becomes
+  // 800 - x - 44), with a notice when the grid is on. With `copy` the mirrored bricks are
+  // added and the originals stay. Refused, with a notice, when a mirrored brick would cover
+  // one that stays.
+  bool MirrorSelection(bool copy = false);
   bool SendSelectionToFront();  // to the end of the file: drawn over the others
   bool SendSelectionToBack();
   // The letter of every selected brick ("" removes it; the game keeps only the first letter
@@ -130,12 +146,17 @@ class LevelEditor {
   bool ChangeSelected(F change, bool mergeable = false, bool merge = false);
   bool Insert(std::vector<DocBrick> bricks);
   bool Reorder(bool toFront);
+  // The first brick of the level, not skipped, whose box meets `b`'s.
+  std::optional<std::size_t> Covered(const DocBrick& b, const std::vector<bool>& skip) const;
+  // A notice naming a brick the selection now covers, if any.
+  void NoticeOverlaps();
   // The delta that keeps every selected brick between the walls.
   void KeepInside(const std::vector<std::size_t>& indices, double& dx, double& dy) const;
 
   LevelDocument doc_;
   std::vector<std::size_t> selection_;
   std::vector<DocBrick> clipboard_;
+  std::string notice_;
   std::vector<Step> undo_, redo_;
   std::uint64_t nextId_ = 1, savedAt_ = 0;
 };

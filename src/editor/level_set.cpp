@@ -99,7 +99,8 @@ ReadResult LevelSet::ReadLevel(std::size_t index) const {
 }
 
 std::string LevelSet::RefuseReadOnly() const {
-  return "les niveaux du jeu ne se modifient pas : enregistrez-les dans un ensemble de niveaux à vous";
+  return "les niveaux du jeu ne se modifient pas : enregistrez-les dans un ensemble de niveaux à "
+         "vous";
 }
 
 std::string LevelSet::Arrange(const std::vector<std::uint64_t>& order) {
@@ -221,7 +222,7 @@ std::string CreateEmptySet(const fs::path& folder) {
     return folder.string() + " est déjà un ensemble de niveaux";
   fs::create_directories(folder / "niveaux", ec);
   if (ec) return Impossible("de créer le dossier", folder / "niveaux", ec.message());
-  return WriteLevelDocument(LevelDocument{}, folder / "niveaux" / LevelFileName(1));
+  return WriteLevelDocument(NewLevelDocument(), folder / "niveaux" / LevelFileName(1));
 }
 
 std::string CopySet(const fs::path& from, const fs::path& to, bool ownContent) {

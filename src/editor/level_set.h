@@ -47,7 +47,7 @@ class LevelSet {
 
   // ---- Changes; each returns an error text, empty on success, and is one undo step.
   // A new level at `index` (LevelCount() to add it at the end); the levels from there move up.
-  std::string NewLevel(std::size_t index, const LevelDocument& doc = {});
+  std::string NewLevel(std::size_t index, const LevelDocument& doc = NewLevelDocument());
   // A copy of level `index` right after it.
   std::string DuplicateLevel(std::size_t index);
   std::string DeleteLevel(std::size_t index);
@@ -83,7 +83,8 @@ class LevelSet {
   std::vector<std::vector<std::uint64_t>> undo_, redo_;
 };
 
-// Makes `folder` a new set with one new level. Fails when the folder already holds a set.
+// Makes `folder` a new set with one new level (NewLevelDocument). Fails when the folder already
+// holds a set.
 std::string CreateEmptySet(const std::filesystem::path& folder);
 // Copies the set in `from` to the new folder `to`: its levels, and with `ownContent` its own
 // fonds and musiques folders too (the game's folder gives only its levels: the pictures and

@@ -8,6 +8,7 @@
 
 #include "data/paths.h"
 #include "editor/file_ops.h"
+#include "editor/level_set.h"
 
 namespace korvalin {
 
@@ -54,13 +55,14 @@ std::optional<fs::path> MakeTempFolder(const std::string& name, std::string& why
 }
 
 std::string WriteTestPlaySet(const LevelDocument& doc, const std::optional<fs::path>& setFolder,
-                             const fs::path& folder) {
+                             const fs::path& folder, std::size_t number) {
   std::error_code ec;
   fs::create_directories(folder / "niveaux", ec);
   if (ec) return Impossible("de créer le dossier", folder / "niveaux", ec.message());
-  if (std::string error = WriteLevelDocument(doc, folder / "niveaux" / "niv00001.bri");
-      !error.empty())
-    return error;
+  for (const std::size_t n : {number, std::size_t{1}})
+    if (std::string error = WriteLevelDocument(doc, folder / "niveaux" / LevelFileName(n));
+        !error.empty())
+      return error;
   if (setFolder) {
     for (const char* own : {"fonds", "musiques"}) {
       const auto found = ResolveGamePath(*setFolder, own);

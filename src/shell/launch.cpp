@@ -37,6 +37,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.levels = std::string(arg.substr(9));
     } else if (arg == "--test-play") {
       cl.testPlay = true;
+    } else if (arg.starts_with("--test-play=")) {
+      // The level editor tests level N of a set under its own number.
+      const std::string number(arg.substr(12));
+      const bool digits = !number.empty() && number.size() <= 5 &&
+                          number.find_first_not_of("0123456789") == std::string::npos;
+      if (!digits || std::stoi(number) < 1)
+        return fail("--test-play= needs a level number from 1 to 99999");
+      cl.testPlay = true;
+      cl.testLevel = std::stoi(number);
     } else if (arg == "--replay") {
       if (i + 1 >= argc) return fail("--replay needs a file, last or best");
       cl.replay = argv[++i];
@@ -55,7 +64,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string UsageText() {
-  return "Usage: korvalin [--windowed] [--data DIR] [--levels NAME|DIR] [--test-play]\n"
+  return "Usage: korvalin [--windowed] [--data DIR] [--levels NAME|DIR] [--test-play[=N]]\n"
          "                [--replay FILE|last|best]\n"
          "       korvalin --help | --version\n"
          "\n"
@@ -70,7 +79,8 @@ std::string UsageText() {
          "                $XDG_DATA_HOME/korvalin/sets, normally ~/.local/share/korvalin/sets),\n"
          "                or any folder holding niveaux/niv00001.bri; the menu's own choice\n"
          "                of levels is left as it was\n"
-         "  --test-play   start at once, without the menu, on level 1 (of the set --levels\n"
+         "  --test-play[=N]\n"
+         "                start at once, without the menu, on level 1 or N (of the set --levels\n"
          "                names), under the saved name or \"Testeur\"; nothing is written to\n"
          "                config.txt; Escape ends it (the level editor's \"Tester\")\n"
          "  --replay FILE play a recorded game again: a .kvr file, last (the last game)\n"

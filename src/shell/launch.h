@@ -14,12 +14,14 @@ struct CommandLine {
   std::optional<std::filesystem::path> data;  // --data DIR
   std::optional<std::string> levels;          // --levels NAME|DIR
   bool testPlay = false;                      // --test-play: no menu, straight into the game
+  int testLevel = 1;                          // --test-play=N: the level it starts on
   std::optional<std::string> replay;          // --replay FILE|last|best
   std::string error;                          // what is wrong, for Action::Error
 };
 
 // --help, --version, --windowed, --data DIR (or --data=DIR), --levels NAME|DIR (or
-// --levels=NAME|DIR), --test-play, --replay WHAT (or --replay=WHAT). The first of --help and
+// --levels=NAME|DIR), --test-play (or --test-play=LEVEL), --replay WHAT (or --replay=WHAT). The
+// first of --help and
 // --version wins; anything else is an error.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 

@@ -45,6 +45,7 @@ TEST(FrenchFindings, EveryKindOfFindingHasItsFrenchText) {
     std::string name;  // the level file, under the folder
     std::string level, message;
     std::string en, fr;  // one finding's texts, whole
+    bool stops = false;  // the game would refuse the level or stop in it
   } cases[] = {
       {"a name without five digits", "niveaux/niv1.bri", Level({"100", "40", "1"}), "",
        "the game loads only levels named niv + the level number with five digits + .bri "
@@ -56,13 +57,14 @@ TEST(FrenchFindings, EveryKindOfFindingHasItsFrenchText) {
        "hors d'un dossier niveaux : c'est là que le jeu cherche ses niveaux"},
       {"a missing background", "niveaux/niv00001.bri", Level({"100", "40", "1"}, "nuit.BMP"), "",
        "background picture fonds/nuit.BMP not found in " + where + ": the game would stop here",
-       "image de fond fonds/nuit.BMP introuvable dans " + where + stops},
+       "image de fond fonds/nuit.BMP introuvable dans " + where + stops, true},
       {"a background that is no picture", "niveaux/niv00001.bri",
        Level({"100", "40", "1"}, "casse.bmp"), "",
        "background picture " + (dir.path() / "fonds" / "casse.bmp").string() +
            " cannot be loaded (not a BMP picture): the game would stop here",
        "l'image de fond " + (dir.path() / "fonds" / "casse.bmp").string() +
-           " ne peut pas être chargée (ce n'est pas une image BMP)" + stops},
+           " ne peut pas être chargée (ce n'est pas une image BMP)" + stops,
+       true},
       {"a background too large", "niveaux/niv00001.bri", Level({"100", "40", "1"}, "geant.bmp"), "",
        "background picture geant.bmp is 1024 × 768: only pictures up to 800 × 600 are drawn",
        "l'image de fond geant.bmp mesure 1024 × 768 : seules les images jusqu'à 800 × 600 "
@@ -72,7 +74,7 @@ TEST(FrenchFindings, EveryKindOfFindingHasItsFrenchText) {
        "« ciel.bmp  » n'est pas un nom de .bmp : il se lit comme la couleur 0 (0 est le noir)"},
       {"a colour too large", "niveaux/niv00001.bri", Level({"100", "40", "1"}, "&H1FFFFFFFF"), "",
        "colour number too large for 32 bits: the game would stop here",
-       "numéro de couleur trop grand pour 32 bits" + stops},
+       "numéro de couleur trop grand pour 32 bits" + stops, true},
       {"missing music", "niveaux/niv00001.bri",
        Level({"100", "40", "1"}, "ciel.bmp", "musiques\\absente.ogg"), "",
        "music musiques\\absente.ogg not found in " + where + ": the level plays in silence",
@@ -105,10 +107,11 @@ TEST(FrenchFindings, EveryKindOfFindingHasItsFrenchText) {
        Level({"100", "40", "2000000000", "200", "40", "2000000000"}), "",
        "the bricks' points can pass the score's limit of 2147483647: the game would stop",
        "les points des briques peuvent dépasser la limite du score, 2147483647 : le jeu "
-       "s'arrêterait"},
+       "s'arrêterait",
+       true},
       {"a code too large for one strike", "niveaux/niv00001.bri", Level({"100", "40", "5e9"}), "",
        "code 5000000000 is too large: its strike would stop the game",
-       "code 5000000000 trop grand : frapper la brique arrêterait le jeu"},
+       "code 5000000000 trop grand : frapper la brique arrêterait le jeu", true},
       {"a total of 0", "niveaux/niv00001.bri", Level({"100", "40", "0"}), "",
        "the level's total is 0: it is cleared as soon as it starts",
        "le total du niveau est 0 : il est effacé dès qu'il commence"},
@@ -122,14 +125,29 @@ TEST(FrenchFindings, EveryKindOfFindingHasItsFrenchText) {
        "la lettre ? de la brique 1 ne s'affiche jamais : seules les lettres de A à Z ont une "
        "image"},
       {"a level without bricks", "niveaux/niv00001.bri", Level({}), "",
-       "missing x line of brick 1: the game would stop here",
-       "il manque la ligne du x de la brique 1" + stops},
+       "the level has no brick: the game needs one at least: the game would stop here",
+       "le niveau n'a aucune brique : le jeu en veut au moins une" + stops, true},
+      {"a value read only in part", "niveaux/niv00001.bri", Level({"100", "4O", "1"}), "",
+       "brick 1: the y \"4O\" is not a number: the game reads it as 4",
+       "brique 1 : le y « 4O » n'est pas un nombre : le jeu le lit comme 4"},
+      {"an empty code line", "niveaux/niv00001.bri", Level({"100", "40", "1", "200", "40", ""}), "",
+       "brick 2: the code \"\" is not a number: the game reads it as 0",
+       "brique 2 : le code «  » n'est pas un nombre : le jeu le lit comme 0"},
+      {"a letter's place that is not a number", "niveaux/niv00001.bri", Level({"100", "40", "20"}),
+       "ici\r\n50\r\nA\r\n",
+       "brick 1: the letter's x \"ici\" is not a number: the game reads it as 0",
+       "brique 1 : le x de la lettre « ici » n'est pas un nombre : le jeu le lit comme 0"},
+      {"a brick where the paddle runs", "niveaux/niv00001.bri", Level({"100", "560", "1"}), "",
+       "brick 1 at (100, 560) is where the paddle runs (y from 566): the ball gets there only "
+       "as it is lost, so the level may never be cleared",
+       "la brique 1 en (100, 560) est là où court la raquette (y à partir de 566) : la balle "
+       "n'y arrive qu'en se perdant, le niveau risque de ne jamais être effacé"},
       {"a message file too short", "niveaux/niv00001.bri",
        Level({"100", "40", "20", "200", "40", "20"}), "110\r\n50\r\nA\r\n",
        "missing letter x line of brick 2: the game would stop here",
-       "il manque la ligne du x de la lettre de la brique 2" + stops},
+       "il manque la ligne du x de la lettre de la brique 2" + stops, true},
       {"a position out of range", "niveaux/niv00001.bri", Level({"1e10", "40", "1"}), "",
-       "position out of range: the game would stop here", "position hors limites" + stops},
+       "position out of range: the game would stop here", "position hors limites" + stops, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -148,6 +166,7 @@ TEST(FrenchFindings, EveryKindOfFindingHasItsFrenchText) {
       if (f.text == c.en) {
         met = true;
         EXPECT_EQ(f.textFr, c.fr);
+        EXPECT_EQ(f.stopsGame, c.stops);
       }
     }
     EXPECT_TRUE(met) << all;

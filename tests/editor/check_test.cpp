@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "data/level_parse.h"
+#include "data/text_file.h"
 #include "editor/document_check.h"
+#include "editor/level_set.h"
 #include "support/temp_dir.h"
 
 namespace korvalin {
@@ -58,6 +60,32 @@ TEST(DocumentCheck, FindsWhatTheCheckerFindsInTheSavedFile) {
   ASSERT_EQ(saved.findings.size(), live.findings.size());
   for (std::size_t i = 0; i < saved.findings.size(); ++i)
     EXPECT_EQ(FormatFinding(saved.findings[i]), FormatFinding(live.findings[i]));
+}
+
+TEST(DocumentCheck, ANewLevelPlaysAndPassesTheCheckerAsSoonAsItIsMade) {
+  testing::TempDir dir;
+  const fs::path set = dir.path() / "Essai";
+  ASSERT_EQ(CreateEmptySet(set), "");
+  const fs::path level = set / "niveaux" / "niv00001.bri";
+  CheckOptions options;
+  options.contentFolders = {set, KORVALIN_PROGRAM_DIR};
+  const LevelReport r = CheckLevel(level, options);
+  std::string all;
+  for (const Finding& f : r.findings) all += FormatFinding(f) + "\n";
+  EXPECT_TRUE(r.Clean()) << all;
+  EXPECT_EQ(r.bricks, 1u);
+  // The game's own reader takes it.
+  const auto lines = ReadTextLines(level);
+  ASSERT_TRUE(lines);
+  ParsedLevel parsed = ParseLevelHeader(*lines, level.string());
+  EXPECT_NO_THROW(ParseLevelBricks(parsed, *lines, level.string(), nullptr, ""));
+  // A level added to the set later starts the same way.
+  std::string why;
+  auto opened = LevelSet::Open(set, false, why);
+  ASSERT_TRUE(opened) << why;
+  ASSERT_EQ(opened->NewLevel(1), "");
+  EXPECT_EQ(opened->ReadLevel(1).doc, NewLevelDocument());
+  EXPECT_TRUE(opened->ReadLevel(1).faults.empty());
 }
 
 TEST(DocumentCheck, LoaderFaultsNameTheirBrick) {

@@ -165,6 +165,147 @@ TEST(LevelEditor, MirrorsAboutTheScreenCentreWithTheLetters) {
   EXPECT_EQ(e.doc(), doc);  // twice is the level it was, spelling included
 }
 
+TEST(LevelEditor, MirrorKeepsBricksOnTheirGridOrSaysWhy) {
+  const std::string offGrid =
+      "Des briques sont hors des colonnes de la grille : miroir autour du centre de l'écran.";
+  struct Case {
+    const char* what;
+    bool gridOn;
+    int pitchX;
+    std::vector<XY> bricks;  // the first `selected` are mirrored
+    std::size_t selected;
+    bool copy;
+    bool changed;
+    std::vector<XY> want;
+    std::string notice;
+  } cases[] = {
+      {"on the grid: about the middle of its 17 columns",
+       true,
+       44,
+       {{20, 40}, {64, 60}},
+       2,
+       false,
+       true,
+       {{724, 40}, {680, 60}},
+       ""},
+      {"one brick off the columns: about the screen's centre, said",
+       true,
+       44,
+       {{20, 40}, {30, 60}},
+       2,
+       false,
+       true,
+       {{736, 40}, {726, 60}},
+       offGrid},
+      {"grid off: about the screen's centre",
+       false,
+       44,
+       {{20, 40}},
+       1,
+       false,
+       true,
+       {{736, 40}},
+       ""},
+      {"a finer grid's own columns", true, 10, {{20, 40}}, 1, false, true, {{730, 40}}, ""},
+      {"a copy leaves the original",
+       true,
+       44,
+       {{20, 40}},
+       1,
+       true,
+       true,
+       {{20, 40}, {724, 40}},
+       ""},
+      {"onto a brick that stays: refused",
+       true,
+       44,
+       {{20, 40}, {724, 40}},
+       1,
+       false,
+       false,
+       {{20, 40}, {724, 40}},
+       "Le miroir poserait la brique 1 sur la brique 2 : rien n'a changé."},
+      {"a copy of the middle column would cover its original: refused",
+       true,
+       44,
+       {{372, 40}},
+       1,
+       true,
+       false,
+       {{372, 40}},
+       "Le miroir poserait la brique 1 sur la brique 1 : rien n'a changé."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelDocument doc;
+    for (const XY& p : c.bricks) doc.bricks.push_back(MakeBrick(p.x, p.y, 1));
+    LevelEditor e(doc);
+    e.grid.on = c.gridOn;
+    e.grid.pitchX = c.pitchX;
+    std::vector<std::size_t> sel(c.selected);
+    for (std::size_t i = 0; i < c.selected; ++i) sel[i] = i;
+    e.Select(sel);
+    const LevelDocument before = e.doc();
+    EXPECT_EQ(e.MirrorSelection(c.copy), c.changed);
+    EXPECT_EQ(Positions(e), c.want);
+    EXPECT_EQ(e.Notice(), c.notice);
+    if (c.changed && !c.copy) {
+      // Twice is where it started, whichever axis was taken.
+      e.MirrorSelection(false);
+      EXPECT_EQ(e.doc(), before);
+    }
+  }
+}
+
+TEST(LevelEditor, NoCommandCoversABrickOrPassesThreeHundredSilently) {
+  struct Case {
+    const char* what;
+    std::function<bool(LevelEditor&)> command;
+    bool changed;
+    std::string notice;
+  } cases[] = {
+      {"a click in a cell a brick takes", [](LevelEditor& e) { return e.Place(1, 70, 45); }, false,
+       "La place est prise par la brique 1."},
+      {"a free brick over another", [](LevelEditor& e) { return e.Place(1, 100, 50, true); }, false,
+       "La place est prise par la brique 1."},
+      {"a free cell", [](LevelEditor& e) { return e.Place(1, 300, 45); }, true, ""},
+      {"a move onto another: done, and said",
+       [](LevelEditor& e) {
+         e.Select({0});
+         return e.MoveSelection(60, 0);
+       },
+       true, "La brique 1 chevauche maintenant la brique 2."},
+      {"a move clear of the others",
+       [](LevelEditor& e) {
+         e.Select({0});
+         return e.MoveSelection(0, 40);
+       },
+       true, ""},
+      {"a paste onto what was copied",
+       [](LevelEditor& e) {
+         e.Select({0});
+         e.Copy();
+         return e.Paste();
+       },
+       false, "La place est prise par la brique 1."},
+      {"a duplicate onto the next brick",
+       [](LevelEditor& e) {
+         e.Select({0});
+         e.grid.pitchX = 88;
+         return e.Duplicate();
+       },
+       false, "La place est prise par la brique 2."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelEditor e(Row({{64, 40}, {152, 40}}));
+    EXPECT_EQ(c.command(e), c.changed);
+    EXPECT_EQ(e.TakeNotice(), c.notice);
+    EXPECT_EQ(e.Notice(), "");  // said once
+    EXPECT_EQ(e.CanUndo(), c.changed);
+  }
+}
+
 TEST(LevelEditor, SendsToFrontAndBackInFileOrder) {
   struct Case {
     const char* what;
@@ -291,10 +432,14 @@ TEST(LevelEditor, KeepsToThreeHundredBricks) {
   LevelEditor e(doc);
   EXPECT_TRUE(e.Place(1, 100, 100));
   EXPECT_FALSE(e.Place(1, 200, 100));
+  EXPECT_EQ(e.Notice(), "Niveau plein : le jeu lit 300 briques au plus.");
   e.Select({0, 1});
   e.Copy();
   EXPECT_FALSE(e.Paste());
   EXPECT_EQ(e.BrickCount(), 300u);
+  e.Undo();  // 299: one place left, two to paste
+  EXPECT_FALSE(e.Paste(500, 500));
+  EXPECT_EQ(e.Notice(), "Niveau plein : le jeu lit 300 briques au plus (encore 1 de place).");
 }
 
 TEST(LevelEditor, KeepsTheSpellingOfUntouchedValues) {

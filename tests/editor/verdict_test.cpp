@@ -95,9 +95,11 @@ TEST(PlayFolders, TestPlayGetsTheLevelAsItStandsAndTheSetsOwnContent) {
   fs::create_directories(*set / "Fonds");
   LevelDocument doc = Shipped(2);
   doc.bricks[0].letter = "K";  // an edit not saved anywhere
-  ASSERT_EQ(WriteTestPlaySet(doc, *set, *play), "");
-  EXPECT_EQ(ReadLevelDocument(*play / "niveaux" / "niv00001.bri").doc, doc);
-  EXPECT_TRUE(fs::exists(*play / "niveaux" / "mes00001.niv"));
+  // Level 5 of its set: the game shows it under its number, and after it comes level 1.
+  ASSERT_EQ(WriteTestPlaySet(doc, *set, *play, 5), "");
+  for (const char* name : {"niv00005.bri", "niv00001.bri"})
+    EXPECT_EQ(ReadLevelDocument(*play / "niveaux" / name).doc, doc) << name;
+  EXPECT_TRUE(fs::exists(*play / "niveaux" / "mes00005.niv"));
   EXPECT_TRUE(fs::is_symlink(*play / "fonds"));  // the set's own pictures
   EXPECT_FALSE(fs::exists(*play / "musiques"));  // it has no music of its own
   RemoveTempFolder(*play);

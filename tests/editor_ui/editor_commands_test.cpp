@@ -49,5 +49,21 @@ TEST(EditorCommands, AKeyRunsTheCommandWhoseModifiersItHas) {
   }
 }
 
+TEST(EditorCommands, TheHelpWritesEveryKeyInFrench) {
+  const struct {
+    std::vector<KeyChord> keys;
+    const char* want;
+  } cases[] = {
+      {{{SDLK_z, true, false, Shift::With}}, "Ctrl+Maj+Z"},
+      {{{SDLK_z, true, true, Shift::Without}}, "Ctrl+Alt+Z"},
+      {{{SDLK_LEFT, false, false, Shift::With}}, "Maj+Gauche"},
+      {{{SDLK_F1, false, false, Shift::Any}}, "F1"},
+      {{{SDLK_DELETE, false, false, Shift::Any}, {SDLK_BACKSPACE, false, false, Shift::Any}},
+       "Suppr ou Retour arrière"},
+      {{{SDLK_ESCAPE, false, false, Shift::Any}}, "Échap"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeysText(c.keys), c.want);
+}
+
 }  // namespace
 }  // namespace korvalin

@@ -30,6 +30,7 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     const char* error;  // part of the error text
     const char* levels = nullptr;
     bool testPlay = false;
+    int testLevel = 1;
   } cases[] = {
       {{}, Action::Play, false, "", ""},
       {{"--windowed", "--data", "/tmp/pack"}, Action::Play, true, "/tmp/pack", ""},
@@ -49,6 +50,10 @@ TEST(CommandLine, OptionsAndTheirErrors) {
        "Mes niveaux",
        true},
       {{"--levels=/tmp/set"}, Action::Play, false, "", "", "/tmp/set"},
+      {{"--test-play=27"}, Action::Play, false, "", "", nullptr, true, 27},
+      {{"--test-play=0"}, Action::Error, false, "", "--test-play= needs a level number"},
+      {{"--test-play=x2"}, Action::Error, false, "", "--test-play= needs a level number"},
+      {{"--test-play=123456"}, Action::Error, false, "", "--test-play= needs a level number"},
       {{"--levels"}, Action::Error, false, "", "--levels needs a set name or a folder"},
       {{"--levels="}, Action::Error, false, "", "--levels needs a set name or a folder"},
   };
@@ -65,6 +70,7 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         EXPECT_EQ(*cl.levels, c.levels);
       }
       EXPECT_EQ(cl.testPlay, c.testPlay);
+      EXPECT_EQ(cl.testLevel, c.testLevel);
     }
   }
   for (const char* option : {"--data DIR", "--levels NAME|DIR", "--test-play"})

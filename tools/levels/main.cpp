@@ -77,7 +77,7 @@ int Check(const std::vector<std::string>& files, const std::optional<fs::path>& 
     fs::path level = name;
     std::error_code ec;
     if (!fs::is_regular_file(level, ec)) {
-      std::cout << name << ": no such file\n";
+      std::cout << korvalin::PrintableText(name) << ": no such file\n";
       clean = false;
       continue;
     }
@@ -85,7 +85,8 @@ int Check(const std::vector<std::string>& files, const std::optional<fs::path>& 
       // A message file is read together with its level, as the game reads them.
       auto found = korvalin::LevelFileFor(level);
       if (!found) {
-        std::cout << name << ": no level file beside this message file: the game never reads it\n";
+        std::cout << korvalin::PrintableText(name)
+                  << ": no level file beside this message file: the game never reads it\n";
         clean = false;
         continue;
       }
@@ -99,7 +100,7 @@ int Check(const std::vector<std::string>& files, const std::optional<fs::path>& 
     for (const korvalin::Finding& f : report.findings)
       std::cout << korvalin::FormatFinding(f) << '\n';
     if (report.Clean()) {
-      std::cout << level.string() << ": ok, " << report.bricks << " brick"
+      std::cout << korvalin::PrintableText(level.string()) << ": ok, " << report.bricks << " brick"
                 << (report.bricks == 1 ? "" : "s") << ", total " << report.total << '\n';
     } else {
       clean = false;

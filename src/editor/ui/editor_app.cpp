@@ -13,6 +13,7 @@
 #include "editor/brick_kinds.h"
 #include "editor/document_check.h"
 #include "editor/play_folder.h"
+#include "set_choice.h"
 
 namespace korvalin {
 
@@ -34,6 +35,8 @@ EditorApp::EditorApp(UiWindow& window, EditorStart start)
     : window_(window), start_(std::move(start)) {
   if (gChildEnded == 0) gChildEnded = SDL_RegisterEvents(1);
   commands_ = BuildCommands();
+  gridPref_ = prefs_.Grid();
+  zoom_ = zoomKept_ = prefs_.Zoom();
   picture_ = std::make_unique<PlayfieldPicture>(window_.Renderer(), start_.gameFolder);
   const std::string why = OpenSet(start_);
   if (!why.empty()) throw GameError(why);
@@ -51,6 +54,7 @@ std::string EditorApp::OpenSet(const EditorStart& where) {
   verdictResult_.reset();
   set_ = std::move(opened);
   docs_.clear();
+  prefs_.Opened({where.setName, where.setFolder, where.readOnly});
   for (auto& [id, t] : levelThumbs_)
     if (t != nullptr) SDL_DestroyTexture(t);
   levelThumbs_.clear();
@@ -73,17 +77,99 @@ std::string EditorApp::OpenSet(const EditorStart& where) {
 }
 
 void EditorApp::SwitchSet(EditorStart where) {
-  if (AnyModified()) {
-    SetMessage("Enregistrez ou annulez d'abord les modifications de cet ensemble.", true);
-    return;
-  }
+  Confirm(
+      "Des niveaux de cet ensemble ont des modifications non enregistrées.",
+      [this, where] { OpenSetNow(where); }, true);
+}
+
+void EditorApp::OpenSetNow(EditorStart where) {
   where.gameFolder = start_.gameFolder;
   where.editorFolder = start_.editorFolder;
   const std::string why = OpenSet(where);
   if (why.empty())
-    SetMessage("Ensemble ouvert : " + start_.setFolder.string());
+    SetMessage("Ensemble ouvert : " + start_.setName);
   else
     SetMessage("Ouverture impossible : " + why, true);
+}
+
+std::string EditorApp::CreateSet(const std::string& name, bool fromGame) {
+  EditorStart where;
+  where.setName = name;
+  where.newSet = !fromGame;
+  std::string error;
+  auto folder = NewPlayerSetFolder(name, error);
+  if (!folder) return error;
+  where.setFolder = *folder;
+  if (fromGame) {
+    std::error_code ec;
+    fs::create_directories(folder->parent_path(), ec);
+    error = CopySet(start_.gameFolder, *folder, false);
+    if (!error.empty()) return error;
+  }
+  OpenSetNow(where);
+  return messageIsError_ ? message_ : std::string();
+}
+
+void EditorApp::Confirm(std::string question, std::function<void()> then, bool offerSave) {
+  if (!AnyModified()) return then();
+  confirmText_ = std::move(question);
+  confirmThen_ = std::move(then);
+  confirmSave_ = offerSave;
+  confirmYes_ = "Ne pas enregistrer";
+  askClose_ = true;
+}
+
+void EditorApp::DeleteCurrentLevel() {
+  const std::size_t index = current_;
+  auto remove = [this, index] { AfterSetChange(set_->DeleteLevel(index)); };
+  if (!Ed().Modified()) return remove();
+  confirmText_ = "Le niveau " + std::to_string(index + 1) +
+                 " a des modifications non enregistrées. Le supprimer quand même ?";
+  confirmThen_ = remove;
+  confirmSave_ = false;
+  confirmYes_ = "Supprimer le niveau";
+  askClose_ = true;
+}
+
+void EditorApp::KeepPrefs() {
+  // The grid is the author's, not a level's: every open level follows the one changed.
+  if (Ed().grid == gridPref_ && zoom_ == zoomKept_) return;
+  gridPref_ = Ed().grid;
+  zoomKept_ = zoom_;
+  for (auto& [id, level] : docs_) level->ed.grid = gridPref_;
+  const std::string error = prefs_.Keep(gridPref_, zoom_);
+  if (!error.empty()) SetMessage("Réglages non gardés : " + error, true);
+}
+
+void EditorApp::Tell() {
+  std::string said = Ed().TakeNotice();
+  if (said.empty()) return;
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  noticeX_ = mouse.x;
+  noticeY_ = mouse.y;
+  noticeUntil_ = SDL_GetTicks64() + 4000;
+  noticeText_ = said;
+  SetMessage(std::move(said), true);
+}
+
+void EditorApp::NoticeWindow() {
+  if (noticeUntil_ == 0) return;
+  if (SDL_GetTicks64() > noticeUntil_) {
+    noticeUntil_ = 0;
+    return;
+  }
+  // Beside the pointer, inside the window.
+  const ImVec2 size = ImGui::GetMainViewport()->WorkSize;
+  ImGui::SetNextWindowPos(ImVec2(std::min(noticeX_ + 14, size.x - 340), noticeY_ + 18));
+  ImGui::SetNextWindowBgAlpha(1);
+  ImGui::Begin("##notice", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                   ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing |
+                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoSavedSettings);
+  ImGui::PushTextWrapPos(320);
+  ImGui::TextColored(ImVec4(1, 0.75f, 0.4f, 1), "%s", noticeText_.c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::End();
 }
 
 EditorApp::~EditorApp() {
@@ -105,6 +191,7 @@ EditorApp::Level& EditorApp::Doc(std::uint64_t id) {
     level->ed = LevelEditor(std::move(read.doc));
     level->readFaults = std::move(read.faults);
   }
+  level->ed.grid = gridPref_;
   return *(docs_[id] = std::move(level));
 }
 
@@ -166,6 +253,8 @@ void EditorApp::UpdateTitle() {
 void EditorApp::SetMessage(std::string text, bool error) {
   message_ = std::move(text);
   messageIsError_ = error;
+  // A dialog that is open shows it too, where the author looks.
+  dialogError_ = error ? message_ : std::string();
 }
 
 const LevelReport& EditorApp::Report() {
@@ -183,14 +272,36 @@ const LevelReport& EditorApp::Report() {
   return report_;
 }
 
+LevelReport EditorApp::CheckLevelAt(std::size_t index, const LevelDocument& doc) const {
+  CheckOptions options;
+  options.contentFolders = {start_.setFolder, start_.gameFolder};
+  options.checkName = false;
+  return CheckDocument(doc, set_->LevelFile(index), options);
+}
+
+std::string EditorApp::LevelFault(std::size_t index, const Finding& f) const {
+  return "Niveau " + std::to_string(index + 1) + " : " + f.textFr + ".";
+}
+
 bool EditorApp::SaveAll() {
   if (start_.readOnly) {
     AskSaveCopy();
     return false;
   }
+  std::string refused;
   for (auto& [id, level] : docs_) {
     const auto index = set_->IndexOf(id);
     if (!index || !level->ed.Modified()) continue;
+    // What the game or the checker would refuse is not written: the level stays as it is in
+    // the editor, unsaved, for the author to mend.
+    const LevelReport report = CheckLevelAt(*index, level->ed.doc());
+    const auto fault = std::find_if(report.findings.begin(), report.findings.end(),
+                                    [](const Finding& f) { return !f.warning; });
+    if (fault != report.findings.end()) {
+      if (refused.empty())
+        refused = LevelFault(*index, *fault) + " Ce niveau n'est pas enregistré.";
+      continue;
+    }
     const std::string error = set_->SaveLevel(*index, level->ed.doc());
     if (!error.empty()) {
       SetMessage("Enregistrement impossible : " + error, true);
@@ -200,7 +311,11 @@ bool EditorApp::SaveAll() {
     level->readFaults.clear();
     ForgetThumb(id);
   }
-  SetMessage("Enregistré dans " + start_.setFolder.string());
+  if (!refused.empty()) {
+    SetMessage(refused, true);
+    return false;
+  }
+  SetMessage("Enregistré dans l'ensemble " + start_.setName + ".");
   return true;
 }
 
@@ -242,6 +357,7 @@ bool EditorApp::SaveIntoCopy(const std::string& name) {
   start_.setFolder = to;
   start_.setName = name;
   start_.readOnly = false;
+  prefs_.Opened({name, to, false});
   checkValid_ = false;
   currentId_ = 0;
   OpenLevel(index);
@@ -250,6 +366,16 @@ bool EditorApp::SaveIntoCopy(const std::string& name) {
 
 void EditorApp::StartTestPlay() {
   if (game_.Running()) return;
+  // What would stop the game is said here, the same words as the checks, rather than by a
+  // game that ends at once.
+  testRefusal_.clear();
+  for (const Finding& f : Report().findings)
+    if (f.stopsGame) {
+      testRefusal_ = LevelFault(current_, f) + " Test impossible.";
+      refusedDoc_ = Ed().doc();
+      SetMessage(testRefusal_, true);
+      return;
+    }
   // A set of one level in a temporary folder: the level as it stands, unsaved edits included.
   std::string error;
   const auto folder = MakeTempFolder("essai", error);
@@ -261,12 +387,13 @@ void EditorApp::StartTestPlay() {
   const bool ownContent = start_.setFolder != start_.gameFolder;
   error = WriteTestPlaySet(Ed().doc(),
                            ownContent ? std::optional<fs::path>(start_.setFolder) : std::nullopt,
-                           testFolder_);
+                           testFolder_, current_ + 1);
   if (error.empty()) {
     const fs::path program = start_.editorFolder / "korvalin";
-    error = game_.Start(
-        program, {program.string(), "--windowed", "--levels", testFolder_.string(), "--test-play"},
-        testFolder_ / "erreurs.txt", PostChildEnded);
+    error = game_.Start(program,
+                        {program.string(), "--windowed", "--levels", testFolder_.string(),
+                         "--test-play=" + std::to_string(current_ + 1)},
+                        testFolder_ / "erreurs.txt", PostChildEnded);
   }
   if (!error.empty()) {
     SetMessage("Test impossible : " + error, true);
@@ -288,17 +415,14 @@ void EditorApp::StartVerdict() {
 
 void EditorApp::RequestClose() {
   if (game_.Running()) return;
-  if (AnyModified()) {
-    askClose_ = true;
-  } else {
-    closing_ = true;
-  }
+  Confirm(
+      "Des niveaux ont des modifications non enregistrées.", [this] { closing_ = true; }, true);
 }
 
 bool EditorApp::Busy() const {
   // The game's end wakes the window by an event of its own; the verdict's progress and the
   // strip catching up do not.
-  return verdict_ != nullptr || thumbStaleSince_ != 0;
+  return verdict_ != nullptr || thumbStaleSince_ != 0 || noticeUntil_ != 0;
 }
 
 void EditorApp::OnEvent(const SDL_Event& e) {
@@ -307,6 +431,12 @@ void EditorApp::OnEvent(const SDL_Event& e) {
     std::string err;
     if (auto lines = ReadTextLines(testFolder_ / "erreurs.txt"))
       for (const std::string& l : *lines) err += (err.empty() ? "" : " ") + l;
+    // The temporary folder means nothing to the author: its files are the level tested.
+    const std::string temp = (testFolder_ / "niveaux").string() + "/";
+    for (std::size_t at; (at = err.find(temp)) != std::string::npos;) err.erase(at, temp.size());
+    const std::string folder = testFolder_.string();
+    for (std::size_t at; (at = err.find(folder)) != std::string::npos;)
+      err.replace(at, folder.size(), "(essai)");
     if (game_.Status() != 0)
       SetMessage("Le jeu s'est arrêté (statut " + std::to_string(game_.Status()) + ")" +
                      (err.empty() ? "" : " : " + err),
@@ -315,6 +445,7 @@ void EditorApp::OnEvent(const SDL_Event& e) {
       SetMessage("Fin de la partie de test.");
     RemoveTempFolder(testFolder_);
     SDL_RaiseWindow(window_.Window());
+    SDL_SetWindowInputFocus(window_.Window());
     return;
   }
   if (e.type == SDL_QUIT ||
@@ -380,8 +511,10 @@ bool EditorApp::Frame() {
   StatusLine();
   Dialogs();
   ImGui::End();
+  NoticeWindow();
   window_.EndFrame();
   UpdateTitle();
+  KeepPrefs();
   return !closing_;
 }
 

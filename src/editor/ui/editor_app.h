@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "editor/level_set.h"
 #include "editor/verdict.h"
 #include "editor_commands.h"
+#include "editor_prefs.h"
 #include "playfield_picture.h"
 #include "ui_window.h"
 
@@ -64,8 +66,11 @@ class EditorApp {
   void UpdateTitle();
   // Opens a set (made first when `where.newSet`): an error text, "" when it is open.
   std::string OpenSet(const EditorStart& where);
-  // Another set, unless this one has unsaved changes.
+  // Another set; asks first when this one has unsaved changes.
   void SwitchSet(EditorStart where);
+  void OpenSetNow(EditorStart where);
+  // Makes a new set of the player's and opens it: an error text, "" when it is open.
+  std::string CreateSet(const std::string& name, bool fromGame);
   // The set changed its levels: the current level is followed to its new place.
   void AfterSetChange(const std::string& error);
   const LevelReport& Report();
@@ -87,7 +92,20 @@ class EditorApp {
   void StatusLine();
 
   // Actions
+  // Saves every changed level the game would play and the checker passes; a level with a
+  // fault stays unsaved, and the message names it.
   bool SaveAll();
+  LevelReport CheckLevelAt(std::size_t index, const LevelDocument& doc) const;
+  // A finding as the author reads it: "Niveau 5 : la brique 3 …".
+  std::string LevelFault(std::size_t index, const Finding& f) const;
+  void DeleteCurrentLevel();
+  // Runs `then` at once, or after a question when something unsaved would be lost;
+  // `offerSave` adds "Enregistrer" (save everything first).
+  void Confirm(std::string question, std::function<void()> then, bool offerSave);
+  // What the last editing command had to say, by the pointer where the author clicked.
+  void Tell();
+  void NoticeWindow();
+  void HelpDialog();
   void AskSaveCopy();
   bool SaveIntoCopy(const std::string& name);
   void StartTestPlay();
@@ -144,6 +162,19 @@ class EditorApp {
 
   // Dialogs and messages
   bool askClose_ = false, askCopy_ = false, askOpen_ = false, askNew_ = false, closing_ = false;
+  bool askHelp_ = false;
+  std::string confirmText_;
+  std::function<void()> confirmThen_;
+  bool confirmSave_ = false;
+  std::string confirmYes_;  // the button that goes on without saving
+  // An error of the dialog that is open, shown in it rather than in the status line.
+  std::string dialogError_;
+  // What a command said, shown beside the pointer until `noticeUntil_`.
+  std::string noticeText_;
+  float noticeX_ = 0, noticeY_ = 0;
+  Uint64 noticeUntil_ = 0;
+  std::string testRefusal_;   // why the current level cannot be tested, under the button
+  LevelDocument refusedDoc_;  // the level as it was refused
   std::string copyName_;
   std::string message_, title_;
   bool messageIsError_ = false;
@@ -153,6 +184,12 @@ class EditorApp {
   std::filesystem::path testFolder_;
 
   std::vector<EditorCommand> commands_;
+
+  // Kept between sessions: the grid every level shows, the zoom, the sets opened last.
+  EditorPrefs prefs_{EditorPrefs::DefaultFile()};
+  SnapGrid gridPref_;
+  int zoomKept_ = 1;
+  void KeepPrefs();
 
   std::map<int, SDL_Texture*> kindPictures_;
   std::map<std::string, SDL_Texture*> backgroundThumbs_;

@@ -21,7 +21,7 @@ KeyChord Plain(SDL_Keycode key, Shift shift = Shift::Any) {
   return {key, false, false, shift};
 }
 
-constexpr const char* kMenus[] = {"Fichier", "Édition", "Niveaux", "Affichage"};
+constexpr const char* kMenus[] = {"Fichier", "Édition", "Niveaux", "Affichage", "Aide"};
 
 }  // namespace
 
@@ -58,7 +58,13 @@ std::vector<EditorCommand> EditorApp::BuildCommands() {
       .separatorBefore = true;
   add(
       edit, "Coller", "Ctrl+V", {Ctrl(SDLK_v)},
-      [this] { Ed().Paste(Ed().grid.on ? Ed().grid.pitchX : 10, 0); },
+      [this] {
+        // Under the pointer when it is over the playfield, else beside where they were copied.
+        if (pointer_)
+          Ed().PasteAt(pointer_->first, pointer_->second, ImGui::GetIO().KeyAlt);
+        else
+          Ed().Paste(Ed().grid.on ? Ed().grid.pitchX : 10, 0);
+      },
       [this] { return Ed().HasClipboard(); });
   add(
       edit, "Dupliquer", "Ctrl+D", {Ctrl(SDLK_d)}, [this] { Ed().Duplicate(); }, sel);
@@ -67,8 +73,12 @@ std::vector<EditorCommand> EditorApp::BuildCommands() {
       [this] { Ed().DeleteSelection(); }, sel);
   add(edit, "Tout sélectionner", "Ctrl+A", {Ctrl(SDLK_a)}, [this] { Ed().SelectAll(); });
   add(
-      edit, "Miroir gauche-droite", nullptr, {}, [this] { Ed().MirrorSelection(); }, sel)
+      edit, "Miroir gauche-droite", "M", {Plain(SDLK_m, Shift::Without)},
+      [this] { Ed().MirrorSelection(); }, sel)
       .separatorBefore = true;
+  add(
+      edit, "Copie en miroir", "Maj+M", {Plain(SDLK_m, Shift::With)},
+      [this] { Ed().MirrorSelection(true); }, sel);
   add(
       edit, "Premier plan", nullptr, {}, [this] { Ed().SendSelectionToFront(); }, sel);
   add(
@@ -92,8 +102,8 @@ std::vector<EditorCommand> EditorApp::BuildCommands() {
       },
       rw);
   add(
-      levels, "Supprimer le niveau", nullptr, {},
-      [this] { AfterSetChange(set_->DeleteLevel(current_)); },
+      levels, "Supprimer le niveau", "Ctrl+Suppr", {Ctrl(SDLK_DELETE)},
+      [this] { DeleteCurrentLevel(); },
       [this] { return !start_.readOnly && set_->LevelCount() > 1; });
   add(
       levels, "Avancer (numéro plus petit)", nullptr, {},
@@ -126,6 +136,8 @@ std::vector<EditorCommand> EditorApp::BuildCommands() {
     return zoom_ == 2;
   };
 
+  add(kMenus[4], "Raccourcis et souris", "F1", {Plain(SDLK_F1)}, [this] { askHelp_ = true; });
+
   // The keyboard's own: cutting, moving the selection (Shift: by ten), letting it go.
   add(
       nullptr, "Couper", "Ctrl+X", {Ctrl(SDLK_x)},
@@ -157,7 +169,10 @@ void EditorApp::MenuBar() {
       if (c.menu == nullptr || std::string_view(c.menu) != menu) continue;
       if (c.separatorBefore) ImGui::Separator();
       const bool ticked = c.checked && c.checked();
-      if (ImGui::MenuItem(c.label, c.shortcut, ticked, c.Enabled())) c.run();
+      if (ImGui::MenuItem(c.label, c.shortcut, ticked, c.Enabled())) {
+        c.run();
+        Tell();
+      }
     }
     ImGui::EndMenu();
   }
@@ -167,7 +182,10 @@ void EditorApp::MenuBar() {
 void EditorApp::Shortcut(const SDL_KeyboardEvent& key) {
   const EditorCommand* c =
       CommandForKey(commands_, key.keysym.sym, static_cast<std::uint16_t>(key.keysym.mod));
-  if (c != nullptr && c->Enabled()) c->run();
+  if (c != nullptr && c->Enabled()) {
+    c->run();
+    Tell();
+  }
   UpdateTitle();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace korvalin {
@@ -34,6 +35,11 @@ struct EditorCommand {
 
   bool Enabled() const { return !enabled || enabled(); }
 };
+
+// A key as the help shows it, in French: "Ctrl+Maj+Z", "Gauche", "Suppr".
+std::string KeyChordText(const KeyChord& chord);
+// The keys of a command, "Suppr ou Retour arrière".
+std::string KeysText(const std::vector<KeyChord>& keys);
 
 // The command a key runs: the first whose keys match; nullptr when none does.
 const EditorCommand* CommandForKey(const std::vector<EditorCommand>& commands, SDL_Keycode key,

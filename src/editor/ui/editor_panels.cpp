@@ -118,6 +118,16 @@ void EditorApp::PropertiesPanel() {
   const LevelDocument& doc = ed.doc();
   const auto& sel = ed.selection();
   if (ImGui::Button("Tester (F9)", ImVec2(-1, 0))) StartTestPlay();
+  if (!testRefusal_.empty()) {
+    // Said under the button that was pressed, until the level changes.
+    if (Ed().doc() == refusedDoc_) {
+      ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.45f, 0.45f, 1));
+      ImGui::TextWrapped("%s", testRefusal_.c_str());
+      ImGui::PopStyleColor();
+    } else {
+      testRefusal_.clear();
+    }
+  }
   if (verdict_) {
     char label[48];
     std::snprintf(label, sizeof label, "L'ordinateur joue… %d %%",
@@ -138,6 +148,9 @@ void EditorApp::PropertiesPanel() {
 
   ImGui::Spacing();
   ImGui::TextDisabled("SÉLECTION");
+  // A band of its own height, so the panels below stay put whatever is selected.
+  // A letter's rows scroll within it rather than push the panels down.
+  ImGui::BeginChild("selection", ImVec2(0, 5 * ImGui::GetFrameHeightWithSpacing()));
   if (sel.empty()) {
     ImGui::TextWrapped(
         "Aucune brique. Clic : poser, glisser : déplacer ou encadrer, Maj+clic : "
@@ -145,12 +158,16 @@ void EditorApp::PropertiesPanel() {
   } else {
     const DocBrick& first = doc.bricks[sel.front()];
     if (sel.size() == 1)
-      ImGui::Text("Brique %zu : %s, (%d, %d)", sel.front() + 1,
-                  BrickKindName(first.code.value()).c_str(), first.DrawnX(), first.DrawnY());
+      ImGui::TextWrapped("Brique %zu : %s, (%d, %d)", sel.front() + 1,
+                         BrickKindName(first.code.value()).c_str(), first.DrawnX(), first.DrawnY());
     else
       ImGui::Text("%zu briques", sel.size());
     const float w3 = (ImGui::GetContentRegionAvail().x - 12) / 3;
-    if (ImGui::Button("Miroir", ImVec2(w3, 0))) ed.MirrorSelection();
+    if (ImGui::Button("Miroir", ImVec2(w3, 0))) {
+      ed.MirrorSelection(ImGui::GetIO().KeyShift);
+      Tell();
+    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Maj : une copie en miroir");
     ImGui::SameLine();
     if (ImGui::Button("Devant", ImVec2(w3, 0))) ed.SendSelectionToFront();
     ImGui::SameLine();
@@ -174,11 +191,12 @@ void EditorApp::PropertiesPanel() {
     }
   }
 
+  ImGui::EndChild();
   ImGui::Spacing();
   ImGui::TextDisabled("FOND");
   const auto colour = BackgroundColour(doc.background);
   ImGui::SetNextItemWidth(-1);
-  const std::string shown = colour ? "Couleur unie (" + doc.background + ")" : doc.background;
+  const std::string shown = colour ? "Couleur " + doc.background : doc.background;
   if (ImGui::BeginCombo("##fond", shown.c_str(), ImGuiComboFlags_HeightLarge)) {
     for (const fs::path& base : {start_.setFolder, start_.gameFolder}) {
       for (const std::string& name : FilesIn(base, "\\fonds", {".bmp"})) {
@@ -207,7 +225,11 @@ void EditorApp::PropertiesPanel() {
     rgb[1] = static_cast<float>((*shownColour >> 8) & 0xFF) / 255;
     rgb[2] = static_cast<float>((*shownColour >> 16) & 0xFF) / 255;
   }
-  if (ImGui::ColorEdit3("Couleur", rgb, ImGuiColorEditFlags_NoInputs)) {
+  // The picker alone, without ImGui's English words (options, tooltips, "Current"/"Original").
+  const ImGuiColorEditFlags picker = ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoOptions |
+                                     ImGuiColorEditFlags_NoTooltip |
+                                     ImGuiColorEditFlags_NoSidePreview;
+  if (ImGui::ColorEdit3("Couleur unie", rgb, picker)) {
     auto byte = [](float f) {
       return static_cast<std::uint32_t>(std::clamp(f, 0.f, 1.f) * 255 + 0.5f);
     };

@@ -109,10 +109,15 @@ void EditorApp::Playfield() {
   if (ImGui::IsItemActive() && drag_ == Drag::Move && anchor_ < doc.bricks.size()) {
     if (ed.DragSelectionTo(anchor_, fx - grabDx_, fy - grabDy_, free, dragMoved_))
       dragMoved_ = true;
+    else if (!dragMoved_)
+      ed.TakeNotice();
   }
   if (ImGui::IsItemDeactivated()) {
     if (drag_ == Drag::Press && !pressOnBrick_) {
       ed.Place(kind_, pressX_, pressY_, free);
+      Tell();  // a full level or a place taken, said where the author clicked
+    } else if (drag_ == Drag::Move && dragMoved_) {
+      Tell();  // a brick the drop now covers
     } else if (drag_ == Drag::Press && pressOnBrick_) {
       ed.Select({anchor_});  // a click on a brick of a larger selection keeps only that one
     } else if (drag_ == Drag::Band) {

@@ -1,7 +1,9 @@
 // The level strip and the set's commands, the status line and the dialogs.
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "data/level_sets.h"
 #include "editor_app.h"
@@ -13,6 +15,31 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr int kThumbW = 128, kThumbH = 96;
+
+// Every dialog: Escape closes it, and an error it caused stands in it.
+void DialogCommon(std::string& error) {
+  if (ImGui::IsWindowAppearing()) error.clear();
+  if (!error.empty()) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);
+    ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "%s", error.c_str());
+    ImGui::PopTextWrapPos();
+  }
+}
+// What the mouse does, beside the keys of the commands' table.
+constexpr std::pair<const char*, const char*> kMouseHelp[] = {
+    {"Poser la brique choisie", "Clic sur une place libre"},
+    {"Choisir une brique", "Clic sur elle"},
+    {"Ajouter ou ôter de la sélection", "Maj+clic"},
+    {"Encadrer des briques", "Glisser depuis une place libre"},
+    {"Déplacer la sélection", "Glisser une de ses briques"},
+    {"Poser ou glisser sans la grille", "Alt"},
+    {"Placer la lettre de la brique", "Ctrl+clic"},
+    {"Changer le code de la sélection", "Ctrl+clic dans la palette"},
+};
+
+bool EscapePressed() {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+}
 }  // namespace
 
 SDL_Texture* EditorApp::LevelThumb(std::size_t index) {
@@ -52,7 +79,7 @@ void EditorApp::StripButtons() {
     if (set_->LevelCount() > count) OpenLevel(current_ + 1);  // the copy
   }
   ImGui::BeginDisabled(count <= 1);
-  if (ImGui::Button("Supprimer", ImVec2(half, 0))) AfterSetChange(set_->DeleteLevel(current_));
+  if (ImGui::Button("Supprimer", ImVec2(half, 0))) DeleteCurrentLevel();
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(current_ == 0);
@@ -127,9 +154,9 @@ void EditorApp::StatusLine() {
     ImGui::SameLine(110);
   }
   if (message_.empty()) {
+    // Short enough for the narrowest window; F1 tells the rest.
     ImGui::TextDisabled(
-        "Clic : poser · Glisser : déplacer · Maj : ajouter à la sélection · "
-        "Alt : sans grille · Flèches : 1 px (Maj : 10) · F9 : tester");
+        "Clic : poser · Glisser : déplacer · Maj : sélection · Alt : sans grille · F1 : aide");
   } else {
     ImGui::TextColored(messageIsError_ ? ImVec4(1, 0.45f, 0.4f, 1) : ImVec4(0.6f, 0.9f, 0.6f, 1),
                        "%s", message_.c_str());
@@ -144,6 +171,24 @@ void EditorApp::SetDialogs() {
   if (ImGui::BeginPopupModal("Ouvrir un ensemble", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
     EditorStart where;
     bool chosen = false;
+    const std::vector<RecentSet> recent = prefs_.Recent();
+    if (!recent.empty()) {
+      ImGui::TextDisabled("RÉCENTS");
+      for (const RecentSet& r : recent) {
+        ImGui::PushID(r.folder.c_str());
+        const std::string label = r.name + (r.readOnly ? " (lecture seule)" : "");
+        if (ImGui::Selectable(label.c_str())) {
+          where.setFolder = r.folder;
+          where.setName = r.name;
+          where.readOnly = r.readOnly;
+          chosen = true;
+        }
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", r.folder.c_str());
+        ImGui::PopID();
+      }
+      ImGui::Separator();
+      ImGui::TextDisabled("TOUS");
+    }
     if (ImGui::Selectable("Niveaux du jeu (lecture seule)")) {
       where.setFolder = start_.gameFolder;
       where.setName = "Niveaux du jeu";
@@ -164,7 +209,7 @@ void EditorApp::SetDialogs() {
       SwitchSet(where);
       ImGui::CloseCurrentPopup();
     }
-    if (ImGui::Button("Annuler")) ImGui::CloseCurrentPopup();
+    if (ImGui::Button("Annuler") || EscapePressed()) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
   if (askNew_) {
@@ -175,35 +220,36 @@ void EditorApp::SetDialogs() {
                              ImGuiWindowFlags_AlwaysAutoResize)) {
     static char name[65];
     static int fromGame = 0;
-    if (ImGui::IsWindowAppearing()) name[0] = '\0';
+    DialogCommon(dialogError_);
+    if (ImGui::IsWindowAppearing()) {
+      name[0] = '\0';
+      ImGui::SetKeyboardFocusHere();
+    }
     ImGui::SetNextItemWidth(260);
-    ImGui::InputText("Nom", name, sizeof name);
-    ImGui::RadioButton("Vide (un niveau sans briques)", &fromGame, 0);
+    const bool entered =
+        ImGui::InputText("Nom", name, sizeof name, ImGuiInputTextFlags_EnterReturnsTrue);
+    ImGui::RadioButton("Un niveau d'une brique, à remplir", &fromGame, 0);
     ImGui::RadioButton("Copie des niveaux du jeu", &fromGame, 1);
-    if (ImGui::Button("Créer")) {
-      EditorStart where;
-      where.setName = name;
-      where.newSet = fromGame == 0;
-      std::string error;
+    if (ImGui::Button("Créer") || entered) {
+      const std::string chosen = name;
+      const bool copy = fromGame == 1;
+      auto create = [this, chosen, copy] {
+        const std::string error = CreateSet(chosen, copy);
+        if (!error.empty()) SetMessage("Nouvel ensemble impossible : " + error, true);
+        return error;
+      };
       if (AnyModified()) {
-        error = "enregistrez ou annulez d'abord les modifications de cet ensemble";
-      } else if (auto folder = NewPlayerSetFolder(name, error)) {
-        where.setFolder = *folder;
-        if (fromGame == 1) {
-          std::error_code ec;
-          fs::create_directories(folder->parent_path(), ec);
-          error = CopySet(start_.gameFolder, *folder, false);
-        }
-      }
-      if (error.empty()) {
-        SwitchSet(where);
+        // The question comes first; the set is made only once it is answered.
         ImGui::CloseCurrentPopup();
-      } else {
-        SetMessage("Nouvel ensemble impossible : " + error, true);
+        Confirm(
+            "Des niveaux de cet ensemble ont des modifications non enregistrées.",
+            [create] { create(); }, true);
+      } else if (create().empty()) {
+        ImGui::CloseCurrentPopup();
       }
     }
     ImGui::SameLine();
-    if (ImGui::Button("Annuler")) ImGui::CloseCurrentPopup();
+    if (ImGui::Button("Annuler") || EscapePressed()) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
 }
@@ -216,25 +262,29 @@ void EditorApp::Dialogs() {
   }
   if (ImGui::BeginPopupModal("Modifications non enregistrées", nullptr,
                              ImGuiWindowFlags_AlwaysAutoResize)) {
-    ImGui::Text("Des niveaux ont des modifications non enregistrées.");
-    if (ImGui::Button("Enregistrer")) {
-      if (SaveAll()) closing_ = true;
-      ImGui::CloseCurrentPopup();
+    DialogCommon(dialogError_);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);
+    ImGui::TextUnformatted(confirmText_.c_str());
+    ImGui::PopTextWrapPos();
+    // The action runs after the dialog is closed: it may open another one.
+    std::function<void()> then;
+    if (confirmSave_) {
+      if (ImGui::Button("Enregistrer") && SaveAll()) then = confirmThen_;
+      ImGui::SameLine();
     }
+    if (ImGui::Button(confirmYes_.c_str())) then = confirmThen_;
     ImGui::SameLine();
-    if (ImGui::Button("Ne pas enregistrer")) {
-      closing_ = true;
-      ImGui::CloseCurrentPopup();
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("Annuler")) ImGui::CloseCurrentPopup();
+    if (ImGui::Button("Annuler") || EscapePressed()) ImGui::CloseCurrentPopup();
+    if (then) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
+    if (then) then();
   }
   if (askCopy_) {
     ImGui::OpenPopup("Nouvel ensemble");
     askCopy_ = false;
   }
   if (ImGui::BeginPopupModal("Nouvel ensemble", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    DialogCommon(dialogError_);
     if (start_.readOnly)
       ImGui::TextWrapped(
           "Les niveaux du jeu ne se modifient pas :\nenregistrez dans un "
@@ -249,9 +299,10 @@ void EditorApp::Dialogs() {
       if (SaveIntoCopy(name)) ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
-    if (ImGui::Button("Annuler")) ImGui::CloseCurrentPopup();
+    if (ImGui::Button("Annuler") || EscapePressed()) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
+  HelpDialog();
   if (game_.Running()) {
     ImGui::OpenPopup("Partie de test");
   }
@@ -262,4 +313,40 @@ void EditorApp::Dialogs() {
     ImGui::EndPopup();
   }
 }
+
+void EditorApp::HelpDialog() {
+  if (askHelp_) {
+    ImGui::OpenPopup("Aide");
+    askHelp_ = false;
+  }
+  const ImVec2 size = ImGui::GetMainViewport()->WorkSize;
+  ImGui::SetNextWindowSize(ImVec2(std::min(560.f, size.x - 40), std::min(560.f, size.y - 40)));
+  if (!ImGui::BeginPopupModal("Aide", nullptr, ImGuiWindowFlags_NoResize)) return;
+  ImGui::BeginChild("keys", ImVec2(0, -ImGui::GetFrameHeightWithSpacing()));
+  // The same table as the menus and the keyboard: a shortcut added there shows here.
+  const char* menu = "";
+  for (const EditorCommand& c : commands_) {
+    if (c.shortcut == nullptr && c.keys.empty()) continue;
+    const char* group = c.menu != nullptr ? c.menu : "Clavier";
+    if (std::strcmp(group, menu) != 0) {
+      menu = group;
+      ImGui::Spacing();
+      ImGui::TextDisabled("%s", menu);
+    }
+    ImGui::TextUnformatted(c.label);
+    ImGui::SameLine(300);
+    ImGui::TextUnformatted(c.shortcut != nullptr ? c.shortcut : KeysText(c.keys).c_str());
+  }
+  ImGui::Spacing();
+  ImGui::TextDisabled("Souris");
+  for (const auto& [what, how] : kMouseHelp) {
+    ImGui::TextUnformatted(what);
+    ImGui::SameLine(300);
+    ImGui::TextUnformatted(how);
+  }
+  ImGui::EndChild();
+  if (ImGui::Button("Fermer") || EscapePressed()) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+}
+
 }  // namespace korvalin

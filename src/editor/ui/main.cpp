@@ -8,12 +8,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "core/types.h"
 #include "editor_app.h"
 #include "editor_cli.h"
 #include "platform/sdl/compose_cache.h"
 #include "set_choice.h"
 #include "shell/launch.h"
-#include "core/types.h"
 #include "ui_window.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "data/paths.h"
 #include "core/types.h"
+#include "data/paths.h"
 
 namespace korvalin {
 

@@ -4,9 +4,9 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include "core/types.h"
 #include "display/font_files.h"
 #include "imgui_sdl_renderer.h"
-#include "core/types.h"
 
 namespace korvalin {
 
@@ -44,6 +44,10 @@ void Style() {
   c[ImGuiCol_Button] = ImVec4(0.22f, 0.26f, 0.34f, 1);
   c[ImGuiCol_ButtonHovered] = ImVec4(0.30f, 0.38f, 0.52f, 1);
   c[ImGuiCol_ButtonActive] = ImVec4(0.34f, 0.46f, 0.66f, 1);
+  // Menus, lists and dialogs hide what lies under them: the playfield's bricks through a
+  // menu read as entries of it.
+  c[ImGuiCol_PopupBg] = ImVec4(0.11f, 0.12f, 0.15f, 1);
+  c[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 0.55f);
 }
 
 }  // namespace

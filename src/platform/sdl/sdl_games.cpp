@@ -80,6 +80,7 @@ int PlayGames(const Launch& launch, Services services, SdlMedia& media, SdlWindo
     };
     try {
       if (launch.cl.testPlay) {
+        game.menuStartLevel = std::to_string(launch.cl.testLevel);
         game.TestPlayStart();
         while (!game.gameStarted) {
           SDL_Delay(1);
