@@ -128,10 +128,15 @@ class Query {
   sqlite3_stmt* st_;
 };
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back when left early (an answer or a throw).
+// BEGIN IMMEDIATE ... COMMIT, rolled back when left early (an answer or a throw). The threads
+// of one process queue on `turn` for the write lock: SQLite's busy handler would have them
+// sleep and poll, up to a second under 32 writers, where a mutex hands the lock on at once.
+// Other processes on the same file still wait through the busy timeout.
 class WriteTransaction {
  public:
-  explicit WriteTransaction(Connection& c) : c_(c) { c_.Exec("BEGIN IMMEDIATE"); }
+  WriteTransaction(Connection& c, std::mutex& turn) : turn_(turn), c_(c) {
+    c_.Exec("BEGIN IMMEDIATE");
+  }
   ~WriteTransaction() {
     if (!done_) {
       try {
@@ -149,6 +154,7 @@ class WriteTransaction {
   }
 
  private:
+  std::lock_guard<std::mutex> turn_;
   Connection& c_;
   bool done_ = false;
 };
@@ -205,7 +211,7 @@ class SqliteStore final : public Store {
     Held held(*this);
     Connection& c = *held;
     c.Exec("PRAGMA journal_mode = WAL");
-    WriteTransaction tx(c);
+    WriteTransaction tx(c, writer_);
     c.Exec(sqlite_schema::kTables);
     Query version(c, sqlite_schema::kVersion);
     if (!version.Step()) {
@@ -227,7 +233,7 @@ class SqliteStore final : public Store {
     RequireCleanText("the set", game.set);
     Held held(*this);
     Connection& c = *held;
-    WriteTransaction tx(c);
+    WriteTransaction tx(c, writer_);
     {
       Query same(c, "SELECT id FROM games WHERE hash = ?", game.hash);
       if (same.Step()) return {Submitted::Kind::Existing, same.Int(0)};
@@ -283,7 +289,7 @@ class SqliteStore final : public Store {
                                 std::int64_t leaseSeconds) override {
     Held held(*this);
     Connection& c = *held;
-    WriteTransaction tx(c);
+    WriteTransaction tx(c, writer_);
     std::optional<Lease> lease;
     while (!lease) {
       Query next(c,
@@ -328,7 +334,7 @@ class SqliteStore final : public Store {
     if (!IsCleanText(lease.token)) return false;
     Held held(*this);
     Connection& c = *held;
-    WriteTransaction tx(c);
+    WriteTransaction tx(c, writer_);
     Query(c,
           "UPDATE games SET status = ?, score = ?, level = ?, passes = ?, start_level = ?, "
           "ranked = ?, reason = ?, decided = ?, lease_token = NULL, lease_until = 0 "
@@ -349,7 +355,7 @@ class SqliteStore final : public Store {
     if (!IsCleanText(lease.token)) return;
     Held held(*this);
     Connection& c = *held;
-    WriteTransaction tx(c);
+    WriteTransaction tx(c, writer_);
     Query(c,
           "UPDATE games SET lease_token = NULL, lease_until = 0, last_failure = ? "
           "WHERE id = ? AND status = 'pending' AND lease_token = ?",
@@ -384,7 +390,7 @@ class SqliteStore final : public Store {
     RequireCleanText("the key's hash", keyHash);
     Held held(*this);
     Connection& c = *held;
-    WriteTransaction tx(c);
+    WriteTransaction tx(c, writer_);
     if (Query(c, "SELECT 1 FROM sets WHERE id = ?", set.id).Step()) return SetAdded::Existing;
     if (Query(c, "SELECT 1 FROM sets WHERE name = ? AND key_hash <> ?", set.name, keyHash).Step())
       return SetAdded::NameTaken;
@@ -448,6 +454,7 @@ class SqliteStore final : public Store {
 
   std::filesystem::path file_;
   std::mutex mutex_;
+  std::mutex writer_;  // this process's writers, one at a time
   std::vector<std::unique_ptr<Connection>> idle_;
 };
 
