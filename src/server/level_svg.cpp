@@ -3,6 +3,7 @@
 // own addresses. The level file is the game's to read, with the game's own loader.
 #include <map>
 
+#include "check/level_check.h"
 #include "core/brick_kinds.h"
 #include "data/level_parse.h"
 #include "data/level_sets.h"
@@ -10,7 +11,6 @@
 #include "data/text_file.h"
 #include "display/catalogue.h"
 #include "display/level_draw.h"
-#include "server/bmp_size.h"
 #include "server/html_text.h"
 #include "server/pages.h"
 
@@ -37,9 +37,10 @@ class RecordingDisplay final : public Display {
  public:
   // Nothing when the file is no picture the game could load.
   bool Load(SpriteRef ref, const fs::path& file, std::string address) {
-    const auto size = BmpSize(file);
-    if (!size) return false;
-    next_ = {std::move(address), 0, size->w, size->h};
+    // The checker's reading of a BMP header, which trusts nothing in it.
+    const PictureInfo size = ProbeBmpHeader(file);
+    if (!size.error.empty() || size.w > 4096 || size.h > 4096) return false;
+    next_ = {std::move(address), 0, size.w, size.h};
     LoadBitmapSurface(ref, file);
     SetSourceColorKey(ref);
     return true;
