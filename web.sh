@@ -26,9 +26,16 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 jobs="$(nproc)"
 [ "$jobs" -gt 2 ] || jobs=2
 
-echo "== the server (and the content pack, drawn by the desktop build's generator)"
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target korvalin-server korvalin_content
+# The server to start, and the content pack (drawn by the desktop build's generator) unless
+# one is given: --build-only with --content (the tests) builds neither.
+targets=()
+[ "$serve" = 1 ] && targets+=(korvalin-server)
+[ -n "$content" ] || targets+=(korvalin_content)
+if [ ${#targets[@]} -gt 0 ]; then
+  echo "== ${targets[*]} (release build)"
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$jobs" --target "${targets[@]}"
+fi
 [ -n "$content" ] || content=build/release/korvalin
 
 echo "== the game in WebAssembly"
