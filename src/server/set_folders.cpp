@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 
 namespace korvalin::server {
 
@@ -20,6 +19,21 @@ SetFolders::SetFolders(Store& store, fs::path stateDir, fs::path content)
     : store_(store), root_(std::move(stateDir) / "sets"), content_(std::move(content)) {
   std::error_code ec;
   fs::create_directories(root_, ec);
+  SweepLeftovers(std::chrono::hours(1));
+}
+
+void SetFolders::SweepLeftovers(std::chrono::seconds olderThan) {
+  // Unpacking happens in hidden folders beside the sets, renamed into place when done; a
+  // process killed meanwhile leaves one behind. One that old is nobody's work in progress
+  // (an unpacking takes seconds), even with other processes sharing this folder.
+  const auto before = fs::file_time_type::clock::now() - olderThan;
+  std::error_code ec;
+  for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] != '.') continue;
+    std::error_code old;
+    if (fs::last_write_time(it->path(), old) < before && !old) Discard(it->path());
+  }
 }
 
 std::optional<fs::path> SetFolders::Folder(const std::string& id, std::string& error) {

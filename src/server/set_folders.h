@@ -2,6 +2,7 @@
 // worker sharing the database from elsewhere) unpacks it from the archive the store keeps.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,9 @@ class SetFolders {
   std::filesystem::path Scratch();
   void Keep(const std::filesystem::path& scratch, const std::string& id);
   static void Discard(const std::filesystem::path& scratch);
+  // Removes the hidden folders of unpackings that a killed process left, once they are older
+  // than `olderThan` (done at start, with an hour).
+  void SweepLeftovers(std::chrono::seconds olderThan);
 
  private:
   Store& store_;
