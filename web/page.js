@@ -100,6 +100,34 @@ function startKorvalin() {
     FS.writeFile('/tmp/replay/partie.kvr', new Uint8Array(await response.arrayBuffer()));
     M.korvalinReplay = '/tmp/replay/partie.kvr';
   }
+  // A published set to play in place of the game's own levels: /play/?set=ID. Its archive (a
+  // gzip'd tar of flat files, as the server checked it) is laid out as the game reads a set.
+  const setParam = new URLSearchParams(location.search).get('set');
+  async function fetchSet(FS) {
+    if (!/^[0-9a-f]{16}$/.test(setParam)) throw new Error('set: not a set id: ' + setParam);
+    const response = await fetch('/api/sets/' + setParam + '/archive');
+    if (!response.ok) throw new Error('set ' + setParam + ': ' + response.status);
+    const stream = response.body.pipeThrough(new DecompressionStream('gzip'));
+    const tar = new Uint8Array(await new Response(stream).arrayBuffer());
+    const text = new TextDecoder();
+    const field = (at, length) => text.decode(tar.subarray(at, at + length)).replace(/\0.*$/s, '');
+    const folder = `/sets/${setParam}`;
+    for (let at = 0; at + 512 <= tar.length;) {
+      const name = field(at, 100);
+      if (!name) break;
+      const size = parseInt(field(at + 124, 12).trim() || '0', 8);
+      const lower = name.toLowerCase();
+      const where = /^(niv|mes)/.test(lower) ? 'niveaux' : lower.endsWith('.bmp') ? 'fonds'
+                                                                            : 'musiques';
+      // Regular files with plain names only, as the server accepts them.
+      if ((tar[at + 156] === 0x30 || tar[at + 156] === 0) && !/[\/\\]/.test(name)) {
+        FS.mkdirTree(`${folder}/${where}`);
+        FS.writeFile(`${folder}/${where}/${name}`, tar.subarray(at + 512, at + 512 + size));
+      }
+      at += 512 + Math.ceil(size / 512) * 512;
+    }
+    M.korvalinLevelSet = folder;
+  }
   const endings = ['Fin de la partie', 'Partie refusée', 'Arrêtée', 'Partie coupée'];
   M.korvalinReplayNote = (text) => { status.textContent = text; };
   M.korvalinReplayEnded = (how, message, score, level, passes) => {
@@ -120,7 +148,9 @@ function startKorvalin() {
     });
     trackWrites(FS);
     M.addRunDependency('korvalin-pack');
-    unpack(FS).then(() => replayParam ? fetchReplay(FS) : showMenuPictures(FS)).then(() => {
+    unpack(FS).then(() => replayParam ? fetchReplay(FS)
+                                      : Promise.resolve(setParam && fetchSet(FS))
+                                          .then(() => showMenuPictures(FS))).then(() => {
       M.removeRunDependency('korvalin-pack');
     }, (err) => {
       status.textContent = String(err);

@@ -111,6 +111,30 @@ try {
     check(levels.length === set.levels && levels.every((l) => l.pictures > 1 && l.ok),
           `the set's page draws its ${set.levels} levels: ${JSON.stringify(levels)}`);
     await page.screenshot({ path: path.join(shots, 'server-set.png'), fullPage: true });
+
+    // "Jouer dans le navigateur": the game starts on the set's own level files.
+    await page.goto(`${base}/play/?set=${set.id}`, { waitUntil: 'load' });
+    await page.waitForSelector('#menu:not([hidden])', { timeout: 30000 });
+    const opened = await page.evaluate(() => {
+      const FS = window.korvalin.FS;
+      window.korvalinOpened = [];
+      const open = FS.open;
+      FS.open = function(p) {
+        if (typeof p === 'string') window.korvalinOpened.push(p);
+        return open.apply(this, arguments);
+      };
+      return FS.analyzePath('/sets/' + new URLSearchParams(location.search).get('set') +
+                            '/niveaux/niv00001.bri').exists;
+    });
+    await page.click('#name', { clickCount: 3 });
+    await page.keyboard.type('Essai');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => (window.korvalin.korvalinFrames || 0) > 30, { timeout: 30000 });
+    const levelFiles = await page.evaluate(() => window.korvalinOpened.filter(
+      (p) => /niv0*1\.bri$/i.test(p)));
+    check(opened && levelFiles.length > 0 && levelFiles.every((p) => p.startsWith(`/sets/${set.id}/`)),
+          `the set plays in the browser on its own levels: ${JSON.stringify(levelFiles)}`);
+    await page.screenshot({ path: path.join(shots, 'server-set-play.png') });
   }
   check(errors.length === 0, 'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
 } catch (e) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -29,6 +30,10 @@ EM_JS(int, korvalin_menu_action, (), {
 EM_JS(void, korvalin_menu_show, (const char* name, const char* prompt, int playEnabled),
       { Module.korvalinMenuShow(UTF8ToString(name), UTF8ToString(prompt), playEnabled != 0); });
 EM_JS(void, korvalin_ended, (int status), { Module.korvalinEnded(status); });
+// The published set the page unpacked to be played (/play/?set=ID); empty for the game's own
+// levels.
+EM_JS(void, korvalin_level_set, (char* text, int size),
+      { stringToUTF8(Module.korvalinLevelSet || "", text, size); });
 // The replay the page fetched to be watched, in the game's files; empty for a game.
 EM_JS(void, korvalin_replay_file, (char* text, int size),
       { stringToUTF8(Module.korvalinReplay || "", text, size); });
@@ -69,6 +74,12 @@ int Play() {
   game.startSwitches = ReadSwitches(settings);
   SwitchKeeper keeper(settings);
   game.AppPath = kContent;
+  char levelSet[256] = {};
+  korvalin_level_set(levelSet, sizeof levelSet);
+  if (levelSet[0] != '\0') {
+    game.LevelSetPath = levelSet;
+    game.menuSetFixed = std::filesystem::path(levelSet).filename().string();
+  }
   game.UserPath = user.data;
   game.CachePath = user.cache;
   auto dropLogs = [&] {
