@@ -11,14 +11,8 @@ namespace korvalin::server {
 namespace {
 
 using testing::GoldenBytes;
+using testing::Options;
 using testing::WithStart;
-
-VerifyOptions Options() {
-  VerifyOptions o;
-  o.content = KORVALIN_PROGRAM_DIR;
-  o.gameVersion = KORVALIN_VERSION;
-  return o;
-}
 
 TEST(CheckStart, ForgedStartsAreRefusedNamingTheField) {
   struct Case {
@@ -135,14 +129,7 @@ TEST(CheckStart, RealStartsAreAccepted) {
     testing::RecordedGames g(KORVALIN_PROGRAM_DIR);
     g.Start("Cy");
     g.Frames(130);
-    for (int i = 0; i < 30 && !g.game.HighScoreSaved; ++i) {
-      g.Mouse(400);
-      g.Frames(2);
-      g.Click();
-      g.Frames(30);
-      g.Mouse(i % 2 ? 20 : 700);
-      g.Frames(300);
-    }
+    g.LoseEveryBall();
     g.Frames(30);
     g.Key(vk::Escape, vk::Escape);
     g.Frames(100);
@@ -179,14 +166,7 @@ TEST(VerifyReplay, TheComputerAtAnyPassKeepsAGameOverOffTheTable) {
   g.Key(vk::F2);
   g.Frames(2);
   g.Key(vk::F6);
-  for (int i = 0; i < 30 && !g.game.HighScoreSaved; ++i) {
-    g.Mouse(400);
-    g.Frames(2);
-    g.Click();
-    g.Frames(30);
-    g.Mouse(i % 2 ? 20 : 700);
-    g.Frames(300);
-  }
+  g.LoseEveryBall();
   g.Frames(2);
   g.Stop();
   ASSERT_FALSE(g.games.empty());

@@ -18,13 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::GoldenBytes;
-
-VerifyOptions Options() {
-  VerifyOptions o;
-  o.content = KORVALIN_PROGRAM_DIR;
-  o.gameVersion = KORVALIN_VERSION;
-  return o;
-}
+using testing::Options;
 
 std::string Figures(const Verdict& v) {
   return "score " + std::to_string(v.score) + ", level " + std::to_string(v.level) + ", passes " +

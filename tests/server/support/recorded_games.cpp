@@ -36,4 +36,15 @@ void RecordedGames::Key(int key, int ch) {
   input.Queue(InputKind::KeyUp, key);
 }
 
+void RecordedGames::LoseEveryBall() {
+  for (int i = 0; i < 30 && !game.HighScoreSaved; ++i) {
+    Mouse(400);
+    Frames(2);
+    Click();
+    Frames(30);
+    Mouse(i % 2 ? 20 : 700);
+    Frames(300);
+  }
+}
+
 }  // namespace korvalin::testing

@@ -25,6 +25,8 @@ class RecordedGames {
   void Key(int key, int ch = 0);  // down, press (with a character), up
   void Click() { input.Queue(InputKind::Click); }
   void Mouse(std::int32_t x) { input.cursorX = x; }
+  // Serves and lets the ball go, again and again, until the game is over (at most 30 balls).
+  void LoseEveryBall();
   // Ends the recording of the game still going.
   void Stop() { recorder.Finish(replay::EndKind::Stopped); }
 

@@ -9,6 +9,13 @@
 
 namespace korvalin::testing {
 
+server::VerifyOptions Options() {
+  server::VerifyOptions o;
+  o.content = KORVALIN_PROGRAM_DIR;
+  o.gameVersion = KORVALIN_VERSION;
+  return o;
+}
+
 std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + file.string());

@@ -8,9 +8,13 @@
 #include <string>
 
 #include "replay/format.h"
+#include "server/verify.h"
 #include "shell/game.h"
 
 namespace korvalin::testing {
+
+// Verification on the build's own content and version, as the server runs it.
+server::VerifyOptions Options();
 
 std::string ReadBytes(const std::filesystem::path& file);
 std::string GoldenBytes(const std::string& name);
