@@ -109,7 +109,9 @@ try {
         'the menu\'s music is decoded and plays');
   await page.click('#name', { clickCount: 3 });
   await page.keyboard.type('Exploratrices');  // more than the box holds
-  await sleep(100);
+  // The game enables "Jouer" on its next frame, which a busy machine may be slow to give.
+  await page.waitForFunction(() => !document.getElementById('jouer').disabled,
+                             { timeout: 10000 }).catch(() => {});
   m = await menuState(page);
   check(m.jouer && m.name === 'Exploratrice', 'typing a name enables "Jouer"; the box holds 12');
 

@@ -128,6 +128,9 @@ try {
     });
     await page.click('#name', { clickCount: 3 });
     await page.keyboard.type('Essai');
+    // The game greys or enables "Jouer" on its next frame; Enter before that does nothing.
+    await page.waitForFunction(() => !document.getElementById('jouer').disabled,
+                               { timeout: 10000 });
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => (window.korvalin.korvalinFrames || 0) > 30, { timeout: 30000 });
     const levelFiles = await page.evaluate(() => window.korvalinOpened.filter(
