@@ -61,6 +61,7 @@ void Game::DrawGameOverScreen() {
     d.DrawString(320, 3, kTitle);
     d.DrawString(390, 290, "Top 10");
     d.DrawString(335, 542, "(Esc) pour continuer");
+    if (!onlineLine.empty()) d.DrawString(170, 521, onlineLine);
     if (DemoMode && !TimerOn(TimerId::Timer1)) {
       Paddle.X = RoundHalfEven(ScreenWidth / 2.0 - Paddle.Width / 2.0);
       Ball.Y = Paddle.Y - Ball.Height;
