@@ -69,9 +69,11 @@ int main(int argc, char** argv) {
   const UserFolders user = ChooseUserFolders(place->folder.path, place->folder.installed);
   const std::filesystem::path outbox =
       (user.data.empty() ? place->folder.path : user.data) / "outbox";
-  // The key is read (or made) only once online play is on.
+  // The key is read (or made) only when a game may be sent: not to watch a replay or test a
+  // level.
+  const bool sends = server && (cl.submit || (!cl.testPlay && !cl.replay));
   std::optional<std::string> key;
-  if (server) {
+  if (sends) {
     std::string keyWhy;
     key = online::LoadOrMakeKey(online::DefaultKeyFile(), keyWhy);
     if (!key)
@@ -99,8 +101,11 @@ int main(int argc, char** argv) {
   }
   // Games are sent from a thread of their own; it stops when the program ends.
   std::unique_ptr<online::Sender> sender;
-  if (server && key && !cl.testPlay && !cl.replay) {
-    online::SenderSetup setup{outbox, *server, *key};
+  if (sends && key) {
+    online::SenderSetup setup;
+    setup.outbox = outbox;
+    setup.server = *server;
+    setup.key = *key;
     setup.note = [](const std::string& line) { std::cerr << "korvalin: " << line << '\n'; };
     sender = std::make_unique<online::Sender>(std::move(setup));
   }
@@ -132,7 +137,7 @@ int main(int argc, char** argv) {
       const replay::ViewerSetup setup{*cl.replay, folder, place->levelSet, user, KORVALIN_VERSION};
       status = replay::WatchReplay(setup, services, window, pacer, digest);
     } else {
-      Launch launch{folder, place->levelSet, cl, user, settings, kept, KORVALIN_VERSION};
+      Launch launch{folder, place->levelSet, cl, user, settings, kept, KORVALIN_VERSION, {}, {}};
       if (sender) {
         launch.sendGame = [&](const std::string& bytes) {
           std::string keepWhy;

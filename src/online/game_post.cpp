@@ -99,9 +99,23 @@ std::string GamePage(const std::string& server, long long id) {
   return server + "/games/" + std::to_string(id);
 }
 
+std::string ShownReason(const std::string& reason) {
+  constexpr std::size_t kLongest = 70;
+  std::string shown;
+  for (const char c : reason)
+    shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
+  if (shown.size() > kLongest) {
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    shown.resize(cut);
+  }
+  return shown;
+}
+
 std::string VerdictLine(const Verdict& v) {
   if (v.status == "rejected")
-    return v.reason.empty() ? "Partie refusée par le serveur" : "Partie refusée : " + v.reason;
+    return v.reason.empty() ? "Partie refusée par le serveur"
+                            : "Partie refusée : " + ShownReason(v.reason);
   if (v.status != "verified") return "Partie envoyée, en attente de vérification";
   if (v.rank <= 0) return "Partie vérifiée";
   return "Partie vérifiée : " + std::to_string(v.rank) + (v.rank == 1 ? "re" : "e") +

@@ -37,12 +37,18 @@ void Sender::Stop() {
 bool Sender::Post(const std::string& bytes, std::string& why) {
   const auto name = outbox_.Put(bytes, why);
   if (!name) return false;
+  // A game sent or refused before (the same bytes) is told as such, not sent again.
+  const auto refused = outbox_.RefusedReason(*name);
+  const bool sent = outbox_.SentId(*name).has_value();
   {
     std::lock_guard lock(mutex_);
     fresh_ = *name;
-    line_ = "Partie en cours d'envoi";
-    settled_ = false;
-    posted_ = true;
+    settled_ = sent || refused || failures_ > 0;
+    line_ = sent            ? "Partie déjà envoyée"
+            : refused       ? "Partie refusée : " + ShownReason(*refused)
+            : failures_ > 0 ? awayLine_
+                            : "Partie en cours d'envoi";
+    posted_ = !sent && !refused;
   }
   wake_.notify_all();
   return true;
@@ -89,7 +95,7 @@ void Sender::SendWaiting() {
       notBefore_ = Clock::now() + std::chrono::milliseconds(waitMs);
       if (setup_.note && failures_ == 1)
         setup_.note("games are kept in " + outbox_.Folder().string() +
-                    " and sent later: " + o.reason);
+                    " and sent later: " + ShownReason(o.reason));
       {
         // The game just ended waits behind this one, or is this one: either way it is kept.
         std::lock_guard lock(mutex_);
@@ -105,11 +111,11 @@ void Sender::SendWaiting() {
     }
     failures_ = 0;
     if (o.kind == PostOutcome::Kind::Refused) {
-      outbox_.SetAside(name, o.reason);
+      outbox_.SetAside(name, ShownReason(o.reason));
       if (setup_.note)
-        setup_.note(name + ".kvr refused by the server (" + o.reason + "); kept in " +
+        setup_.note(name + ".kvr refused by the server (" + ShownReason(o.reason) + "); kept in " +
                     (outbox_.Folder() / "refused").string());
-      SetLine(name, "Partie refusée : " + o.reason, true);
+      SetLine(name, "Partie refusée : " + ShownReason(o.reason), true);
       continue;
     }
     outbox_.MarkSent(name, o.id);

@@ -66,7 +66,8 @@ class Sender {
   bool settled_ = false;
   std::string fresh_;  // the last game posted in this run
   std::string line_;
-  int failures_ = 0;
+  std::atomic<int> failures_{0};
+  std::string awayLine_;  // why the last try failed, for a game posted while we wait
   std::chrono::steady_clock::time_point notBefore_{};
   std::thread thread_;
 };

@@ -24,11 +24,12 @@ int SubmitGame(const SubmitSetup& setup, std::ostream& out, std::ostream& err) {
   const PostOutcome o = PostGame(setup.server, setup.key, *bytes);
   if (o.kind == PostOutcome::Kind::Later) {
     err << "korvalin: " << file << ": impossible de joindre le serveur " << setup.server << " ("
-        << o.reason << ")\n";
+        << ShownReason(o.reason) << ")\n";
     return 1;
   }
   if (o.kind == PostOutcome::Kind::Refused) {
-    err << "korvalin: " << file << ": partie refusée par le serveur (" << o.reason << ")\n";
+    err << "korvalin: " << file << ": partie refusée par le serveur (" << ShownReason(o.reason)
+        << ")\n";
     return 1;
   }
   Outbox outbox(setup.outbox);

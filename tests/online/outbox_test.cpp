@@ -30,7 +30,10 @@ struct Player {
   }
   std::filesystem::path Outbox() const { return dir.path() / "outbox"; }
   SenderSetup Setup(const std::string& server) const {
-    SenderSetup s{Outbox(), server, key};
+    SenderSetup s;
+    s.outbox = Outbox();
+    s.server = server;
+    s.key = key;
     s.firstRetryMs = 100;
     s.verdictWaitMs = kSettle;
     return s;
@@ -55,6 +58,7 @@ TEST(OutboxSender, SendsEachGameOnceAndShowsItsVerdictAndRank) {
     EXPECT_EQ(sender.LastLine(), "Partie vérifiée : 1re du classement mondial");
     ASSERT_TRUE(sender.Post(game, why)) << why;  // the same game ended twice (a copy)
     ASSERT_TRUE(sender.WaitSettled(kSettle));
+    EXPECT_EQ(sender.LastLine(), "Partie déjà envoyée");
   }
   const Outbox box(player.Outbox());
   EXPECT_TRUE(box.Waiting().empty());
