@@ -49,15 +49,15 @@ PostOutcome PostGame(const std::string& server, const std::string& key, const st
   }
   if (a.status == 200 || a.status == 202) {
     const auto json = ReadJson(a.body);
-    const auto id = json ? json->WholeField("id") : std::nullopt;
-    const auto status = json ? json->TextField("status") : std::nullopt;
-    if (!id || *id <= 0 || !status) {
+    const long long id = json ? json->WholeField("id").value_or(0) : 0;
+    const std::string status = json ? json->TextField("status").value_or("") : "";
+    if (id <= 0 || status.empty()) {
       out.reason = "an answer without the game's id";
       return out;
     }
     out.kind = PostOutcome::Kind::Taken;
-    out.id = *id;
-    out.status = *status;
+    out.id = id;
+    out.status = status;
     return out;
   }
   out.reason = ErrorText(a);
