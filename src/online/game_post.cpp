@@ -100,7 +100,7 @@ std::string GamePage(const std::string& server, long long id) {
 }
 
 std::string ShownReason(const std::string& reason) {
-  constexpr std::size_t kLongest = 70;
+  constexpr std::size_t kLongest = 160;
   std::string shown;
   for (const char c : reason)
     shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;

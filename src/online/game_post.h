@@ -45,7 +45,7 @@ std::optional<Verdict> FetchVerdict(const std::string& server, long long id, lon
 // The game's page for people.
 std::string GamePage(const std::string& server, long long id);
 
-// A server's reason as it may be shown: control characters blanked, at most 70 bytes (cut on a
+// A server's reason as it may be shown: control characters blanked, at most 160 bytes (cut on a
 // character's boundary).
 std::string ShownReason(const std::string& reason);
 

@@ -14,7 +14,7 @@ int SubmitGame(const SubmitSetup& setup, std::ostream& out, std::ostream& err) {
   std::string why;
   const auto bytes = ReadWholeFile(setup.replay, 1u << 20, why);
   if (!bytes) {
-    err << "korvalin: " << why << '\n';
+    err << "korvalin: " << (why.find(file) == std::string::npos ? file + ": " : "") << why << '\n';
     return 1;
   }
   if (!replay::ReadHeader(*bytes, why)) {
