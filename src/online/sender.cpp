@@ -99,10 +99,11 @@ void Sender::SendWaiting() {
       {
         // The game just ended waits behind this one, or is this one: either way it is kept.
         std::lock_guard lock(mutex_);
+        awayLine_ = o.retryAfterSeconds > 0
+                        ? "Serveur occupé : partie gardée, envoyée plus tard"
+                        : "Serveur injoignable : partie gardée, envoyée plus tard";
         if (!fresh_.empty() && !settled_) {
-          line_ = o.retryAfterSeconds > 0
-                      ? "Serveur occupé : partie gardée, envoyée plus tard"
-                      : "Serveur injoignable : partie gardée, envoyée plus tard";
+          line_ = awayLine_;
           settled_ = true;
         }
       }

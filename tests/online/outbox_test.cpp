@@ -84,8 +84,11 @@ TEST(OutboxSender, ServerAwayKeepsTheGameForALaterRun) {
     for (int i = 0; i < 200 && sender.LastLine() == "Partie en cours d'envoi"; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(sender.LastLine(), "Serveur injoignable : partie gardée, envoyée plus tard");
+    // A game ending while the sender waits to try again is told so at once.
+    ASSERT_TRUE(sender.Post(GoldenBytes("scripted.kvr"), why)) << why;
+    EXPECT_EQ(sender.LastLine(), "Serveur injoignable : partie gardée, envoyée plus tard");
   }  // quitting while the server is away
-  EXPECT_EQ(Outbox(player.Outbox()).Waiting().size(), 1u);
+  EXPECT_EQ(Outbox(player.Outbox()).Waiting().size(), 2u);
 
   std::string error;
   ASSERT_TRUE(server.Restart(error)) << error;
@@ -96,7 +99,7 @@ TEST(OutboxSender, ServerAwayKeepsTheGameForALaterRun) {
   const Outbox box(player.Outbox());
   EXPECT_TRUE(box.Waiting().empty());
   EXPECT_TRUE(box.SentId(Outbox::NameOf(game)));
-  EXPECT_EQ(Count(server.Log(), "POST /api/games "), 1u) << server.Log();
+  EXPECT_EQ(Count(server.Log(), "POST /api/games "), 2u) << server.Log();
 }
 
 TEST(OutboxSender, TurnedDownGamesAreSetAsideWithTheirReasonNotRetried) {
