@@ -29,6 +29,7 @@ function startKorvalin() {
     },
   };
   window.korvalin = M;  // for the tests
+  const replays = KorvalinReplays.attach(M, status);  // the kept games (replays.js)
 
   // ---- The content pack: one gzip'd file of [path length, path, size, bytes] records. A
   // server that sends it with a gzip encoding of its own has the browser unpack it already.
@@ -91,6 +92,7 @@ function startKorvalin() {
   // ---- A recorded game to watch in place of the menu: /play/?replay=ADDRESS, an address of
   // this same site (the server's /api/games/ID/replay).
   const replayParam = new URLSearchParams(location.search).get('replay');
+  const watching = replayParam !== null || replays.watching;
   async function fetchReplay(FS) {
     const url = new URL(replayParam, location.href);
     if (url.origin !== location.origin) throw new Error('replay: another site\'s address');
@@ -144,11 +146,13 @@ function startKorvalin() {
     FS.syncfs(true, (err) => {
       if (err) console.error('korvalin: the player\'s files cannot be read: ' + err);
       tracking = true;
+      replays.filesReady(FS);
       M.removeRunDependency('korvalin-files');
     });
     trackWrites(FS);
     M.addRunDependency('korvalin-pack');
     unpack(FS).then(() => replayParam ? fetchReplay(FS)
+                                      : replays.watching ? null
                                       : Promise.resolve(setParam && fetchSet(FS))
                                           .then(() => showMenuPictures(FS))).then(() => {
       M.removeRunDependency('korvalin-pack');
@@ -178,6 +182,7 @@ function startKorvalin() {
       nameBox.focus();
       nameBox.select();
       M.korvalinFirstFrameMs = performance.now() - started;
+      replays.menuShown();
     }
     if (nameBox.value !== name && M.korvalinMenu.name === nameBox.value) nameBox.value = name;
     document.getElementById('prompt').textContent = prompt;
@@ -195,7 +200,7 @@ function startKorvalin() {
   // pixel by pixel (nearest neighbour), sharp at whole multiples.
   function layout() {
     // A watched replay keeps a line below the canvas for its speed and its end.
-    const room = replayParam ? 28 : 0;
+    const room = watching ? 28 : 0;
     canvas.style.bottom = room + 'px';
     const scale = Math.min(window.innerWidth / 800, (window.innerHeight - room) / 600);
     canvas.style.width = Math.floor(800 * scale) + 'px';
@@ -234,7 +239,7 @@ function startKorvalin() {
   M.korvalinEnded = (code) => {
     playing = false;
     M.korvalinExitStatus = code;
-    if (replayParam) return;  // the replay's last frame and its line stay
+    if (watching) return;  // the replay's last frame and its line stay
     if (code !== 0) {
       // A failure stays on the page, with the line that names it.
       canvas.hidden = true;

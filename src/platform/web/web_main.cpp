@@ -14,6 +14,8 @@
 #include "platform/web/web_display.h"
 #include "platform/web/web_platform.h"
 #include "platform/web/web_replay.h"
+#include "replay/kept.h"
+#include "replay/recorder.h"
 #include "shell/game.h"
 #include "shell/kept_settings.h"
 
@@ -34,6 +36,12 @@ EM_JS(void, korvalin_ended, (int status), { Module.korvalinEnded(status); });
 // levels.
 EM_JS(void, korvalin_level_set, (char* text, int size),
       { stringToUTF8(Module.korvalinLevelSet || "", text, size); });
+// A finished game's replay, kept already as on the desktop (last.kvr, the top-10 ones): the page
+// lists it and, when the player sends games, puts a served one in the outbox.
+EM_JS(void, korvalin_game_recorded, (const char* bytes, int size, int served), {
+  if (Module.korvalinGameRecorded)
+    Module.korvalinGameRecorded(HEAPU8.slice(bytes, bytes + size), served != 0);
+});
 // The replay the page fetched to be watched, in the game's files; empty for a game.
 EM_JS(void, korvalin_replay_file, (char* text, int size),
       { stringToUTF8(Module.korvalinReplay || "", text, size); });
@@ -70,7 +78,8 @@ int Play() {
   if (!warning.empty()) std::cerr << "korvalin: " << warning << '\n';
   const auto seed =
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  Game game({display, sound, media, clock, input}, seed);
+  replay::Recorder recorder(input);
+  Game game({display, sound, media, clock, recorder}, seed);
   game.startSwitches = ReadSwitches(settings);
   SwitchKeeper keeper(settings);
   game.AppPath = kContent;
@@ -82,6 +91,11 @@ int Play() {
   }
   game.UserPath = user.data;
   game.CachePath = user.cache;
+  recorder.Attach(game, KORVALIN_VERSION);
+  recorder.onFinished = [&](const replay::Finished& f) {
+    replay::Keep(game, f, std::cerr);
+    korvalin_game_recorded(f.bytes.data(), static_cast<int>(f.bytes.size()), f.served ? 1 : 0);
+  };
   auto dropLogs = [&] {
     game.soundLog.clear();
     game.musicLog.clear();
@@ -119,8 +133,10 @@ int Play() {
       if (const std::string failed = keeper.Observe(game, std::nullopt); !failed.empty())
         std::cerr << "korvalin: the settings are not kept: " << failed << '\n';
     }
+    recorder.Finish(replay::EndKind::Quit);
     return game.exitStatus;
   } catch (const ProgramEnd& end) {
+    recorder.Finish(replay::EndKind::Quit);
     return end.status;
   }
 }
