@@ -138,7 +138,11 @@ const KorvalinOnline = (() => {
                         : '';
       say(`Partie vérifiée, ${game.score} points${rank} — `);
     }
-    document.getElementById('status').appendChild(page);
+    const status = document.getElementById('status');
+    status.appendChild(page);
+    // Over a game being played, the line stays only a moment.
+    if (document.getElementById('menu').hidden)
+      setTimeout(() => { if (status.contains(page)) status.textContent = ''; }, 8000);
   }
 
   // The box, under the kept games, only where a server answers.

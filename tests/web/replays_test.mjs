@@ -1,0 +1,170 @@
+// The browser version's replays in Debian's headless Chromium, served by a real korvalin-server:
+// a game the computer plays is kept, sent once the player asked for it, verified by the server
+// and by korvalin-sim with the same score, and watched from its page; the kept game downloads
+// as its very bytes; a .kvr from the disk plays, and a file of anything else is refused.
+//
+//   node replays_test.mjs SERVER_BINARY SIM_BINARY CONTENT_FOLDER SITE_FOLDER GOLDEN_KVR SHOTS
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [serverBin, simBin, content, site, golden, shots] = process.argv.slice(2);
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+let failures = 0;
+function check(ok, what) {
+  console.log((ok ? 'ok    ' : 'FAIL  ') + what);
+  if (!ok) failures++;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalin-replays-'));
+
+const server = spawn(serverBin, ['--listen', '127.0.0.1:0', '--data', content, '--state',
+                                 path.join(scratch, 'state'), '--web', site, '--workers', '1'],
+                     { stdio: ['ignore', 'ignore', 'pipe'] });
+let log = '';
+const base = await new Promise((resolve, reject) => {
+  const timer = setTimeout(() => reject(new Error('the server named no address:\n' + log)), 20000);
+  server.stderr.on('data', (d) => {
+    log += d;
+    const m = log.match(/http:\/\/127\.0\.0\.1:\d+/);
+    if (m) { clearTimeout(timer); resolve(m[0]); }
+  });
+  server.on('exit', (code) => reject(new Error('the server stopped: ' + code + '\n' + log)));
+});
+
+let browser;
+const errors = [], consoleText = [];
+try {
+  browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, userDataDir: path.join(scratch, 'profile'),
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--autoplay-policy=no-user-gesture-required'],
+  });
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  page.on('console', (m) => {
+    consoleText.push(m.text());
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  const menu = () => page.waitForSelector('#menu:not([hidden])', { timeout: 30000 });
+  // A watched replay to its end at eight times the speed: how it ended.
+  async function watchToEnd() {
+    await page.waitForFunction(() => window.korvalin && window.korvalin.korvalinFrames > 0,
+                               { timeout: 30000 });
+    await page.keyboard.press('8');
+    await page.waitForFunction(() => window.korvalin.korvalinReplayResult, { timeout: 120000 });
+    return page.evaluate(() => window.korvalin.korvalinReplayResult);
+  }
+
+  // ---- A game, sent: the box shows only because this server answers /api/.
+  await page.goto(base + '/play/', { waitUntil: 'load' });
+  await menu();
+  await page.waitForSelector('#envoyer', { timeout: 10000 });
+  await page.click('#envoyer');
+  await page.click('#name', { clickCount: 3 });
+  await page.keyboard.type('Navigatrice');
+  await page.waitForFunction(() => !document.getElementById('jouer').disabled, { timeout: 10000 });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => (window.korvalin.korvalinFrames || 0) > 30, { timeout: 30000 });
+  await page.mouse.click(512, 384);
+  await page.keyboard.press('F2');
+  await page.waitForFunction(() => window.korvalin.korvalinFrames > 600, { timeout: 60000 });
+  // Escape ends the game; the page comes back to its menu once the files are kept.
+  await Promise.all([page.waitForNavigation({ timeout: 30000 }), page.keyboard.press('Escape')]);
+  await menu();
+  await page.waitForFunction(() => ['verified', 'rejected'].includes(
+    (window.korvalin.korvalinSentGame || {}).status), { timeout: 60000 });
+  const sent = await page.evaluate(() => window.korvalin.korvalinSentGame);
+  const line = await page.evaluate(() => document.getElementById('status').textContent);
+  // The computer played it (F2): verified, and kept off the table by the server's rules.
+  check(sent.status === 'verified' && sent.name === 'Navigatrice' && sent.score > 0 &&
+        line.includes(`Partie vérifiée, ${sent.score} points`),
+        `the game is sent and verified, said on the status line: "${line}"`);
+  await page.screenshot({ path: path.join(shots, 'web-replays-menu.png') });
+  const kept = await page.evaluate(() => {
+    const FS = window.korvalin.FS, data = '/home/web_user/.local/share/korvalin';
+    return { last: Array.from(FS.readFile(data + '/last.kvr')),
+             outbox: FS.readdir(data + '/outbox').filter((n) => n.endsWith('.kvr')),
+             sent: FS.readFile(data + '/outbox/sent.txt', { encoding: 'utf8' }),
+             key: localStorage.getItem('korvalin-cle-joueur') };
+  });
+  check(kept.outbox.length === 0 && kept.sent.trim().split('\n').length === 1 &&
+        kept.sent.trim().endsWith(' ' + sent.id), `the outbox is empty, sent once: ${kept.sent}`);
+  const text = await page.evaluate(() => document.documentElement.outerHTML);
+  check(/^[A-Za-z0-9_-]{43}$/.test(kept.key) && !text.includes(kept.key) &&
+        !consoleText.some((t) => t.includes(kept.key)) && !log.includes(kept.key),
+        'the player key is 43 characters, in no page, console or server log');
+
+  // ---- The same bytes verify in korvalin-sim with the server's score.
+  const lastFile = path.join(scratch, 'last.kvr');
+  fs.writeFileSync(lastFile, Buffer.from(kept.last));
+  const sim = spawnSync(simBin, ['--data', content, '--replay', lastFile, '--verify',
+                                 String(sent.score)], { encoding: 'utf8', timeout: 60000 });
+  check(sim.status === 0, `korvalin-sim verifies the browser's replay at ${sent.score}: ` +
+        (sim.stdout + sim.stderr).trim().split('\n').pop());
+  const onServer = Buffer.from(await (await fetch(`${base}/api/games/${sent.id}/replay`))
+    .arrayBuffer());
+  check(onServer.equals(Buffer.from(kept.last)), 'the server holds the very bytes kept as last.kvr');
+
+  // ---- "Télécharger" gives the same bytes as a .kvr file.
+  const downloads = path.join(scratch, 'downloads');
+  fs.mkdirSync(downloads);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click('#replays li button[aria-label^="Télécharger : Dernière partie"]');
+  let got = [];
+  for (let i = 0; i < 50 && !(got.length === 1 && got[0].endsWith('.kvr')); ++i) {
+    await sleep(100);
+    got = fs.readdirSync(downloads);
+  }
+  check(got.length === 1 && fs.readFileSync(path.join(downloads, got[0])).equals(
+    Buffer.from(kept.last)), `the last game downloads as its bytes: ${got}`);
+
+  // ---- "Regarder" plays the kept game to the server's score.
+  await Promise.all([page.waitForNavigation(),
+                     page.click('#replays li button[aria-label^="Regarder : Dernière partie"]')]);
+  let end = await watchToEnd();
+  check(end.how === 0 && end.score === sent.score && end.passes === sent.passes,
+        `the kept game is watched to its end: ${JSON.stringify(end)}`);
+  await page.screenshot({ path: path.join(shots, 'web-replays-watch.png') });
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+  await menu();
+
+  // ---- A file from the disk: anything else is refused on the status line, a replay plays.
+  const junk = path.join(scratch, 'photo.kvr');
+  fs.writeFileSync(junk, 'GIF89a, not a game');
+  async function open(file) {
+    const [chooser] = await Promise.all([page.waitForFileChooser(),
+                                         page.click('#replays > button')]);
+    await chooser.accept([file]);
+  }
+  await open(junk);
+  await page.waitForFunction(() => /pas une partie/.test(
+    document.getElementById('status').textContent), { timeout: 5000 });
+  check(!(await page.evaluate(() => document.getElementById('menu').hidden)),
+        'a file that is no replay is answered in French, the menu stays');
+  await Promise.all([page.waitForNavigation(), open(golden)]);
+  end = await watchToEnd();
+  check(end.how === 0 && end.score === 245, `a .kvr from the disk plays: ${JSON.stringify(end)}`);
+
+  // ---- The game's page on the server leads to it, played from the server.
+  await page.goto(`${base}/games/${sent.id}`, { waitUntil: 'load' });
+  const watch = await page.evaluate(() => [...document.querySelectorAll('a')]
+    .map((a) => a.href).find((h) => h.includes('replay=')));
+  await page.goto(watch, { waitUntil: 'load' });
+  end = await watchToEnd();
+  check(end.how === 0 && end.score === sent.score, `watched from its page: ${JSON.stringify(end)}`);
+  check(errors.length === 0, 'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
+} catch (e) {
+  check(false, String(e.stack || e));
+} finally {
+  if (browser) await browser.close();
+  server.kill('SIGTERM');
+  await new Promise((r) => { server.on('exit', r); setTimeout(r, 5000); });
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+process.exit(failures === 0 ? 0 : 1);
