@@ -10,7 +10,7 @@ const KorvalinOnline = (() => {
   const kChoice = 'korvalin-envoyer';
   const kKey = 'korvalin-cle-joueur';
   const kFirstWaitMs = 5000, kLongestWaitMs = 300000;
-  let server = false, busy = false, retry = null, wait = kFirstWaitMs;
+  let server = false, busy = false, again = false, retry = null, wait = kFirstWaitMs;
   let M = null, say = () => {};
 
   const on = () => server && localStorage.getItem(kChoice) === '1';
@@ -58,21 +58,27 @@ const KorvalinOnline = (() => {
   // Sends what waits, oldest first, one tab at a time; a failure of the network or the server
   // waits longer each time (the server's Retry-After when it gives one).
   async function send() {
-    if (!on() || busy) return;
+    if (!on()) return;
+    if (busy) { again = true; return; }  // a game kept meanwhile goes on the next round
     busy = true;
     clearTimeout(retry);
+    retry = null;
     try {
       const run = () => sendAll();
-      const again = navigator.locks ? await navigator.locks.request('korvalin-outbox', run)
-                                    : await run();
-      if (again !== null) {
-        retry = setTimeout(send, again ?? wait);
+      const next = navigator.locks ? await navigator.locks.request('korvalin-outbox', run)
+                                   : await run();
+      if (next !== null) {
+        retry = setTimeout(send, next ?? wait);
         wait = Math.min(wait * 2, kLongestWaitMs);
       } else {
         wait = kFirstWaitMs;
       }
     } finally {
       busy = false;
+    }
+    if (again && retry === null) {
+      again = false;
+      send();
     }
   }
   // null when the outbox is empty, else the wait before the next try (undefined: the usual).

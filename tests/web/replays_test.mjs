@@ -60,7 +60,12 @@ try {
     return page.evaluate(() => window.korvalin.korvalinReplayResult);
   }
 
-  // ---- A game, sent: the box shows only because this server answers /api/.
+  // ---- A game, sent: the box shows only because this server answers /api/. The server is
+  // out of reach for sending at first: the game waits in the outbox and goes when it is back.
+  let cutOff = true;
+  await page.setRequestInterception(true);
+  page.on('request', (r) => (cutOff && r.method() === 'POST' && r.url().endsWith('/api/games')
+    ? r.abort('connectionrefused') : r.continue()));
   await page.goto(base + '/play/', { waitUntil: 'load' });
   await menu();
   await page.waitForSelector('#envoyer', { timeout: 10000 });
@@ -76,6 +81,14 @@ try {
   // Escape ends the game; the page comes back to its menu once the files are kept.
   await Promise.all([page.waitForNavigation({ timeout: 30000 }), page.keyboard.press('Escape')]);
   await menu();
+  await page.waitForFunction(() => /Impossible de joindre le serveur/.test(
+    document.getElementById('status').textContent), { timeout: 30000 });
+  const waiting = await page.evaluate(() => window.korvalin.FS.readdir(
+    '/home/web_user/.local/share/korvalin/outbox').filter((n) => n.endsWith('.kvr')).length);
+  check(waiting === 1, `out of reach, the game waits in the outbox (${waiting} file)`);
+  cutOff = false;
+  // Refused sends are the browser's own console errors: only those are let through.
+  errors.splice(0, errors.length, ...errors.filter((e) => !e.includes('ERR_CONNECTION_REFUSED')));
   await page.waitForFunction(() => ['verified', 'rejected'].includes(
     (window.korvalin.korvalinSentGame || {}).status), { timeout: 60000 });
   const sent = await page.evaluate(() => window.korvalin.korvalinSentGame);
@@ -92,6 +105,7 @@ try {
              sent: FS.readFile(data + '/outbox/sent.txt', { encoding: 'utf8' }),
              key: localStorage.getItem('korvalin-cle-joueur') };
   });
+  await page.setRequestInterception(false);
   check(kept.outbox.length === 0 && kept.sent.trim().split('\n').length === 1 &&
         kept.sent.trim().endsWith(' ' + sent.id), `the outbox is empty, sent once: ${kept.sent}`);
   const text = await page.evaluate(() => document.documentElement.outerHTML);
