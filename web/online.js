@@ -128,7 +128,6 @@ const KorvalinOnline = (() => {
       await new Promise((r) => setTimeout(r, 1000));
       game = await fetch(`/api/games/${id}`).then((r) => r.json()).catch(() => ({}));
     }
-    M.korvalinSentGame = game;
     const page = document.createElement('a');
     page.href = `/games/${id}`;
     page.textContent = 'voir la partie';
@@ -146,6 +145,7 @@ const KorvalinOnline = (() => {
     }
     const status = document.getElementById('status');
     status.appendChild(page);
+    M.korvalinSentGame = game;  // for the tests
     // Over a game being played, the line stays only a moment.
     if (document.getElementById('menu').hidden)
       setTimeout(() => { if (status.contains(page)) status.textContent = ''; }, 8000);

@@ -152,11 +152,11 @@ const KorvalinReplays = (() => {
                                                   : location.assign(menuAddress + '?watch=fichier'));
         go();
       }
-      if (window.KorvalinOnline) KorvalinOnline.start(M, section, say);
+      if (typeof KorvalinOnline !== 'undefined') KorvalinOnline.start(M, section, say);
     };
 
     M.korvalinGameRecorded = (bytes, served) => {
-      if (served && window.KorvalinOnline) KorvalinOnline.recorded(M, bytes);
+      if (served && typeof KorvalinOnline !== 'undefined') KorvalinOnline.recorded(M, bytes);
     };
     return hooks;
   }

@@ -1,5 +1,5 @@
 // The browser version's replays in Debian's headless Chromium, served by a real korvalin-server:
-// a game the computer plays is kept, sent once the player asked for it, verified by the server
+// a game played to its game over is kept, sent once the player asked for it, verified by the server
 // and by korvalin-sim with the same score, and watched from its page; the kept game downloads
 // as its very bytes; a .kvr from the disk plays, and a file of anything else is refused.
 //
@@ -64,8 +64,9 @@ try {
   // out of reach for sending at first: the game waits in the outbox and goes when it is back.
   let cutOff = true;
   await page.setRequestInterception(true);
-  page.on('request', (r) => (cutOff && r.method() === 'POST' && r.url().endsWith('/api/games')
-    ? r.abort('connectionrefused') : r.continue()));
+  const cut = (r) => (cutOff && r.method() === 'POST' && r.url().endsWith('/api/games')
+    ? r.abort('connectionrefused') : r.continue());
+  page.on('request', cut);
   await page.goto(base + '/play/', { waitUntil: 'load' });
   await menu();
   await page.waitForSelector('#envoyer', { timeout: 10000 });
@@ -75,12 +76,17 @@ try {
   await page.waitForFunction(() => !document.getElementById('jouer').disabled, { timeout: 10000 });
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => (window.korvalin.korvalinFrames || 0) > 30, { timeout: 30000 });
-  await page.mouse.click(512, 384);
-  await page.keyboard.press('F2');
-  await page.waitForFunction(() => window.korvalin.korvalinFrames > 600, { timeout: 60000 });
-  // Escape ends the game; the page comes back to its menu once the files are kept.
-  await Promise.all([page.waitForNavigation({ timeout: 30000 }), page.keyboard.press('Escape')]);
-  await menu();
+  // Every ball lost: the paddle waits at one edge, the ball served from the other, until the
+  // game over writes the table (a game that ends so is one the server ranks and replays).
+  const over = () => page.evaluate(() => window.korvalin.FS.analyzePath(
+    '/home/web_user/.local/share/korvalin/Hscore.kvx').exists);
+  for (const until = Date.now() + 240000; !(await over()) && Date.now() < until;) {
+    await page.mouse.move(40, 700);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.mouse.move(1000, 700, { steps: 5 });
+    await sleep(1000);
+  }
   await page.waitForFunction(() => /Impossible de joindre le serveur/.test(
     document.getElementById('status').textContent), { timeout: 30000 });
   const waiting = await page.evaluate(() => window.korvalin.FS.readdir(
@@ -93,11 +99,9 @@ try {
     (window.korvalin.korvalinSentGame || {}).status), { timeout: 60000 });
   const sent = await page.evaluate(() => window.korvalin.korvalinSentGame);
   const line = await page.evaluate(() => document.getElementById('status').textContent);
-  // The computer played it (F2): verified, and kept off the table by the server's rules.
-  check(sent.status === 'verified' && sent.name === 'Navigatrice' && sent.score > 0 &&
-        line.includes(`Partie vérifiée, ${sent.score} points`),
+  check(sent.status === 'verified' && sent.name === 'Navigatrice' &&
+        line.includes(`Partie vérifiée, ${sent.score} points : 1er au classement mondial`),
         `the game is sent and verified, said on the status line: "${line}"`);
-  await page.screenshot({ path: path.join(shots, 'web-replays-menu.png') });
   const kept = await page.evaluate(() => {
     const FS = window.korvalin.FS, data = '/home/web_user/.local/share/korvalin';
     return { last: Array.from(FS.readFile(data + '/last.kvr')),
@@ -105,16 +109,25 @@ try {
              sent: FS.readFile(data + '/outbox/sent.txt', { encoding: 'utf8' }),
              key: localStorage.getItem('korvalin-cle-joueur') };
   });
+  page.off('request', cut);
   await page.setRequestInterception(false);
+  await page.goto(base + '/play/', { waitUntil: 'load' });
+  await menu();
   check(kept.outbox.length === 0 && kept.sent.trim().split('\n').length === 1 &&
         kept.sent.trim().endsWith(' ' + sent.id), `the outbox is empty, sent once: ${kept.sent}`);
+  const listed = await page.evaluate(() => [...document.querySelectorAll('#replays li span')]
+    .map((e) => e.textContent));
+  check(listed.length === 2 && listed[0] === 'Dernière partie — Navigatrice' &&
+        /^1\. \d+ Navigatrice Niveau 1$/.test(listed[1]),
+        `the menu lists the last game and the top-10 one: ${JSON.stringify(listed)}`);
+  await page.screenshot({ path: path.join(shots, 'web-replays-menu.png') });
   const text = await page.evaluate(() => document.documentElement.outerHTML);
   check(/^[A-Za-z0-9_-]{43}$/.test(kept.key) && !text.includes(kept.key) &&
         !consoleText.some((t) => t.includes(kept.key)) && !log.includes(kept.key),
         'the player key is 43 characters, in no page, console or server log');
 
   // ---- The same bytes verify in korvalin-sim with the server's score.
-  const lastFile = path.join(scratch, 'last.kvr');
+  const lastFile = path.join(shots, 'web-last.kvr');
   fs.writeFileSync(lastFile, Buffer.from(kept.last));
   const sim = spawnSync(simBin, ['--data', content, '--replay', lastFile, '--verify',
                                  String(sent.score)], { encoding: 'utf8', timeout: 60000 });
@@ -149,7 +162,8 @@ try {
   await menu();
 
   // ---- A file from the disk: anything else is refused on the status line, a replay plays.
-  const junk = path.join(scratch, 'photo.kvr');
+  const junk = path.join(scratch, 'photo.kvr'), copy = path.join(scratch, 'golden.kvr');
+  fs.copyFileSync(golden, copy);
   fs.writeFileSync(junk, 'GIF89a, not a game');
   async function open(file) {
     const [chooser] = await Promise.all([page.waitForFileChooser(),
@@ -161,7 +175,7 @@ try {
     document.getElementById('status').textContent), { timeout: 5000 });
   check(!(await page.evaluate(() => document.getElementById('menu').hidden)),
         'a file that is no replay is answered in French, the menu stays');
-  await Promise.all([page.waitForNavigation(), open(golden)]);
+  await Promise.all([page.waitForNavigation(), open(copy)]);
   end = await watchToEnd();
   check(end.how === 0 && end.score === 245, `a .kvr from the disk plays: ${JSON.stringify(end)}`);
 
@@ -174,7 +188,7 @@ try {
   check(end.how === 0 && end.score === sent.score, `watched from its page: ${JSON.stringify(end)}`);
   check(errors.length === 0, 'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
 } catch (e) {
-  check(false, String(e.stack || e));
+  check(false, String(e.stack || e) + (errors.length ? '\n      console: ' + errors.join(' | ') : ''));
 } finally {
   if (browser) await browser.close();
   server.kill('SIGTERM');
