@@ -126,6 +126,25 @@ try {
         !consoleText.some((t) => t.includes(kept.key)) && !log.includes(kept.key),
         'the player key is 43 characters, in no page, console or server log');
 
+  // ---- A game the server refuses for good is set aside with its reason, not sent again.
+  await page.evaluate(() => {
+    const FS = window.korvalin.FS;
+    FS.writeFile('/home/web_user/.local/share/korvalin/outbox/00000000000000ff.kvr', 'KVRP cut');
+  });
+  await page.waitForFunction(() => !window.korvalin.korvalinSyncPending(), { timeout: 10000 });
+  await page.reload({ waitUntil: 'load' });
+  await menu();
+  await page.waitForFunction(() => /Partie refusée par le serveur/.test(
+    document.getElementById('status').textContent), { timeout: 20000 });
+  const aside = await page.evaluate(() => {
+    const FS = window.korvalin.FS, box = '/home/web_user/.local/share/korvalin/outbox';
+    return { outbox: FS.readdir(box).filter((n) => n.endsWith('.kvr')),
+             reason: FS.readFile(box + '/refused/00000000000000ff.txt', { encoding: 'utf8' }) };
+  });
+  check(aside.outbox.length === 0 && /^4[0-9][0-9] \S/.test(aside.reason),
+        `a refused game is set aside with its reason: ${aside.reason.trim()}`);
+  errors.splice(0, errors.length, ...errors.filter((e) => !/status of 4[0-9][0-9]/.test(e)));
+
   // ---- The same bytes verify in korvalin-sim with the server's score.
   const lastFile = path.join(shots, 'web-last.kvr');
   fs.writeFileSync(lastFile, Buffer.from(kept.last));
