@@ -105,15 +105,15 @@ function startKorvalin() {
   // A published set to play in place of the game's own levels: /play/?set=ID. Its archive (a
   // gzip'd tar of flat files, as the server checked it) is laid out as the game reads a set.
   const setParam = new URLSearchParams(location.search).get('set');
-  async function fetchSet(FS) {
-    if (!/^[0-9a-f]{16}$/.test(setParam)) throw new Error('set: not a set id: ' + setParam);
-    const response = await fetch('/api/sets/' + setParam + '/archive');
-    if (!response.ok) throw new Error('set ' + setParam + ': ' + response.status);
+  async function fetchSet(FS, id = setParam) {
+    if (!/^[0-9a-f]{16}$/.test(id)) throw new Error('set: not a set id: ' + id);
+    const response = await fetch('/api/sets/' + id + '/archive');
+    if (!response.ok) throw new Error('set ' + id + ': ' + response.status);
     const stream = response.body.pipeThrough(new DecompressionStream('gzip'));
     const tar = new Uint8Array(await new Response(stream).arrayBuffer());
     const text = new TextDecoder();
     const field = (at, length) => text.decode(tar.subarray(at, at + length)).replace(/\0.*$/s, '');
-    const folder = `/sets/${setParam}`;
+    const folder = `/sets/${id}`;
     for (let at = 0; at + 512 <= tar.length;) {
       const name = field(at, 100);
       if (!name) break;
@@ -151,8 +151,11 @@ function startKorvalin() {
     });
     trackWrites(FS);
     M.addRunDependency('korvalin-pack');
-    unpack(FS).then(() => replayParam ? fetchReplay(FS)
-                                      : replays.watching ? null
+    // A replay played on a published set watches on that set, fetched from the server.
+    const watchedSet = () => replays.ready.then(() => replays.setToFetch(FS)).then(
+      (id) => id && fetchSet(FS, id).catch((e) => console.warn('korvalin: ' + e)));
+    unpack(FS).then(() => replayParam ? fetchReplay(FS).then(watchedSet)
+                                      : replays.watching ? watchedSet()
                                       : Promise.resolve(setParam && fetchSet(FS))
                                           .then(() => showMenuPictures(FS))).then(() => {
       M.removeRunDependency('korvalin-pack');

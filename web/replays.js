@@ -18,8 +18,14 @@ const KorvalinReplays = (() => {
   function isReplay(bytes) {
     return bytes.length > 6 && String.fromCharCode(...bytes.subarray(0, 4)) === 'KVRP';
   }
-  // The player's name in a replay's header (after the versions, the levels and how it began).
-  function replayName(bytes) {
+  // From a replay's header: the player's name (after the versions, the levels and how it
+  // began), and the published set it was played on (its id is the levels' digest), or null.
+  const replayName = (bytes) => header(bytes).name;
+  function playedOn(bytes) {
+    const h = header(bytes);
+    return h.levels && h.levels !== '\\niveaux' ? h.digest : null;
+  }
+  function header(bytes) {
     let at = 6;
     const varint = () => {
       let v = 0, shift = 0;
@@ -39,11 +45,13 @@ const KorvalinReplays = (() => {
     };
     try {
       text();
-      text();
+      const levels = text();
+      const digest = [...bytes.subarray(at, at + 8)].reverse()
+        .map((b) => b.toString(16).padStart(2, '0')).join('');
       at += 9;
-      return text();
+      return { levels, digest, name: text() };
     } catch (e) {
-      return '';
+      return { name: '' };
     }
   }
   function keptGames(FS) {
@@ -75,12 +83,22 @@ const KorvalinReplays = (() => {
 
   function attach(M, status) {
     const watch = new URLSearchParams(location.search).get('watch');
-    const hooks = { watching: watch !== null };
+    let filesRead;
+    const hooks = { watching: watch !== null, ready: new Promise((r) => { filesRead = r; }) };
+    // The published set a replay to watch was played on, when this site serves it: null else.
+    hooks.setToFetch = (FS) => {
+      const file = M.korvalinReplay;
+      if (!file || !FS.analyzePath(file).exists || !location.pathname.startsWith('/play/'))
+        return null;
+      const bytes = FS.readFile(file);
+      return isReplay(bytes) ? playedOn(bytes) : null;
+    };
     const say = (text) => { status.textContent = text; };
     const menuAddress = location.pathname;
     // Once the player's files are read: the kept game to watch, checked as the page checks a
     // file from the disk; what the game says of it comes back in French.
     hooks.filesReady = (FS) => {
+      filesRead();
       if (!hooks.watching) return;
       // A name that is no kept game is refused by the game itself, as a missing file.
       M.korvalinReplay = fileOf(watch) || '/korvalin/nulle-part.kvr';

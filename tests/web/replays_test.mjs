@@ -205,6 +205,36 @@ try {
   await page.goto(watch, { waitUntil: 'load' });
   end = await watchToEnd();
   check(end.how === 0 && end.score === sent.score, `watched from its page: ${JSON.stringify(end)}`);
+  // ---- A game played on a published set (recorded by korvalin-sim on the set's files) is
+  // watched from its page on that set, fetched from the server.
+  const setDir = path.join(scratch, 'set');
+  fs.mkdirSync(path.join(setDir, 'niveaux'), { recursive: true });
+  for (const n of ['niv00001.bri', 'niv00002.bri'])
+    fs.copyFileSync(path.join(content, 'niveaux', n), path.join(setDir, 'niveaux', n));
+  spawnSync('tar', ['czf', path.join(scratch, 'set.tgz'), '-C', path.join(setDir, 'niveaux'),
+                    'niv00001.bri', 'niv00002.bri']);
+  const key = 'Bearer replays-test-key-0123456789abcdefghijk';
+  const published = await fetch(base + '/api/sets?name=Essai%20Replays', {
+    method: 'POST', headers: { Authorization: key },
+    body: fs.readFileSync(path.join(scratch, 'set.tgz')) });
+  const setGame = path.join(scratch, 'set-game.kvr');
+  spawnSync(simBin, ['--data', content, '--levels', setDir], { timeout: 60000, input:
+    `record ${setGame}\nstart Ondine\nframes 200\nmouse 300\nclick\nframes 600\nkey Escape\nframes 100\n` });
+  const posted = await fetch(base + '/api/games', {
+    method: 'POST', headers: { Authorization: key }, body: fs.readFileSync(setGame) });
+  const { id: setGameId } = await posted.json();
+  let verdict = {};
+  for (let i = 0; i < 100 && verdict.status !== 'verified' && verdict.status !== 'rejected'; ++i) {
+    await sleep(200);
+    verdict = await (await fetch(`${base}/api/games/${setGameId}`)).json();
+  }
+  check(published.status === 201 && verdict.status === 'verified' && verdict.set !== 'default',
+        `a game on a published set is verified: ${JSON.stringify(verdict)}`);
+  await page.goto(`${base}/play/?replay=/api/games/${setGameId}/replay`, { waitUntil: 'load' });
+  end = await watchToEnd();
+  check(end.how === 0 && end.score === verdict.score && end.passes === verdict.passes,
+        `watched on its set from the server: ${JSON.stringify(end)}`);
+
   check(errors.length === 0, 'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
 } catch (e) {
   check(false, String(e.stack || e) + (errors.length ? '\n      console: ' + errors.join(' | ') : ''));

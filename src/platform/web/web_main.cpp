@@ -32,8 +32,8 @@ EM_JS(int, korvalin_menu_action, (), {
 EM_JS(void, korvalin_menu_show, (const char* name, const char* prompt, int playEnabled),
       { Module.korvalinMenuShow(UTF8ToString(name), UTF8ToString(prompt), playEnabled != 0); });
 EM_JS(void, korvalin_ended, (int status), { Module.korvalinEnded(status); });
-// The published set the page unpacked to be played (/play/?set=ID); empty for the game's own
-// levels.
+// The published set the page unpacked to be played (/play/?set=ID) or that a watched replay was
+// played on; empty for the game's own levels.
 EM_JS(void, korvalin_level_set, (char* text, int size),
       { stringToUTF8(Module.korvalinLevelSet || "", text, size); });
 // A finished game's replay, kept already as on the desktop (last.kvr, the top-10 ones): the page
@@ -70,8 +70,10 @@ int Play() {
   const UserFolders user = ChooseUserFolders(kContent, /*installed=*/true);
   char replayFile[512] = {};
   korvalin_replay_file(replayFile, sizeof replayFile);
+  char levelSet[256] = {};
+  korvalin_level_set(levelSet, sizeof levelSet);
   if (replayFile[0] != '\0')
-    return WatchReplayInPage(replayFile, kContent, user.cache,
+    return WatchReplayInPage(replayFile, kContent, levelSet, user.cache,
                              {display, sound, media, clock, input}, pacer);
   std::string warning;
   Settings settings = Settings::Load(Settings::DefaultFile(), &warning);
@@ -83,8 +85,6 @@ int Play() {
   game.startSwitches = ReadSwitches(settings);
   SwitchKeeper keeper(settings);
   game.AppPath = kContent;
-  char levelSet[256] = {};
-  korvalin_level_set(levelSet, sizeof levelSet);
   if (levelSet[0] != '\0') {
     game.LevelSetPath = levelSet;
     game.menuSetFixed = std::filesystem::path(levelSet).filename().string();
