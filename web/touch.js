@@ -17,6 +17,15 @@ function korvalinTouch(M, canvas, isPlaying) {
   };
   const fromFinger = (e) => e.pointerType === 'touch' || e.pointerType === 'pen';
 
+  // "Jouer" tapped locks the pointer as a click would; a locked pointer reports no place, and a
+  // finger has no pointer to keep in the window.
+  let lastWasFinger = false;
+  window.addEventListener('pointerdown', (e) => { lastWasFinger = fromFinger(e); },
+                          { capture: true });
+  document.addEventListener('pointerlockchange', () => {
+    if (lastWasFinger && document.pointerLockElement) document.exitPointerLock();
+  });
+
   canvas.addEventListener('pointerdown', (e) => {
     if (!fromFinger(e) || !e.isPrimary || !isPlaying()) return;
     // No mouse events after it: the page's mouse handling would serve on every touch.

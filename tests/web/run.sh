@@ -42,6 +42,8 @@ trap 'rm -rf "$out"' EXIT
 # puppeteer-core drives the browser it is given and downloads none.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
 (cd tests/web && node browser_test.mjs "$PWD/../../build/web" "$out/level1.png")
+echo "== the page on a phone: 390 x 844, a touch screen"
+(cd tests/web && node phone_test.mjs "$PWD/../../build/web" out)
 
 echo "== Korvalin en ligne: the server's pages and a game watched, in headless Chromium"
 mkdir "$out/set"
@@ -56,3 +58,10 @@ server_bin="$(realpath "$desktop/tools/korvalin-server")"
 content_dir="$(realpath "$content")"
 (cd tests/web && node server_test.mjs "$server_bin" "$content_dir" "$PWD/../../build/web" \
   "$PWD/../replays/scripted.kvr" "$out/set.tgz" "$shots")
+
+echo "== Lighthouse: accessibility and search at least 0.95, best practices 1, on every page"
+if [ -x tests/web/node_modules/.bin/lighthouse ]; then
+  scripts/lighthouse.sh --check "$desktop" build/web
+else
+  echo "== Lighthouse skipped: tests/web/node_modules has no lighthouse (npm install there)"
+fi
