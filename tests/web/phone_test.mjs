@@ -1,7 +1,7 @@
 // The browser version on a phone, in Debian's headless Chromium with a 390 x 844 touch screen:
-// the menu fits the width with nothing to scroll sideways and says the touch controls, a tap on
-// "Jouer" starts, a finger dragged over the canvas steers the paddle without serving, and a tap
-// serves the ball.
+// the menu fits the width with nothing to scroll sideways and says the touch controls, the tab
+// has the game's name and icon, a tap on "Jouer" starts, a finger dragged over the canvas steers
+// the paddle without serving, and a tap serves the ball.
 //
 //   node phone_test.mjs SITE_FOLDER SHOTS_FOLDER
 import http from 'node:http';
@@ -62,23 +62,33 @@ try {
   await page.goto(base, { waitUntil: 'load' });
   await page.waitForSelector('#menu:not([hidden])', { timeout: 30000 });
 
-  // ---- The menu: inside the screen, every part of it, and nothing wider than the page.
-  const fit = await page.evaluate(() => {
+  // ---- The menu: inside the screen, every part of it, and nothing wider than the screen (a
+  // phone's browser widens the page to what it holds, so the screen's own size is the measure).
+  const fit = await page.evaluate((screenW, screenH) => {
     const out = [];
     for (const e of [document.getElementById('menu'), ...document.querySelectorAll('#menu *')]) {
       const r = e.getBoundingClientRect();
-      if (r.width > 0 && (r.left < 0 || r.right > innerWidth || r.bottom > innerHeight))
+      if (r.width > 0 && (r.left < 0 || r.right > screenW || r.bottom > screenH))
         out.push(`${e.tagName}#${e.id}.${e.className} ${Math.round(r.left)}..${Math.round(r.right)}`);
     }
     return { out, scroll: document.documentElement.scrollWidth, width: innerWidth,
              controls: [...document.querySelectorAll('.controls span')]
                .filter((s) => s.offsetWidth > 0).map((s) => s.textContent) };
-  });
-  check(fit.out.length === 0 && fit.scroll <= fit.width,
+  }, 390, 844);
+  check(fit.out.length === 0 && fit.scroll <= 390 && fit.width === 390,
         `on a 390-pixel screen the whole menu shows, nothing to scroll sideways ` +
         `(${fit.scroll} px wide)${fit.out.length ? ': ' + fit.out.join(', ') : ''}`);
   check(fit.controls.length === 1 && fit.controls[0].startsWith('Glisser'),
         `a touch screen is told the touch controls: ${JSON.stringify(fit.controls)}`);
+  // The tab's name and the game's own icon, as the build made it.
+  const tab = await page.evaluate(async () => {
+    const img = new Image();
+    img.src = document.querySelector('link[rel=icon]').href;
+    const size = await img.decode().then(() => img.naturalWidth, () => 0);
+    return { title: document.title, size };
+  });
+  check(tab.title === 'Korvalin' && tab.size === 32,
+        `the tab says "Korvalin" with the game's icon: ${JSON.stringify(tab)}`);
   fs.mkdirSync(shots, { recursive: true });
   await page.screenshot({ path: path.join(shots, 'phone-menu.png') });
 
