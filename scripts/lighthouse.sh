@@ -59,7 +59,8 @@ fi
 # One verified game and one set, so that their pages have something to show.
 key='Authorization: Bearer lighthouse-key-0123456789abcdefghijklmnop'
 field() { python3 -c "import json,sys; print(json.load(sys.stdin)['$1'])"; }
-game="$(curl -sf -H "$key" --data-binary @tests/replays/scripted.kvr "$base/api/games" | field id)"
+game="$(curl -sf -H "$key" --data-binary @tests/replays/scripted.kvr "$base/api/games" | field id)" ||
+  { echo "lighthouse.sh: the server took no game" >&2; exit 1; }
 for _ in $(seq 200); do
   status="$(curl -sf "$base/api/games/$game" | field status)"
   [ "$status" = pending ] || break
@@ -69,7 +70,8 @@ mkdir "$work/set"
 cp "$content/niveaux/niv00001.bri" "$content/niveaux/niv00002.bri" "$work/set/"
 tar czf "$work/set.tgz" -C "$work/set" niv00001.bri niv00002.bri
 set_id="$(curl -sf -H "$key" --data-binary @"$work/set.tgz" \
-  "$base/api/sets?name=Essai%20Lighthouse" | field id)"
+  "$base/api/sets?name=Essai%20Lighthouse" | field id)" ||
+  { echo "lighthouse.sh: the server took no set" >&2; exit 1; }
 
 failed=0
 printf '%-14s %11s %13s %14s %6s\n' page performance accessibilité 'bonnes prat.' SEO
