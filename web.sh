@@ -47,8 +47,10 @@ echo "   built in $(( $(date +%s) - start )) s"
 web/pack.py "$content" build/web/korvalin.pack \
   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
   /usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf
-du -ch build/web/korvalin.js build/web/korvalin.wasm build/web/korvalin.pack \
-  build/web/index.html build/web/*.js | tail -1 | sed 's/total/   the whole download/'
+# The page's icon is the game's own, as a PNG every browser shows.
+web/icon.py "$content/menu/icone.bmp" build/web/icone.png
+du -ch build/web/korvalin.wasm build/web/korvalin.pack \
+  build/web/index.html build/web/*.js build/web/page.css build/web/icone.png | tail -1 | sed 's/total/   the whole download/'
 
 if [ "$serve" = 1 ]; then
   echo "== Korvalin en ligne on http://127.0.0.1:$port/, the game on /play/ (Ctrl+C stops it)"

@@ -172,6 +172,8 @@ function startKorvalin() {
       const path = '/korvalin/menu/' + name;
       if (!FS.analyzePath(path).exists) continue;
       const img = document.createElement('img');
+      img.className = name.slice(0, -4);  // its size in the menu (page.css)
+      img.alt = name === 'image.bmp' ? 'Korvalin' : '';
       img.src = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'image/bmp' }));
       holder.appendChild(img);
     }
@@ -271,6 +273,8 @@ function startKorvalin() {
       : (e.clientX - rect.left) * 800 / rect.width;
     M.korvalinCursorX = Math.max(0, Math.min(799, Math.round(x)));
   });
+
+  korvalinTouch(M, canvas, () => playing);  // a finger steers and serves (touch.js)
 
   // ---- Keys: keyCode is the virtual-key number the game knows.
   function pressCode(e) {

@@ -144,12 +144,14 @@ std::string Hex(std::uint32_t bgr) {
   return out;
 }
 
-std::string Svg(const RecordingDisplay& d) {
+// `title` names the picture for screen readers and as its frame's title.
+std::string Svg(const RecordingDisplay& d, const std::string& title) {
   auto n = [](std::int64_t v) { return std::to_string(v); };
   std::string out =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-      "viewBox=\"0 0 800 600\" width=\"100%\" height=\"100%\"><defs>" +
-      KeyFilter() + "</defs>\n<rect width=\"800\" height=\"600\" fill=\"#000\"/>\n";
+      "viewBox=\"0 0 800 600\" width=\"100%\" height=\"100%\" role=\"img\"><title>" +
+      EscapeHtml(title) + "</title><defs>" + KeyFilter() +
+      "</defs>\n<rect width=\"800\" height=\"600\" fill=\"#000\"/>\n";
   for (const Blit& b : d.Blits()) {
     const Picture& p = d.PictureAt(b.index);
     const std::int64_t w = b.src.Right - b.src.Left, h = b.src.Bottom - b.src.Top;
@@ -213,7 +215,7 @@ std::optional<std::string> LevelPicture(const fs::path& setFolder, const fs::pat
   } catch (const std::exception&) {
     return std::nullopt;  // a level the game would refuse has no picture
   }
-  return Svg(d);
+  return Svg(d, "Niveau " + std::to_string(level) + " : " + set.name);
 }
 
 }  // namespace korvalin::server

@@ -23,22 +23,27 @@ const char* const kStyle =
     "iframe{border:1px solid #234;background:#000}"
     ".refused{color:#f66}.pending{color:#ccc}.verified{color:#6f6}";
 
-std::string Page(const std::string& title, const std::string& body) {
+// `description` is the line a search engine shows under the title.
+std::string Page(const std::string& title, const std::string& description,
+                 const std::string& body) {
   std::string out;
-  out.reserve(body.size() + 1600);
+  out.reserve(body.size() + 1800);
   out +=
       "<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"
       // The game's own icon, so that browsers do not ask for a /favicon.ico.
       "<link rel=\"icon\" href=\"/content/menu/icone.bmp\"><title>";
   out += EscapeHtml(title);
-  out += " – Korvalin en ligne</title><style>";
+  out += " – Korvalin en ligne</title><meta name=\"description\" content=\"";
+  out += EscapeHtml(description);
+  out += "\"><style>";
   out += kStyle;
   out +=
-      "</style></head><body>\n<nav><a href=\"/\">Korvalin en ligne</a>"
-      "<a href=\"/play/\">Jouer dans le navigateur</a></nav>\n";
+      "</style></head><body>\n<nav aria-label=\"Le site\"><a href=\"/\">Korvalin en ligne</a>"
+      "<a href=\"/sets\">Niveaux publiés</a>"
+      "<a href=\"/play/\">Jouer dans le navigateur</a></nav>\n<main>\n";
   out += body;
-  out += "</body></html>\n";
+  out += "</main></body></html>\n";
   return out;
 }
 
@@ -67,12 +72,12 @@ std::string BoardTable(const std::vector<BoardLine>& board) {
   std::string out =
       "<table><tr><th class=\"n\">Rang</th><th>Nom</th><th class=\"n\">Score</th>"
       "<th class=\"n\">Niveau</th><th>Date</th>"
-      "<th></th></tr>\n";
+      "<th>Partie</th></tr>\n";
   for (const BoardLine& l : board) {
     out += "<tr><td class=\"n\">" + Number(l.rank) + "</td><td>" + EscapeHtml(l.name) +
            "</td><td class=\"n\">" + Number(l.score) + "</td><td class=\"n\">" + Number(l.level) +
-           "</td><td>" + Date(l.date) + "</td><td><a href=\"/games/" + Number(l.game) +
-           "\">la partie</a></td></tr>\n";
+           "</td><td>" + Date(l.date) + "</td><td><a href=\"/games/" + Number(l.game) + "\">n° " +
+           Number(l.game) + "</a></td></tr>\n";
   }
   return out + "</table>\n";
 }
@@ -116,7 +121,22 @@ std::string HomePage(const std::vector<BoardLine>& board, const std::vector<SetR
   body += BoardTable(board);
   body += "<h2>Nouveaux niveaux</h2>\n";
   body += SetsTable(sets);
-  return Page("Meilleurs scores", body);
+  if (!sets.empty()) body += "<p><a href=\"/sets\">Tous les niveaux publiés</a></p>\n";
+  return Page("Meilleurs scores",
+              "Les meilleurs scores de Korvalin, un casse-briques libre : chaque partie est "
+              "rejouée par le serveur. Et les niveaux que les joueurs publient.",
+              body);
+}
+
+std::string SetsPage(const std::vector<SetRow>& sets) {
+  std::string body =
+      "<h1>Niveaux publiés</h1>\n<p>Les séries de niveaux que les joueurs ont publiées, "
+      "les plus récentes d'abord ; chacune se joue dans le navigateur.</p>\n";
+  body += SetsTable(sets);
+  return Page("Niveaux publiés",
+              "Les séries de niveaux de Korvalin publiées par les joueurs, à jouer dans le "
+              "navigateur.",
+              body);
 }
 
 std::string SetPage(const SetRow& set, const std::vector<BoardLine>& board) {
@@ -138,7 +158,11 @@ std::string SetPage(const SetRow& set, const std::vector<BoardLine>& board) {
             "\"></iframe><figcaption>" + caption + "</figcaption></figure>\n";
   }
   body += "</div>\n";
-  return Page("Niveaux : " + set.name, body);
+  return Page("Niveaux : " + set.name,
+              "La série de niveaux « " + set.name + " » pour Korvalin" +
+                  (set.author.empty() ? "" : ", par " + set.author) +
+                  " : ses niveaux, ses meilleurs scores, à jouer dans le navigateur.",
+              body);
 }
 
 std::string GamePage(const GameRow& game) {
@@ -161,13 +185,17 @@ std::string GamePage(const GameRow& game) {
   body += "<iframe src=\"" + watch +
           "\" width=\"800\" height=\"600\" loading=\"lazy\" title=\"La partie rejouée\">"
           "</iframe>\n";
-  return Page("Partie n° " + id, body);
+  return Page("Partie n° " + id,
+              "La partie n° " + id + " de Korvalin" +
+                  (figures ? " : " + Number(game.score) + " points, rejouée par le serveur" : "") +
+                  ", à regarder dans le navigateur.",
+              body);
 }
 
 std::string ErrorPage(int status, const std::string& text) {
-  return Page("Erreur " + Number(status), "<h1>" + EscapeHtml(text) + "</h1>\n<p>Erreur " +
-                                              Number(status) +
-                                              ". <a href=\"/\">Retour aux scores</a></p>\n");
+  return Page("Erreur " + Number(status), text,
+              "<h1>" + EscapeHtml(text) + "</h1>\n<p>Erreur " + Number(status) +
+                  ". <a href=\"/\">Retour aux scores</a></p>\n");
 }
 
 std::string LevelPicturePath(const std::string& setId, int level) {

@@ -16,6 +16,8 @@ std::string EscapeHtml(std::string_view text);
 
 // "/": the table of the game's own levels and the newest sets.
 std::string HomePage(const std::vector<BoardLine>& board, const std::vector<SetRow>& sets);
+// "/sets": every published set, newest first.
+std::string SetsPage(const std::vector<SetRow>& sets);
 // "/sets/ID": the set's table, its levels' pictures (LevelPicturePath), "Jouer dans le
 // navigateur" and "Télécharger".
 std::string SetPage(const SetRow& set, const std::vector<BoardLine>& board);

@@ -12,9 +12,12 @@
 
 namespace korvalin::server {
 
-// Pages load nothing from elsewhere and run no script of their own.
+// Pages load nothing from elsewhere and run no script of their own. connect-src 'self' opens
+// nothing to a page without scripts, but lets tools that read a page's robots.txt through the
+// page (Lighthouse does) reach it.
 inline constexpr const char* kPagePolicy =
     "default-src 'none'; img-src 'self'; style-src 'unsafe-inline'; frame-src 'self'; "
+    "connect-src 'self'; "
     "frame-ancestors 'self'; base-uri 'none'; form-action 'none'";
 
 // Text a player typed may be any bytes: bad UTF-8 is replaced, never a reason to fail.

@@ -1,4 +1,4 @@
-// The pages and the files: "/", /sets/ID, /games/ID, the level pictures, the game's pictures
+// The pages and the files: "/", /sets, /sets/ID, /games/ID, the level pictures, the game's pictures
 // under /content/, a set's under /sets/ID/files/, the browser version under /play/.
 #include <algorithm>
 #include <fstream>
@@ -111,6 +111,9 @@ Response Site::Page(const Request& request, const std::vector<std::string>& part
     return WebFile(request, parts);
   }
   if (parts[0] == "content") return ContentFile(parts);
+  // Search engines may read every page; the API's answers are for programs.
+  if (request.path == "/robots.txt")
+    return {200, "text/plain; charset=utf-8", "User-agent: *\nDisallow: /api/\n", {}, {}};
   if (parts[0] == "games" && n == 2) {
     const bool digits =
         parts[1].size() <= 18 && parts[1].find_first_not_of("0123456789") == std::string::npos;
@@ -118,6 +121,7 @@ Response Site::Page(const Request& request, const std::vector<std::string>& part
     if (!game) return NotFound("Partie introuvable");
     return PageAnswer(200, GamePage(*game));
   }
+  if (parts[0] == "sets" && n == 1) return PageAnswer(200, SetsPage(store_.Sets(1000)));
   if (parts[0] == "sets" && n >= 2) {
     if (n == 2) {
       const auto set = IsSetId(parts[1]) ? store_.Set(parts[1]) : std::nullopt;

@@ -331,6 +331,9 @@ TEST_P(ApiTest, SetsArePublishedListedAndServed) {
   EXPECT_EQ(download.body, archive);
   EXPECT_EQ(json::parse(Get("/api/boards/" + id).body)["entries"].size(), 0u);
   EXPECT_EQ(Get("/sets/" + id).status, 200);
+  const HttpAnswer listed = Get("/sets");
+  EXPECT_EQ(listed.status, 200);
+  EXPECT_NE(listed.body.find("href=\"/sets/" + id + "\">Ma série</a>"), std::string::npos);
   EXPECT_EQ(Get("/sets/" + id + "/levels/1.svg").Header("content-type"),
             "image/svg+xml; charset=utf-8");
   // Gone from this machine's folder: unpacked again from the store when asked for.
@@ -354,6 +357,8 @@ TEST_P(ApiTest, AnswersEveryOtherAddressPlainly) {
       {"/games/999999", 404, "text/html; charset=utf-8"},
       {"/games/abc", 404, "text/html; charset=utf-8"},
       {"/sets/ffffffffffffffff", 404, "text/html; charset=utf-8"},
+      {"/sets", 200, "text/html; charset=utf-8"},
+      {"/robots.txt", 200, "text/plain; charset=utf-8"},
       {"/api/nulle", 404, "application/json; charset=utf-8"},
       {"/api/games/999999", 404, "application/json; charset=utf-8"},
       {"/api/games/-1/replay", 404, "application/json; charset=utf-8"},

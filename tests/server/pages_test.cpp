@@ -45,7 +45,7 @@ GameRow SomeGame(const std::string& name, const std::string& reason) {
 std::vector<std::string> PagesWith(const std::string& text) {
   return {HomePage({SomeLine(text)}, {SomeSet(text, text)}),
           SetPage(SomeSet(text, text), {SomeLine(text)}), GamePage(SomeGame(text, text)),
-          ErrorPage(404, text)};
+          ErrorPage(404, text), SetsPage({SomeSet(text, text)})};
 }
 
 std::size_t Count(const std::string& s, char c) {
@@ -73,6 +73,30 @@ TEST(Pages, HostileTextNeverOpensMarkupOrAttributes) {
       EXPECT_EQ(pages[i].find(text), std::string::npos);
       EXPECT_NE(pages[i].find(EscapeHtml(text)), std::string::npos);
     }
+  }
+}
+
+std::size_t CountOf(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (auto at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+// What a screen reader and a search engine read first: the language, a title, a description,
+// one main heading and no level skipped, a header for every column.
+TEST(Pages, EveryPageIsNamedDescribedAndHeadedInOrder) {
+  for (const std::string& page : PagesWith("Alice")) {
+    SCOPED_TRACE(page.substr(page.find("<title>"), 60));
+    EXPECT_NE(page.find("<html lang=\"fr\">"), std::string::npos);
+    const auto description = page.find("<meta name=\"description\" content=\"");
+    ASSERT_NE(description, std::string::npos);
+    EXPECT_NE(page[description + 34], '"');  // not empty
+    EXPECT_EQ(CountOf(page, "<h1>"), 1u);
+    EXPECT_EQ(CountOf(page, "<main>"), 1u);
+    EXPECT_LT(page.find("<h1>"),
+              page.find("<h2>") == std::string::npos ? page.size() : page.find("<h2>"));
+    EXPECT_EQ(page.find("<h3"), std::string::npos);
+    EXPECT_EQ(page.find("<th></th>"), std::string::npos);
   }
 }
 
@@ -165,6 +189,7 @@ TEST_F(LevelPictureTest, BricksSitWhereTheGameDrawsThem) {
   EXPECT_EQ(at("x=\"300\""), std::string::npos);
   EXPECT_EQ(at("x=\"790\""), std::string::npos);
   EXPECT_NE(at("viewBox=\"0 0 800 600\""), std::string::npos);
+  EXPECT_NE(at("<title>Niveau 1 : s</title>"), std::string::npos);  // what a screen reader says
 }
 
 TEST_F(LevelPictureTest, ColourAndGameBackgrounds) {

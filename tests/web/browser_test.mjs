@@ -12,7 +12,7 @@ import puppeteer from 'puppeteer-core';
 const [site, level1Png] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.png': 'image/png' };
+                 '.css': 'text/css', '.png': 'image/png' };
 
 let failures = 0;
 function check(ok, what) {

@@ -42,6 +42,8 @@ trap 'rm -rf "$out"' EXIT
 # puppeteer-core drives the browser it is given and downloads none.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
 (cd tests/web && node browser_test.mjs "$PWD/../../build/web" "$out/level1.png")
+echo "== the page on a phone: 390 x 844, a touch screen"
+(cd tests/web && node phone_test.mjs "$PWD/../../build/web" out)
 
 echo "== Korvalin en ligne: the server's pages and a game watched, in headless Chromium"
 mkdir "$out/set"
@@ -61,3 +63,10 @@ echo "== replays in the browser: kept, sent, verified by korvalin-sim, downloade
 sim_bin="$(realpath "$desktop/tools/korvalin-sim")"
 (cd tests/web && node replays_test.mjs "$server_bin" "$sim_bin" "$content_dir" \
   "$PWD/../../build/web" "$PWD/../replays/scripted.kvr" "$shots")
+
+echo "== Lighthouse: accessibility and search at least 0.95, best practices 1, on every page"
+if [ -x tests/web/node_modules/.bin/lighthouse ]; then
+  scripts/lighthouse.sh --check "$desktop" build/web
+else
+  echo "== Lighthouse skipped: tests/web/node_modules has no lighthouse (npm install there)"
+fi
