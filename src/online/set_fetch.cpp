@@ -18,6 +18,8 @@ namespace {
 
 // What the server accepts, with room for tar's own bytes: a longer answer is not a set.
 constexpr std::size_t kMaxArchiveBytes = (8u << 20) + 65536;
+// A list of a thousand sets with long names fits well within this.
+constexpr std::size_t kMaxJsonBytes = 4u << 20;
 
 std::optional<std::uint64_t> DigestOf(const fs::path& setFolder) {
   const auto levels = ResolveGamePath(setFolder, "\\niveaux");
@@ -46,6 +48,7 @@ std::optional<RemoteSet> FetchSetInfo(const std::string& server, const std::stri
                                       ShareError& error) {
   HttpRequest request;
   request.url = server + "/api/sets/" + id;
+  request.maxAnswer = kMaxJsonBytes;
   const HttpAnswer answer = Exchange(request);
   auto json = AnswerJson(answer, server, error);
   if (!json) return std::nullopt;
@@ -77,6 +80,7 @@ std::optional<std::vector<RemoteSet>> ListRemoteSets(const std::string& server, 
   error = {};
   HttpRequest request;
   request.url = server + "/api/sets";
+  request.maxAnswer = kMaxJsonBytes;
   const HttpAnswer answer = Exchange(request);
   auto json = AnswerJson(answer, server, error);
   if (!json) return std::nullopt;

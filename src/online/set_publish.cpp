@@ -36,6 +36,20 @@ std::string PercentEncoded(const std::string& text) {
   return out;
 }
 
+// The server's unpacking of `archive`, done here: its faults, or BadSet when refused.
+std::vector<std::string> ArchiveFaults(const std::string& archive, const fs::path& setFolder,
+                                       const fs::path& gameContent, ShareError& error) {
+  ScratchFolder scratch;
+  if (!scratch.Make(fs::temp_directory_path(), error)) return {};
+  std::string why;
+  const auto unpacked = UnpackSet(archive, scratch.path / "set", gameContent, {}, why);
+  if (!unpacked) {
+    error = {ShareFailure::BadSet, setFolder.string() + ": " + why, {}};
+    return {};
+  }
+  return unpacked->findings;
+}
+
 }  // namespace
 
 std::optional<std::string> ChooseServer(const std::string& given, const fs::path& settingsFile,
@@ -58,43 +72,34 @@ std::optional<std::string> ChooseServer(const std::string& given, const fs::path
 
 std::vector<std::string> SetFaults(const fs::path& setFolder, const fs::path& gameContent,
                                    ShareError& error) {
-  std::string archive;
   try {
-    archive = PackSet(setFolder);
+    return ArchiveFaults(PackSet(setFolder), setFolder, gameContent, error);
   } catch (const std::exception& e) {
     error = {ShareFailure::Local, e.what(), {}};
     return {};
   }
-  ScratchFolder scratch;
-  if (!scratch.Make(fs::temp_directory_path(), error)) return {};
-  std::string why;
-  const auto unpacked = UnpackSet(archive, scratch.path / "set", gameContent, {}, why);
-  if (!unpacked) {
-    error = {ShareFailure::BadSet, setFolder.string() + ": " + why, {}};
-    return {};
-  }
-  return unpacked->findings;
 }
 
 std::optional<PublishedSet> PublishSet(const fs::path& setFolder, const std::string& name,
                                        const std::string& server, const std::string& key,
                                        const fs::path& gameContent, ShareError& error) {
   error = {};
-  auto faults = SetFaults(setFolder, gameContent, error);
-  if (error.kind != ShareFailure::None) return std::nullopt;
-  if (!faults.empty()) {
-    error = {ShareFailure::Faults, "the game would refuse this set", std::move(faults)};
-    return std::nullopt;
-  }
   HttpRequest request;
-  request.method = "POST";
-  request.url = server + "/api/sets?name=" + PercentEncoded(name);
   try {
     request.body = PackSet(setFolder);
   } catch (const std::exception& e) {
     error = {ShareFailure::Local, e.what(), {}};
     return std::nullopt;
   }
+  auto faults = ArchiveFaults(request.body, setFolder, gameContent, error);
+  if (error.kind != ShareFailure::None) return std::nullopt;
+  if (!faults.empty()) {
+    error = {ShareFailure::Faults, "the game would refuse this set", std::move(faults)};
+    return std::nullopt;
+  }
+  request.method = "POST";
+  request.url = server + "/api/sets?name=" + PercentEncoded(name);
+  request.maxAnswer = 4u << 20;
   if (request.body.size() > kMaxSentBytes) {
     error = {ShareFailure::BadSet,
              setFolder.string() + ": more than 8 MB once packed (the server's limit)",
