@@ -3,18 +3,25 @@
 #include <SDL.h>
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "data/level_sets.h"
 #include "data/settings.h"
 #include "data/user_files.h"
 #include "display/soft_display.h"
+#include "online/online_choice.h"
+#include "online/player_key.h"
+#include "online/sender.h"
+#include "online/submit.h"
+#include "platform/headless/headless_game.h"
 #include "platform/sdl/compose_cache.h"
 #include "platform/sdl/frame_digest.h"
 #include "platform/sdl/replay_viewer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_games.h"
 #include "platform/sdl/sdl_platform.h"
+#include "replay/kept.h"
 #include "shell/game.h"
 #include "shell/kept_settings.h"
 #include "shell/launch.h"
@@ -39,6 +46,15 @@ int main(int argc, char** argv) {
   std::string warning;
   Settings settings = Settings::Load(Settings::DefaultFile(), &warning);
   if (!warning.empty()) std::cerr << "korvalin: " << warning << '\n';
+  if (cl.online) {
+    std::string said;
+    const bool kept = online::KeepServerChoice(*cl.online, settings, said);
+    (kept ? std::cout : std::cerr) << "korvalin: " << said << '\n';
+    return kept ? 0 : 1;
+  }
+  std::string offlineWhy;
+  const auto server = online::ChosenServer(cl.server, settings, offlineWhy);
+  if (!offlineWhy.empty()) std::cerr << "korvalin: " << offlineWhy << "; playing offline\n";
   const PlayerSwitches kept = ReadSwitches(settings);
   const bool windowed = cl.windowed || !kept.fullscreen;
   // The content and the level set, found before any window opens.
@@ -49,6 +65,49 @@ int main(int argc, char** argv) {
   if (!place) {
     std::cerr << "korvalin: " << why << '\n';
     return refused;
+  }
+  const UserFolders user = ChooseUserFolders(place->folder.path, place->folder.installed);
+  const std::filesystem::path outbox =
+      (user.data.empty() ? place->folder.path : user.data) / "outbox";
+  // The key is read (or made) only when a game may be sent: not to watch a replay or test a
+  // level.
+  const bool sends = server && (cl.submit || (!cl.testPlay && !cl.replay));
+  std::optional<std::string> key;
+  if (sends) {
+    std::string keyWhy;
+    key = online::LoadOrMakeKey(online::DefaultKeyFile(), keyWhy);
+    if (!key)
+      std::cerr << "korvalin: " << keyWhy << "; games are kept in " << outbox.string()
+                << " and not sent\n";
+  }
+  if (cl.submit) {
+    if (!server || !key) {
+      if (!server)
+        std::cerr << "korvalin: --submit: no server is set (korvalin --online URL, or --server "
+                     "URL)\n";
+      return 1;
+    }
+    HeadlessGame finder;
+    finder.game.AppPath = place->folder.path;
+    finder.game.UserPath = user.data;
+    finder.game.LevelSetPath = place->levelSet;
+    std::string missing;
+    const auto file = replay::FindReplay(finder.game, *cl.submit, missing);
+    if (!file) {
+      std::cerr << "korvalin: --submit " << *cl.submit << ": " << missing << '\n';
+      return 1;
+    }
+    return online::SubmitGame({*server, *key, *file, outbox}, std::cout, std::cerr);
+  }
+  // Games are sent from a thread of their own; it stops when the program ends.
+  std::unique_ptr<online::Sender> sender;
+  if (sends && key) {
+    online::SenderSetup setup;
+    setup.outbox = outbox;
+    setup.server = *server;
+    setup.key = *key;
+    setup.note = [](const std::string& line) { std::cerr << "korvalin: " << line << '\n'; };
+    sender = std::make_unique<online::Sender>(std::move(setup));
   }
   UseComposeCache();
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -73,13 +132,20 @@ int main(int argc, char** argv) {
     RealPacer pacer;
     VirtualClock clock(&pacer);
     const std::filesystem::path& folder = place->folder.path;
-    const UserFolders user = ChooseUserFolders(folder, place->folder.installed);
     const Services services{display, sound, media, clock, window};
     if (cl.replay) {
       const replay::ViewerSetup setup{*cl.replay, folder, place->levelSet, user, KORVALIN_VERSION};
       status = replay::WatchReplay(setup, services, window, pacer, digest);
     } else {
-      const Launch launch{folder, place->levelSet, cl, user, settings, kept, KORVALIN_VERSION};
+      Launch launch{folder, place->levelSet, cl, user, settings, kept, KORVALIN_VERSION, {}, {}};
+      if (sender) {
+        launch.sendGame = [&](const std::string& bytes) {
+          std::string keepWhy;
+          if (!sender->Post(bytes, keepWhy))
+            std::cerr << "korvalin: the game is not kept for sending: " << keepWhy << '\n';
+        };
+        launch.sentGameLine = [&] { return sender->LastLine(); };
+      }
       status = PlayGames(launch, services, media, window, display, clock, pacer, digest);
     }
   }

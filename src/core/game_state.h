@@ -167,6 +167,9 @@ struct GameState {
   std::optional<std::vector<std::string>> replayHighScores;
   // The table file the last save wrote (the kept replays live beside it); empty when unsaved.
   std::filesystem::path highScoreFile;
+  // With online play on, what became of the game just ended, shown under the top-10 table
+  // ("Partie vérifiée : 3e du classement mondial"). Always empty offline and in replays.
+  std::string onlineLine;
 
   // ---- Sound effects and music
   std::vector<SoundEvent> soundLog;   // effects that sounded, for the simulator's dump

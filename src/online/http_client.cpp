@@ -25,6 +25,11 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   return bytes;
 }
 
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+  return cancel->load() ? 1 : 0;  // non-zero: libcurl gives up the transfer
+}
+
 void StartCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -68,6 +73,11 @@ HttpAnswer Exchange(const HttpRequest& request) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reading);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  if (request.cancel) {
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.cancel));
+  }
   const CURLcode done = curl_easy_perform(curl);
   if (done == CURLE_OK) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
@@ -77,6 +87,8 @@ HttpAnswer Exchange(const HttpRequest& request) {
     curl_off_t wait = -1;
     if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &wait) == CURLE_OK && wait > 0)
       answer.retryAfterSeconds = static_cast<long>(wait);
+  } else if (request.cancel && request.cancel->load()) {
+    answer.failure = "cancelled";
   } else if (reading.tooLong) {
     answer.failure =
         "the server's answer is longer than " + std::to_string(request.maxAnswer) + " bytes";

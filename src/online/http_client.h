@@ -2,6 +2,7 @@
 // and the editor need, and no more. Blocking; callers that must not wait run it on a thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct HttpRequest {
   long timeoutMs = 15000;            // the whole exchange, connection included
   long connectTimeoutMs = 5000;
   std::size_t maxAnswer = 64u << 20;  // a longer answer is cut and counts as a failure
+  // Set from another thread, it ends the exchange within a moment (a game quitting while a
+  // send waits on the network); the answer then says "cancelled".
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpAnswer {

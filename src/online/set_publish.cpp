@@ -6,6 +6,7 @@
 
 #include "data/settings.h"
 #include "online/http_client.h"
+#include "online/online_choice.h"
 #include "online/server_address.h"
 #include "online/set_archive.h"
 #include "online/set_sharing.h"
@@ -56,8 +57,8 @@ std::optional<std::string> ChooseServer(const std::string& given, const fs::path
                                         ShareError& error) {
   std::string text = given;
   if (text.empty() && !settingsFile.empty())
-    text = Settings::Load(settingsFile).Get("server").value_or("");
-  if (text.empty()) {
+    text = Settings::Load(settingsFile).Get(kServerSetting).value_or("");
+  if (text.empty() || text == "off") {  // "off": online play turned off (korvalin --online off)
     error = {ShareFailure::NoServer,
              "no server: give --server URL or put a server=URL line in " +
                  (settingsFile.empty() ? std::string("the settings file") : settingsFile.string()),

@@ -1,5 +1,8 @@
 // What the frame loop draws around the play: title, head-up row, loading, options, game-over
 // and end screens.
+#include <string>
+#include <vector>
+
 #include "display/options_screen.h"
 #include "shell/game.h"
 
@@ -7,7 +10,27 @@ namespace korvalin {
 
 namespace {
 constexpr const char* kTitle = "Korvalin v1.0 Préview";
+
+// Centred in the table's frame under its last line, in the table's fixed-width letters (8
+// pixels each); a longer line is cut to what the frame holds.
+void DrawOnlineLine(Display& d, const std::string& line) {
+  constexpr std::size_t kFits = 46;
+  constexpr std::int32_t kCentre = 408, kLetter = 8;
+  std::vector<std::string> letters;
+  for (const char c : line) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 || letters.empty()) letters.emplace_back();
+    letters.back() += c;
+  }
+  if (letters.size() > kFits) {
+    letters.resize(kFits - 3);
+    letters.insert(letters.end(), 3, ".");
+  }
+  std::string shown;
+  for (const std::string& l : letters) shown += l;
+  const auto width = static_cast<std::int32_t>(letters.size()) * kLetter;
+  d.DrawString(kCentre - width / 2, 521, shown);
 }
+}  // namespace
 
 void Game::DrawLoadingScreen() {
   Display& d = sys.display;
@@ -61,6 +84,7 @@ void Game::DrawGameOverScreen() {
     d.DrawString(320, 3, kTitle);
     d.DrawString(390, 290, "Top 10");
     d.DrawString(335, 542, "(Esc) pour continuer");
+    if (!onlineLine.empty()) DrawOnlineLine(d, onlineLine);
     if (DemoMode && !TimerOn(TimerId::Timer1)) {
       Paddle.X = RoundHalfEven(ScreenWidth / 2.0 - Paddle.Width / 2.0);
       Ball.Y = Paddle.Y - Ball.Height;

@@ -7,6 +7,20 @@
 
 namespace korvalin {
 
+namespace {
+
+// `--name VALUE` or `--name=VALUE`; an empty value when the next word is missing, which the
+// caller refuses with its own words.
+std::optional<std::string> ValueOf(std::string_view arg, std::string_view name, int& i, int argc,
+                                   const char* const* argv) {
+  if (arg == name) return i + 1 < argc ? std::string(argv[++i]) : std::string();
+  if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')
+    return std::string(arg.substr(name.size() + 1));
+  return std::nullopt;
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine cl;
   auto fail = [&cl](std::string why) {
@@ -51,6 +65,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.replay = argv[++i];
     } else if (arg.starts_with("--replay=")) {
       cl.replay = std::string(arg.substr(9));
+    } else if (auto v = ValueOf(arg, "--server", i, argc, argv)) {
+      cl.server = *v;
+    } else if (auto o = ValueOf(arg, "--online", i, argc, argv)) {
+      cl.online = *o;
+    } else if (auto w = ValueOf(arg, "--submit", i, argc, argv)) {
+      cl.submit = *w;
     } else if (arg.starts_with("-")) {
       return fail("unknown option " + std::string(arg));
     } else {
@@ -59,13 +79,19 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (cl.data && cl.data->empty()) return fail("--data needs a folder");
     if (cl.levels && cl.levels->empty()) return fail("--levels needs a set name or a folder");
     if (cl.replay && cl.replay->empty()) return fail("--replay needs a file, last or best");
+    if (cl.server && cl.server->empty()) return fail("--server needs an address or off");
+    if (cl.online && cl.online->empty()) return fail("--online needs an address or off");
+    if (cl.submit && cl.submit->empty()) return fail("--submit needs a file, last or best");
   }
+  if (cl.submit && cl.replay) return fail("--submit and --replay do not go together");
   return cl;
 }
 
 std::string UsageText() {
   return "Usage: korvalin [--windowed] [--data DIR] [--levels NAME|DIR] [--test-play[=N]]\n"
-         "                [--replay FILE|last|best]\n"
+         "                [--replay FILE|last|best] [--server URL|off]\n"
+         "       korvalin --online URL|off\n"
+         "       korvalin [--server URL] --submit FILE|last|best\n"
          "       korvalin --help | --version\n"
          "\n"
          "Korvalin, a brick-breaking arcade game. It starts on its menu: type your name and\n"
@@ -87,6 +113,16 @@ std::string UsageText() {
          "                or best (the best game of the top-10 table); Space pauses,\n"
          "                the right arrow steps while paused, 1 2 4 8 set the speed,\n"
          "                Escape ends\n"
+         "  --server URL|off\n"
+         "                for this run, send each game to the Korvalin en ligne server at URL\n"
+         "                (or, with off, send nothing)\n"
+         "  --online URL|off\n"
+         "                turn online play on for good, with the server at URL, or off; it is\n"
+         "                kept in $XDG_CONFIG_HOME/korvalin/settings (normally\n"
+         "                ~/.config/korvalin/settings) and the program ends\n"
+         "  --submit FILE|last|best\n"
+         "                send one recorded game (as --replay names it) to the server, wait a\n"
+         "                little for its verdict, print it with the game's page, and end\n"
          "  --help        show this help\n"
          "  --version     show the version\n"
          "\n"
@@ -94,7 +130,12 @@ std::string UsageText() {
          "folder when you can write it, else in $XDG_DATA_HOME/korvalin (normally\n"
          "~/.local/share/korvalin), with last.kvr, the replay of the last game, and the\n"
          "replays of the top-10 games in Hscore.replays. A level set keeps its own top-10\n"
-         "table and its replays in its folder.\n";
+         "table and its replays in its folder.\n"
+         "\n"
+         "Online play is off until you turn it on. Then every game whose ball was served is\n"
+         "kept in outbox/ beside last.kvr and sent in the background, with your player key\n"
+         "(made once in $XDG_CONFIG_HOME/korvalin/player-key); the end of a game shows\n"
+         "whether the server verified it and its rank in the world table.\n";
 }
 
 std::filesystem::path ExecutableFolder(const char* argv0) {

@@ -16,13 +16,16 @@ struct CommandLine {
   bool testPlay = false;                      // --test-play: no menu, straight into the game
   int testLevel = 1;                          // --test-play=N: the level it starts on
   std::optional<std::string> replay;          // --replay FILE|last|best
+  std::optional<std::string> server;          // --server URL|off: this run only
+  std::optional<std::string> online;          // --online URL|off: kept, then the program ends
+  std::optional<std::string> submit;          // --submit FILE|last|best: sent, then it ends
   std::string error;                          // what is wrong, for Action::Error
 };
 
-// --help, --version, --windowed, --data DIR (or --data=DIR), --levels NAME|DIR (or
-// --levels=NAME|DIR), --test-play (or --test-play=LEVEL), --replay WHAT (or --replay=WHAT). The
-// first of --help and
-// --version wins; anything else is an error.
+// --help, --version, --windowed, --data DIR, --levels NAME|DIR, --test-play (or
+// --test-play=LEVEL), --replay WHAT, --server URL|off, --online URL|off, --submit WHAT (each
+// option with a value also as --option=VALUE). The first of --help and --version wins;
+// anything else is an error.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The text --help prints.

@@ -126,6 +126,9 @@ TEST(SetSharing, WhichServerAndWhenThereIsNone) {
   EXPECT_NE(error.detail.find("--server"), std::string::npos) << error.detail;
   EXPECT_NE(error.detail.find(settings.string()), std::string::npos) << error.detail;
 
+  dir.Write("settings", "server=off\n");
+  EXPECT_FALSE(ChooseServer("", settings, error)) << "online play turned off";
+  EXPECT_EQ(error.kind, ShareFailure::NoServer);
   dir.Write("settings", "server=https://korvalin.example/\n");
   EXPECT_EQ(ChooseServer("", settings, error), "https://korvalin.example");
   EXPECT_EQ(ChooseServer("http://127.0.0.1:9/", settings, error), "http://127.0.0.1:9")

@@ -118,6 +118,29 @@ TEST_F(Hud, GameOverScreenSavesOnceAndShowsTheTableInTheFixedPitchFace) {
   EXPECT_EQ(g.HighScoreCount, 3);
 }
 
+// Online, one more line under the table, centred in its frame; a long one cut to fit.
+TEST_F(Hud, GameOverScreenShowsTheOnlineLineCentredAndCut) {
+  testing::TempDir dir;
+  g.AppPath = dir.path();
+  g.GameOver = kTrue;
+  const struct {
+    std::string line, shown;
+    std::int32_t x;
+  } cases[] = {
+      {"Partie vérifiée : 1re du classement mondial", "Partie vérifiée : 1re du classement mondial",
+       408 - 43 * 4},
+      {"Partie refusée : " + std::string(60, 'x'),
+       "Partie refusée : " + std::string(26, 'x') + "...", 408 - 46 * 4},
+  };
+  for (const auto& c : cases) {
+    g.onlineLine = c.line;
+    g.DrawGameOverScreen();
+    const auto frame = Frame(tg);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(frame.back(), (Drawn{c.shown, c.x, 521}));
+  }
+}
+
 TEST_F(Hud, ComputerGameOverCentresThePaddleAndArmsTheIdleTimer) {
   testing::TempDir dir;
   g.AppPath = dir.path();

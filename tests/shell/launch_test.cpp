@@ -56,6 +56,10 @@ TEST(CommandLine, OptionsAndTheirErrors) {
       {{"--test-play=123456"}, Action::Error, false, "", "--test-play= needs a level number"},
       {{"--levels"}, Action::Error, false, "", "--levels needs a set name or a folder"},
       {{"--levels="}, Action::Error, false, "", "--levels needs a set name or a folder"},
+      {{"--server"}, Action::Error, false, "", "--server needs an address or off"},
+      {{"--online="}, Action::Error, false, "", "--online needs an address or off"},
+      {{"--submit", "last", "--replay", "best"}, Action::Error, false, "", "do not go together"},
+      {{"--serverx=1"}, Action::Error, false, "", "unknown option --serverx=1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
@@ -75,6 +79,16 @@ TEST(CommandLine, OptionsAndTheirErrors) {
   }
   for (const char* option : {"--data DIR", "--levels NAME|DIR", "--test-play"})
     EXPECT_NE(UsageText().find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, OnlineOptionsKeepTheirValues) {
+  const CommandLine run = Parse({"--server=http://127.0.0.1:8080", "--submit", "best"});
+  EXPECT_EQ(run.action, Action::Play);
+  EXPECT_EQ(run.server.value_or(""), "http://127.0.0.1:8080");
+  EXPECT_EQ(run.submit.value_or(""), "best");
+  EXPECT_FALSE(run.online);
+  EXPECT_EQ(Parse({"--online", "off"}).online.value_or(""), "off");
+  EXPECT_FALSE(Parse({}).server) << "no option: the kept setting decides";
 }
 
 TEST(FindProgramFolder, BesideTheProgramElseTheInstalledShareFolder) {

@@ -9,6 +9,7 @@
 #include "data/level_sets.h"
 #include "data/settings.h"
 #include "editor_app.h"
+#include "online/online_choice.h"
 #include "online/player_key.h"
 
 namespace korvalin {
@@ -48,7 +49,9 @@ std::optional<std::size_t> FindingLevel(const std::string& line) {
 
 void FillServer(char (&server)[256]) {
   if (server[0] != '\0') return;
-  const std::string kept = Settings::Load(Settings::DefaultFile()).Get("server").value_or("");
+  const std::string kept =
+      Settings::Load(Settings::DefaultFile()).Get(online::kServerSetting).value_or("");
+  if (kept == "off") return;
   std::snprintf(server, sizeof server, "%s", kept.c_str());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_menu.h"
 #include "platform/sdl/sdl_platform.h"
+#include "replay/format.h"
 #include "replay/kept.h"
 #include "replay/recorder.h"
 
@@ -58,10 +59,23 @@ int PlayGames(const Launch& launch, Services services, SdlMedia& media, SdlWindo
   if (launch.cl.levels)
     game.menuSetFixed = launch.levelSet.empty() ? "Korvalin" : launch.levelSet.filename().string();
   recorder.Attach(game, launch.gameVersion);
+  // Online: the game whose line the game-over screen shows, until the next one begins.
+  bool showSent = false;
+  std::uint32_t sentDuringGame = 0;
   recorder.onFinished = [&](const replay::Finished& f) {
     // A test-play from the level editor keeps nothing of the player's.
     if (!launch.cl.testPlay) replay::Keep(game, f, std::cerr);
     if (f.served) digest.Write();
+    if (f.served && !launch.cl.testPlay && launch.sendGame) {
+      // The computer's games are not the player's to send.
+      std::string why;
+      const auto header = replay::ReadHeader(f.bytes, why);
+      if (header && header->start != replay::StartKind::Computer) {
+        launch.sendGame(f.bytes);
+        showSent = f.ending.kind == replay::EndKind::GameOver;
+        sentDuringGame = game.gamesStarted;
+      }
+    }
   };
   try {
     // The logs of what sounded serve the simulator; here they are dropped as they fill.
@@ -132,6 +146,10 @@ int PlayGames(const Launch& launch, Services services, SdlMedia& media, SdlWindo
     }
     while (game.RunPass()) {
       dropLogs();
+      if (launch.sentGameLine) {
+        if (showSent && game.gamesStarted != sentDuringGame) showSent = false;
+        game.onlineLine = showSent ? launch.sentGameLine() : std::string();
+      }
       const std::optional<bool> full =
           window.window() != nullptr ? std::optional<bool>(window.Fullscreen()) : std::nullopt;
       if (const std::string failed = keeper.Observe(game, full); !failed.empty())

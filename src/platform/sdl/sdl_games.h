@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "data/settings.h"
@@ -28,6 +29,10 @@ struct Launch {
   Settings& settings;
   PlayerSwitches kept;
   std::string gameVersion;  // written into every replay
+  // With online play on: takes a finished game's replay to send it, and tells what became of
+  // the last one (a line for the game-over screen). Both empty offline.
+  std::function<void(const std::string& replay)> sendGame;
+  std::function<std::string()> sentGameLine;
 };
 
 // Runs the menu (or, for --test-play, level 1 at once) and the games that follow; keeps their

@@ -1,0 +1,125 @@
+#include "online/game_post.h"
+
+#include <chrono>
+
+#include "online/http_client.h"
+#include "online/json_reader.h"
+
+namespace korvalin::online {
+
+namespace {
+
+constexpr long kExchangeMs = 10000;
+
+std::string ErrorText(const HttpAnswer& a) {
+  if (auto json = ReadJson(a.body))
+    if (auto e = json->TextField("error")) return *e;
+  return "HTTP " + std::to_string(a.status);
+}
+
+std::optional<JsonValue> GetJson(const std::string& url, const std::atomic<bool>* cancel) {
+  HttpRequest r;
+  r.url = url;
+  r.timeoutMs = kExchangeMs;
+  r.maxAnswer = 1u << 20;
+  r.cancel = cancel;
+  const HttpAnswer a = Exchange(r);
+  if (a.status != 200) return std::nullopt;
+  return ReadJson(a.body);
+}
+
+}  // namespace
+
+PostOutcome PostGame(const std::string& server, const std::string& key, const std::string& bytes,
+                     const std::atomic<bool>* cancel) {
+  HttpRequest r;
+  r.method = "POST";
+  r.url = server + "/api/games";
+  r.body = bytes;
+  r.headers.push_back(BearerHeader(key));
+  r.timeoutMs = kExchangeMs;
+  r.maxAnswer = 64u << 10;
+  r.cancel = cancel;
+  const HttpAnswer a = Exchange(r);
+  PostOutcome out;
+  out.retryAfterSeconds = a.retryAfterSeconds;
+  if (!a.Answered()) {
+    out.reason = a.failure;
+    return out;
+  }
+  if (a.status == 200 || a.status == 202) {
+    const auto json = ReadJson(a.body);
+    const long long id = json ? json->WholeField("id").value_or(0) : 0;
+    const std::string status = json ? json->TextField("status").value_or("") : "";
+    if (id <= 0 || status.empty()) {
+      out.reason = "an answer without the game's id";
+      return out;
+    }
+    out.kind = PostOutcome::Kind::Taken;
+    out.id = id;
+    out.status = status;
+    return out;
+  }
+  out.reason = ErrorText(a);
+  if (a.status >= 400 && a.status < 500 && a.status != 429) out.kind = PostOutcome::Kind::Refused;
+  return out;
+}
+
+std::optional<Verdict> FetchVerdict(const std::string& server, long long id, long waitMs,
+                                    const std::function<bool(long)>& pause,
+                                    const std::atomic<bool>* cancel) {
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
+  std::optional<Verdict> seen;
+  for (;;) {
+    if (auto json = GetJson(server + "/api/games/" + std::to_string(id), cancel)) {
+      Verdict v;
+      v.id = id;
+      v.status = json->TextField("status").value_or("");
+      v.reason = json->TextField("reason").value_or("");
+      v.set = json->TextField("set").value_or("");
+      v.score = json->WholeField("score").value_or(0);
+      if (v.status == "pending" || v.status == "verified" || v.status == "rejected") seen = v;
+    }
+    if ((seen && seen->status != "pending") || Clock::now() >= until) break;
+    if (!pause(500)) return seen;
+  }
+  if (!seen || seen->status != "verified" || seen->set.empty()) return seen;
+  if (seen->set != "default" &&
+      seen->set.find_first_not_of("0123456789abcdef") != std::string::npos)
+    return seen;
+  if (auto board = GetJson(server + "/api/boards/" + seen->set + "?limit=1000", cancel))
+    if (const JsonValue* entries = board->Field("entries"))
+      for (const JsonValue& e : entries->items)
+        if (e.WholeField("game") == id) seen->rank = e.WholeField("rank").value_or(0);
+  return seen;
+}
+
+std::string GamePage(const std::string& server, long long id) {
+  return server + "/games/" + std::to_string(id);
+}
+
+std::string ShownReason(const std::string& reason) {
+  constexpr std::size_t kLongest = 160;
+  std::string shown;
+  for (const char c : reason)
+    shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
+  if (shown.size() > kLongest) {
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    shown.resize(cut);
+  }
+  return shown;
+}
+
+std::string VerdictLine(const Verdict& v) {
+  if (v.status == "rejected")
+    return v.reason.empty() ? "Partie refusée par le serveur"
+                            : "Partie refusée : " + ShownReason(v.reason);
+  if (v.status != "verified") return "Partie envoyée, en attente de vérification";
+  if (v.rank <= 0) return "Partie vérifiée";
+  return "Partie vérifiée : " + std::to_string(v.rank) + (v.rank == 1 ? "re" : "e") +
+         " du classement mondial";
+}
+
+}  // namespace korvalin::online
