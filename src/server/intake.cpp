@@ -47,10 +47,4 @@ Intake ReadIntake(std::string_view bytes, const std::string& gameVersion) {
   return intake;
 }
 
-std::string SetId(std::uint64_t digest) {
-  char id[17];
-  std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(digest));
-  return id;
-}
-
 }  // namespace korvalin::server

@@ -8,13 +8,6 @@ namespace korvalin::server {
 
 namespace fs = std::filesystem;
 
-bool IsSetId(const std::string& text) {
-  if (text.size() != 16) return false;
-  for (const char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-
 SetFolders::SetFolders(Store& store, fs::path stateDir, fs::path content)
     : store_(store), root_(std::move(stateDir) / "sets"), content_(std::move(content)) {
   std::error_code ec;
@@ -53,7 +46,7 @@ std::optional<fs::path> SetFolders::Folder(const std::string& id, std::string& e
     return std::nullopt;
   }
   const fs::path scratch = Scratch();
-  if (!UnpackSet(*archive, scratch, content_, ArchiveLimits{}, error)) {
+  if (!online::UnpackSet(*archive, scratch, content_, online::ArchiveLimits{}, error)) {
     Discard(scratch);
     error = "set " + id + " does not unpack: " + error;
     return std::nullopt;

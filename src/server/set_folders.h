@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "server/set_archive.h"
+#include "online/set_archive.h"
 #include "server/store.h"
 
 namespace korvalin::server {
 
 // A set id as replays name it: 16 lowercase hex digits, and so a safe folder name.
-bool IsSetId(const std::string& text);
+using online::IsSetId;
 
 class SetFolders {
  public:

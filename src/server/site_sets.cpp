@@ -2,7 +2,7 @@
 #include <ctime>
 
 #include "data/level_sets.h"
-#include "server/set_archive.h"
+#include "online/set_archive.h"
 #include "server/site.h"
 #include "server/site_answers.h"
 #include "server/verify.h"
@@ -30,7 +30,8 @@ Response Site::PostSet(const Request& request, const std::string& keyHash) {
   }
   const auto scratch = sets_.Scratch();
   std::string error;
-  const auto unpacked = UnpackSet(request.body, scratch, setup_.content, ArchiveLimits{}, error);
+  const auto unpacked =
+      online::UnpackSet(request.body, scratch, setup_.content, online::ArchiveLimits{}, error);
   if (!unpacked) {
     SetFolders::Discard(scratch);
     return JsonAnswer(422, {{"error", error}, {"findings", nlohmann::json::array()}});

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "online/set_archive.h"
 #include "server/store.h"
 
 namespace korvalin::server {
@@ -27,7 +28,7 @@ struct Intake {
 Intake ReadIntake(std::string_view bytes, const std::string& gameVersion);
 
 // The set id a digest is known by: 16 lowercase hex digits.
-std::string SetId(std::uint64_t digest);
+using online::SetId;
 
 struct VerifyOptions {
   std::filesystem::path content;    // the game's own content (the program folder)

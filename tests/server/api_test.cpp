@@ -8,9 +8,9 @@
 #include <mutex>
 #include <thread>
 
+#include "online/set_archive.h"
 #include "replay/format.h"
 #include "server/server.h"
-#include "server/set_archive.h"
 #include "server/support/http_client.h"
 #include "server/support/test_store.h"
 #include "support/temp_dir.h"
@@ -300,7 +300,7 @@ TEST_P(ApiTest, SetsArePublishedListedAndServed) {
   TempDir set;
   set.Write("niveaux/niv00001.bri",
             ReadFile(std::filesystem::path(KORVALIN_PROGRAM_DIR) / "niveaux" / "niv00001.bri"));
-  const std::string archive = PackSet(set.path());
+  const std::string archive = online::PackSet(set.path());
   const HttpAnswer made = Post("/api/sets?name=Ma%20s%C3%A9rie", archive);
   ASSERT_EQ(made.status, 201) << made.body;
   const json answer = json::parse(made.body);
@@ -314,7 +314,7 @@ TEST_P(ApiTest, SetsArePublishedListedAndServed) {
   EXPECT_EQ(json::parse(again.body)["id"], id);
   set.Write("niveaux/niv00002.bri",
             ReadFile(std::filesystem::path(KORVALIN_PROGRAM_DIR) / "niveaux" / "niv00002.bri"));
-  const std::string other = PackSet(set.path());
+  const std::string other = online::PackSet(set.path());
   EXPECT_EQ(Post("/api/sets?name=Ma%20s%C3%A9rie", other, kKeyB).status, 403);
   for (const char* bad : {"", "?name=", "?name=..", "?name=a%2Fb", "?name=%01x"})
     EXPECT_EQ(Post(std::string("/api/sets") + bad, other).status, 400) << bad;

@@ -8,6 +8,7 @@
 
 #include "check/level_check.h"
 #include "level_render.h"
+#include "share_commands.h"
 #include "shell/launch.h"
 
 namespace {
@@ -17,6 +18,8 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "Usage: korvalin-levels check [--data DIR] FILE...\n"
     "       korvalin-levels render [--data DIR] FILE OUT.png\n"
+    "       korvalin-levels publish [--server URL] NAME|DIR\n"
+    "       korvalin-levels get [--server URL] ID\n"
     "\n"
     "check   reads level files (niveaux/niv00001.bri) and message files\n"
     "        (niveaux/mes00001.niv) as the game does and reports, with file and line,\n"
@@ -24,9 +27,17 @@ constexpr const char* kUsage =
     "        totals that can never be reached, missing backgrounds and music.\n"
     "        Exit status 0 when no fault is found (warnings allowed), 1 otherwise.\n"
     "render  draws the level as the game shows it when it starts, as an 800 x 600 PNG.\n"
+    "publish checks a level set (one of yours by NAME, or a folder) as the server will\n"
+    "        and sends it to Korvalin en ligne with your player key; prints its id and\n"
+    "        page. The checker's faults are printed and nothing is sent (status 1).\n"
+    "get     fetches the published set ID, checks it and installs it among your level\n"
+    "        sets under its name (a different set already of that name is kept: the new\n"
+    "        one takes a free name, which is printed). Play it with korvalin --levels.\n"
     "\n"
-    "--data DIR  the program folder with the pictures and music; by default the folder\n"
-    "            above the level's niveaux folder.\n";
+    "--data DIR    the program folder with the pictures and music; by default the folder\n"
+    "              above the level's niveaux folder.\n"
+    "--server URL  the Korvalin en ligne server; by default the server= line of the\n"
+    "              game's settings file.\n";
 
 int Usage(const std::string& why) {
   std::cerr << "korvalin-levels: " << why << "\n" << kUsage;
@@ -120,11 +131,15 @@ int main(int argc, char** argv) {
   }
   const std::string command = args[0];
   std::optional<fs::path> data;
+  std::string server;
   std::vector<std::string> files;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--data") {
       if (i + 1 >= args.size()) return Usage("--data needs a folder");
       data = args[++i];
+    } else if (args[i] == "--server") {
+      if (i + 1 >= args.size()) return Usage("--server needs an address");
+      server = args[++i];
     } else if (args[i].rfind("--", 0) == 0) {
       return Usage("unknown option " + args[i]);
     } else {
@@ -144,6 +159,12 @@ int main(int argc, char** argv) {
       std::cerr << "korvalin-levels: " << error << '\n';
       status = 1;
     }
+  } else if (command == "publish" || command == "get") {
+    if (files.size() != 1)
+      return Usage(command + (command == "get" ? " needs one set id" : " needs one set"));
+    const fs::path game = GameContentFolder(argv[0]).value_or(fs::path());
+    status = command == "publish" ? korvalin::levels::Publish(files[0], server, game)
+                                  : korvalin::levels::Get(files[0], server, game);
   } else {
     return Usage("unknown command " + command);
   }

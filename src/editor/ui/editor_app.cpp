@@ -13,6 +13,7 @@
 #include "editor/brick_kinds.h"
 #include "editor/document_check.h"
 #include "editor/play_folder.h"
+#include "editor_online.h"
 #include "set_choice.h"
 
 namespace korvalin {
@@ -32,7 +33,7 @@ void PostChildEnded() {
 }  // namespace
 
 EditorApp::EditorApp(UiWindow& window, EditorStart start)
-    : window_(window), start_(std::move(start)) {
+    : window_(window), start_(std::move(start)), online_(std::make_unique<EditorOnline>()) {
   if (gChildEnded == 0) gChildEnded = SDL_RegisterEvents(1);
   commands_ = BuildCommands();
   gridPref_ = prefs_.Grid();
@@ -422,7 +423,8 @@ void EditorApp::RequestClose() {
 bool EditorApp::Busy() const {
   // The game's end wakes the window by an event of its own; the verdict's progress and the
   // strip catching up do not.
-  return verdict_ != nullptr || thumbStaleSince_ != 0 || noticeUntil_ != 0;
+  return verdict_ != nullptr || thumbStaleSince_ != 0 || noticeUntil_ != 0 ||
+         (online_ && online_->Running());
 }
 
 void EditorApp::OnEvent(const SDL_Event& e) {

@@ -25,6 +25,11 @@
 
 namespace korvalin {
 
+namespace online {
+struct RemoteSet;
+}
+struct EditorOnline;
+
 struct EditorStart {
   std::filesystem::path gameFolder;    // the game's program folder (its content)
   std::filesystem::path editorFolder;  // where the editor runs from: the game binary is there
@@ -89,6 +94,12 @@ class EditorApp {
   void Playfield();
   void Dialogs();
   void SetDialogs();  // open a set, make a new one
+  // Korvalin en ligne (editor_online.cpp): publishing this set, opening a published one.
+  void PublishDialog();
+  void OnlineSetsDialog();
+  void StartPublish();
+  void StartListing();
+  void InstallChosen(const online::RemoteSet& set);
   void StatusLine();
 
   // Actions
@@ -163,6 +174,8 @@ class EditorApp {
   // Dialogs and messages
   bool askClose_ = false, askCopy_ = false, askOpen_ = false, askNew_ = false, closing_ = false;
   bool askHelp_ = false;
+  bool askPublish_ = false, askOnline_ = false;
+  std::unique_ptr<EditorOnline> online_;
   std::string confirmText_;
   std::function<void()> confirmThen_;
   bool confirmSave_ = false;

@@ -41,8 +41,10 @@ std::vector<EditorCommand> EditorApp::BuildCommands() {
   const char* file = kMenus[0];
   add(file, "Ouvrir un ensemble…", nullptr, {}, [this] { askOpen_ = true; });
   add(file, "Nouvel ensemble…", nullptr, {}, [this] { askNew_ = true; });
+  add(file, "Ouvrir un ensemble en ligne…", nullptr, {}, [this] { askOnline_ = true; });
   add(file, "Enregistrer", "Ctrl+S", {Ctrl(SDLK_s)}, [this] { SaveAll(); }).separatorBefore = true;
   add(file, "Enregistrer dans un nouvel ensemble…", nullptr, {}, [this] { AskSaveCopy(); });
+  add(file, "Publier…", nullptr, {}, [this] { askPublish_ = true; });
   add(file, "Tester", "F9", {Plain(SDLK_F9)}, [this] { StartTestPlay(); }).separatorBefore = true;
   add(file, "Quitter", "Ctrl+Q", {Ctrl(SDLK_q)}, [this] { RequestClose(); }).separatorBefore = true;
 

@@ -7,6 +7,7 @@
 
 #include "data/level_sets.h"
 #include "editor_app.h"
+#include "editor_online.h"
 #include "set_choice.h"
 
 namespace korvalin {
@@ -256,6 +257,9 @@ void EditorApp::SetDialogs() {
 
 void EditorApp::Dialogs() {
   SetDialogs();
+  if (online_->settleFrames > 0) --online_->settleFrames;
+  PublishDialog();
+  OnlineSetsDialog();
   if (askClose_) {
     ImGui::OpenPopup("Modifications non enregistrées");
     askClose_ = false;

@@ -1,4 +1,4 @@
-#include "server/set_archive.h"
+#include "online/set_archive.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "server/support/tar_maker.h"
 #include "support/temp_dir.h"
 
-namespace korvalin::server {
+namespace korvalin::online {
 namespace {
 
 namespace fs = std::filesystem;
@@ -208,4 +208,4 @@ TEST(UnpackSet, HoldsToTheLimitsItIsGiven) {
 }
 
 }  // namespace
-}  // namespace korvalin::server
+}  // namespace korvalin::online

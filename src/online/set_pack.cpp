@@ -9,9 +9,9 @@
 
 #include "data/paths.h"
 #include "data/text_file.h"
-#include "server/set_archive.h"
+#include "online/set_archive.h"
 
-namespace korvalin::server {
+namespace korvalin::online {
 
 namespace fs = std::filesystem;
 
@@ -62,4 +62,4 @@ std::string PackSet(const fs::path& setFolder) {
   return out;
 }
 
-}  // namespace korvalin::server
+}  // namespace korvalin::online

@@ -1,6 +1,7 @@
-// A level set sent to the server: a gzip-compressed tar of the set folder's files, flat (level
-// and message files, the set's own pictures and music). Unpacked with limits into a folder laid
-// out as the game reads a set (niveaux/, fonds/, musiques/), checked with the level checker.
+// A level set as it travels between a player and the server: a gzip-compressed tar of the set
+// folder's files, flat (level and message files, the set's own pictures and music). Unpacked
+// with limits into a folder laid out as the game reads a set (niveaux/, fonds/, musiques/),
+// checked with the level checker: the same rules on the server and on the player's side.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korvalin::server {
+namespace korvalin::online {
 
 struct ArchiveLimits {
   std::size_t maxFiles = 400;
@@ -35,8 +36,16 @@ std::optional<UnpackedSet> UnpackSet(std::string_view archive, const std::filesy
                                      const std::filesystem::path& content,
                                      const ArchiveLimits& limits, std::string& error);
 
+// Renames a folder without ever replacing: a set folder made meanwhile by someone else is kept.
+bool RenameNew(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The id a set is known by on the server, from the digest of its levels: 16 lowercase hex
+// digits.
+std::string SetId(std::uint64_t digest);
+bool IsSetId(const std::string& text);
+
 // Packs a set folder's files (flat) as UnpackSet reads them: for the tests and the level tools.
 // Throws std::runtime_error when a file cannot be read.
 std::string PackSet(const std::filesystem::path& setFolder);
 
-}  // namespace korvalin::server
+}  // namespace korvalin::online

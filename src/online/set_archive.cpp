@@ -1,4 +1,4 @@
-#include "server/set_archive.h"
+#include "online/set_archive.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -14,10 +14,10 @@
 #include "check/level_check.h"
 #include "data/level_sets.h"
 #include "data/paths.h"
+#include "online/set_files.h"
 #include "replay/recorder.h"
-#include "server/set_files.h"
 
-namespace korvalin::server {
+namespace korvalin::online {
 
 namespace fs = std::filesystem;
 
@@ -79,18 +79,6 @@ bool MakeStaging(const fs::path& folder, Staging& staging, std::string& error) {
   }
   staging.path = pattern;
   return true;
-}
-
-// Renames without ever replacing: a set folder made meanwhile by someone else is kept.
-bool RenameNew(const fs::path& from, const fs::path& to) {
-#ifdef RENAME_NOREPLACE
-  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-#else
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(to, ec))) return false;
-  fs::rename(from, to, ec);
-  return !ec;
-#endif
 }
 
 // Paths the checker writes into its lines, as a player of the set would know them.
@@ -158,7 +146,7 @@ struct Reader {
     fs::create_directory(folder, ec);
     const fs::path target = folder / name;
     std::unique_ptr<FILE, int (*)(FILE*)> out(fopen(target.c_str(), "wbx"), fclose);
-    if (!out) return Refuse(Printable(name) + ": cannot write it on the server");
+    if (!out) return Refuse(Printable(name) + ": cannot write it here");
     std::array<char, 65536> buffer{};
     std::uint64_t size = 0;
     for (;;) {
@@ -171,10 +159,9 @@ struct Reader {
       if (total > limits.maxTotalBytes) return TooMuch();
       if (fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out.get()) !=
           static_cast<std::size_t>(n))
-        return Refuse(Printable(name) + ": cannot write it on the server");
+        return Refuse(Printable(name) + ": cannot write it here");
     }
-    if (fclose(out.release()) != 0)
-      return Refuse(Printable(name) + ": cannot write it on the server");
+    if (fclose(out.release()) != 0) return Refuse(Printable(name) + ": cannot write it here");
     return true;
   }
 };
@@ -224,6 +211,30 @@ bool ReadEntries(std::string_view bytes, const ArchiveLimits& limits, Reader& re
 
 }  // namespace
 
+bool RenameNew(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+#else
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(to, ec))) return false;
+  fs::rename(from, to, ec);
+  return !ec;
+#endif
+}
+
+std::string SetId(std::uint64_t digest) {
+  char id[17];
+  std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(digest));
+  return id;
+}
+
+bool IsSetId(const std::string& text) {
+  if (text.size() != 16) return false;
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
 std::optional<UnpackedSet> UnpackSet(std::string_view archive, const fs::path& folder,
                                      const fs::path& content, const ArchiveLimits& limits,
                                      std::string& error) {
@@ -267,4 +278,4 @@ std::optional<UnpackedSet> UnpackSet(std::string_view archive, const fs::path& f
   return set;
 }
 
-}  // namespace korvalin::server
+}  // namespace korvalin::online

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace korvalin::server {
+namespace korvalin::online {
 
 enum class SetFileKind { Level, Message, Picture, Music };
 
@@ -31,4 +31,4 @@ std::optional<int> CountLevels(const std::vector<std::pair<std::string, SetFile>
 // A hostile name made fit for a one-line message: control bytes as '?', at most 80 bytes.
 std::string Printable(const std::string& name);
 
-}  // namespace korvalin::server
+}  // namespace korvalin::online

@@ -1,4 +1,4 @@
-#include "server/set_files.h"
+#include "online/set_files.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 
 #include "data/level_sets.h"
 
-namespace korvalin::server {
+namespace korvalin::online {
 
 namespace {
 
@@ -116,4 +116,4 @@ std::optional<int> CountLevels(const std::vector<std::pair<std::string, SetFile>
   return count;
 }
 
-}  // namespace korvalin::server
+}  // namespace korvalin::online
