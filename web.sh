@@ -47,6 +47,7 @@ echo "   built in $(( $(date +%s) - start )) s"
 web/pack.py "$content" build/web/korvalin.pack \
   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
   /usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf
+web/files_manifest.py build/web
 du -ch build/web/korvalin.js build/web/korvalin.wasm build/web/korvalin.pack \
   build/web/index.html build/web/page.js | tail -1 | sed 's/total/   the whole download/'
 
