@@ -108,7 +108,9 @@ std::string Settings::Set(const std::string& key, const std::string& value) {
   SharedFileWrite sharing;
   std::string warning;
   Settings stored = Load(file_, &warning);
-  if (warning.empty()) values_ = std::move(stored.values_);
+  // What this copy failed to write earlier stays under what is stored.
+  if (warning.empty())
+    for (auto& [k, v] : stored.values_) values_[k] = std::move(v);
   auto it = values_.find(key);
   if (it != values_.end() && it->second == clean) return {};
   values_[key] = clean;

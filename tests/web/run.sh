@@ -42,6 +42,9 @@ trap 'rm -rf "$out"' EXIT
 # puppeteer-core drives the browser it is given and downloads none.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
 (cd tests/web && node browser_test.mjs "$PWD/../../build/web" "$out/level1.png")
+echo "== two tabs, Escape, the downloads checked"
+(cd tests/web && node tabs_test.mjs "$PWD/../../build/web" out)
+(cd tests/web && node loading_test.mjs "$PWD/../../build/web" out)
 
 echo "== Korvalin en ligne: the server's pages and a game watched, in headless Chromium"
 mkdir "$out/set"
