@@ -125,6 +125,7 @@ function loadGameFiles() {
         resolve({ wasm: got['korvalin.wasm'], pack: got['korvalin.pack'] });
       }, (e) => {
         const why = e instanceof LoadError ? e.message : String(e);
+        showProgress();  // the bar back to what was kept
         line.textContent = 'Le contenu du jeu n\'a pas pu être chargé : ' + why + '.';
         console.warn('korvalin: ' + why);
         retry.hidden = false;

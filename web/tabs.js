@@ -124,7 +124,7 @@ function keepPlayerFiles(M, home) {
     }
   }
 
-  return {
+  const files = {
     // In the program's preRun: the files mounted and read before the game starts.
     mount(fs) {
       FS = fs;
@@ -153,4 +153,6 @@ function keepPlayerFiles(M, home) {
       store().finally(() => give && give());
     },
   };
+  M.korvalinFiles = files;  // for web_platform.cpp's WebFileGuard
+  return files;
 }

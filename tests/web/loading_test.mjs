@@ -27,7 +27,7 @@ let packRequests = 0;
 const loading = (page) => page.evaluate(() => {
   const box = document.getElementById('loading');
   const button = box && box.querySelector('button');
-  return { text: box ? box.textContent : '', retry: !!button && !button.hidden,
+  return { text: box ? box.querySelector('p').textContent : '', retry: !!button && !button.hidden,
            unpacked: !!window.korvalin.FS && window.korvalin.FS.analyzePath('/korvalin').exists };
 });
 

@@ -59,14 +59,17 @@ export async function openSite(site) {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The page's menu, shown once the program runs.
+// The page's menu, shown once the program runs. A tab behind another gets no animation
+// frames, which the waits poll on: the tab comes to the front first.
 export async function toMenu(page, url) {
+  await page.bringToFront();
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForSelector('#menu:not([hidden])', { timeout: 30000 });
 }
 
 // A name typed and the game started: level 1 on the canvas.
 export async function startGame(page, name) {
+  await page.bringToFront();
   await page.click('#name', { clickCount: 3 });
   await page.keyboard.type(name);
   await page.waitForFunction(() => !document.getElementById('jouer').disabled, { timeout: 10000 });
