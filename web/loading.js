@@ -136,3 +136,24 @@ function loadGameFiles() {
     run();
   });
 }
+
+// korvalin.js itself did not come (index.html's script tag): the same message, and a retry
+// that asks for the script again.
+function programScriptFailed(tag) {
+  const status = document.getElementById('status');
+  const retry = document.createElement('button');
+  retry.type = 'button';
+  retry.textContent = 'Réessayer';
+  status.textContent = 'Le contenu du jeu n\'a pas pu être chargé : korvalin.js n\'est pas ' +
+                       'arrivé. ';
+  status.appendChild(retry);
+  retry.focus();
+  retry.addEventListener('click', () => {
+    status.textContent = 'Chargement…';
+    const again = document.createElement('script');
+    again.src = 'korvalin.js';
+    again.onload = () => startKorvalin();
+    again.onerror = () => programScriptFailed(again);
+    tag.replaceWith(again);
+  });
+}

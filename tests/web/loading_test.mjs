@@ -22,7 +22,7 @@ const answers = [
   { what: 'altered', body: altered, wait: 0 },
   null,
 ];
-let packRequests = 0;
+let packRequests = 0, scriptRequests = 0;
 
 const loading = (page) => page.evaluate(() => {
   const box = document.getElementById('loading');
@@ -35,6 +35,8 @@ try {
   const page = await site.newPage();
   await page.setRequestInterception(true);
   page.on('request', async (req) => {
+    // The program's script, the first time, does not come at all.
+    if (req.url().endsWith('/korvalin.js') && scriptRequests++ === 0) return req.abort();
     if (!req.url().endsWith('/korvalin.pack')) return req.continue();
     const answer = answers[Math.min(packRequests++, answers.length - 1)];
     if (!answer) return req.continue();
@@ -42,6 +44,11 @@ try {
     req.respond({ status: 200, contentType: 'application/octet-stream', body: answer.body });
   });
   await page.goto(site.base, { waitUntil: 'load' });
+  await page.waitForSelector('#status button', { timeout: 10000 });
+  check((await page.$eval('#status', (e) => e.textContent)).startsWith(
+            'Le contenu du jeu n\'a pas pu être chargé : korvalin.js'),
+        'the program\'s script missing: the French message and "Réessayer"');
+  await page.click('#status button');
   await sleep(700);  // the program has come, the pack not yet
   const during = await loading(page);
   check(/^Chargement… \d+,\d Mo sur \d+,\d Mo/.test(during.text),
@@ -70,8 +77,10 @@ try {
     .catch(() => {});
   check(await page.evaluate(() => (window.korvalin.korvalinFrames || 0) > 30),
         'and the game plays');
-  check(site.errors.length === 0,
-        'no console errors' + (site.errors.length ? ': ' + site.errors.join(' | ') : ''));
+  // The script's request, refused on purpose, is the one resource the console names.
+  const errors = site.errors.filter((e) => !e.startsWith('Failed to load resource'));
+  check(errors.length === 0 && scriptRequests === 2,
+        'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
 } catch (e) {
   check(false, 'the run: ' + (e.stack || e));
 }
