@@ -13,6 +13,7 @@ function loadGameFiles() {
                       'text-align:center;color:#ccc;font-size:14px';
   const bar = document.createElement('progress');
   bar.style.cssText = 'width:100%;height:16px';
+  bar.setAttribute('aria-label', 'Chargement du jeu');
   const line = document.createElement('p');
   const retry = document.createElement('button');
   retry.type = 'button';

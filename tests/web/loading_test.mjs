@@ -51,6 +51,7 @@ try {
   await page.click('#status button');
   await sleep(700);  // the program has come, the pack not yet
   const during = await loading(page);
+  await page.screenshot({ path: path.join(shots, 'loading-progress.png') });
   check(/^Chargement… \d+,\d Mo sur \d+,\d Mo/.test(during.text),
         'while downloading, the bytes in French: ' + during.text);
 
