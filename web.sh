@@ -49,7 +49,7 @@ web/pack.py "$content" build/web/korvalin.pack \
   /usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf
 web/files_manifest.py build/web
 du -ch build/web/korvalin.js build/web/korvalin.wasm build/web/korvalin.pack \
-  build/web/index.html build/web/page.js | tail -1 | sed 's/total/   the whole download/'
+  build/web/index.html build/web/*.js | tail -1 | sed 's/total/   the whole download/'
 
 if [ "$serve" = 1 ]; then
   echo "== Korvalin en ligne on http://127.0.0.1:$port/, the game on /play/ (Ctrl+C stops it)"

@@ -29,6 +29,7 @@ function startKorvalin() {
     },
   };
   window.korvalin = M;  // for the tests
+  const replays = KorvalinReplays.attach(M, status);  // the kept games (replays.js)
 
   // ---- The content pack: one gzip'd file of [path length, path, size, bytes] records. A
   // server that sends it with a gzip encoding of its own has the browser unpack it already.
@@ -60,6 +61,7 @@ function startKorvalin() {
   // ---- A recorded game to watch in place of the menu: /play/?replay=ADDRESS, an address of
   // this same site (the server's /api/games/ID/replay).
   const replayParam = new URLSearchParams(location.search).get('replay');
+  const watching = replayParam !== null || replays.watching;
   async function fetchReplay(FS) {
     const url = new URL(replayParam, location.href);
     if (url.origin !== location.origin) throw new Error('replay: another site\'s address');
@@ -72,15 +74,15 @@ function startKorvalin() {
   // A published set to play in place of the game's own levels: /play/?set=ID. Its archive (a
   // gzip'd tar of flat files, as the server checked it) is laid out as the game reads a set.
   const setParam = new URLSearchParams(location.search).get('set');
-  async function fetchSet(FS) {
-    if (!/^[0-9a-f]{16}$/.test(setParam)) throw new Error('set: not a set id: ' + setParam);
-    const response = await fetch('/api/sets/' + setParam + '/archive');
-    if (!response.ok) throw new Error('set ' + setParam + ': ' + response.status);
+  async function fetchSet(FS, id = setParam) {
+    if (!/^[0-9a-f]{16}$/.test(id)) throw new Error('set: not a set id: ' + id);
+    const response = await fetch('/api/sets/' + id + '/archive');
+    if (!response.ok) throw new Error('set ' + id + ': ' + response.status);
     const stream = response.body.pipeThrough(new DecompressionStream('gzip'));
     const tar = new Uint8Array(await new Response(stream).arrayBuffer());
     const text = new TextDecoder();
     const field = (at, length) => text.decode(tar.subarray(at, at + length)).replace(/\0.*$/s, '');
-    const folder = `/sets/${setParam}`;
+    const folder = `/sets/${id}`;
     for (let at = 0; at + 512 <= tar.length;) {
       const name = field(at, 100);
       if (!name) break;
@@ -107,9 +109,13 @@ function startKorvalin() {
 
   M.preRun = [() => {
     const FS = M.FS;
-    files.mount(FS);
+    files.mount(FS, () => replays.filesReady(FS));
     M.addRunDependency('korvalin-pack');
-    unpack(FS).then(() => replayParam ? fetchReplay(FS)
+    // A replay played on a published set watches on that set, fetched from the server.
+    const watchedSet = () => replays.ready.then(() => replays.setToFetch(FS)).then(
+      (id) => id && fetchSet(FS, id).catch((e) => console.warn('korvalin: ' + e)));
+    unpack(FS).then(() => replayParam ? fetchReplay(FS).then(watchedSet)
+                                      : replays.watching ? watchedSet()
                                       : Promise.resolve(setParam && fetchSet(FS))
                                           .then(() => showMenuPictures(FS))).then(() => {
       M.removeRunDependency('korvalin-pack');
@@ -139,6 +145,7 @@ function startKorvalin() {
       nameBox.focus();
       nameBox.select();
       M.korvalinFirstFrameMs = performance.now() - started;
+      replays.menuShown();
     }
     if (nameBox.value !== name && M.korvalinMenu.name === nameBox.value) nameBox.value = name;
     document.getElementById('prompt').textContent = prompt;
@@ -156,7 +163,7 @@ function startKorvalin() {
   // pixel by pixel (nearest neighbour), sharp at whole multiples.
   function layout() {
     // A watched replay keeps a line below the canvas for its speed and its end.
-    const room = replayParam ? 28 : 0;
+    const room = watching ? 28 : 0;
     canvas.style.bottom = room + 'px';
     const scale = Math.min(window.innerWidth / 800, (window.innerHeight - room) / 600);
     canvas.style.width = Math.floor(800 * scale) + 'px';
@@ -195,7 +202,7 @@ function startKorvalin() {
   M.korvalinEnded = (code) => {
     playing = false;
     M.korvalinExitStatus = code;
-    if (replayParam) return;  // the replay's last frame and its line stay
+    if (watching) return;  // the replay's last frame and its line stay
     if (code !== 0) {
       // A failure stays on the page, with the line that names it.
       canvas.hidden = true;

@@ -125,8 +125,9 @@ function keepPlayerFiles(M, home) {
   }
 
   const files = {
-    // In the program's preRun: the files mounted and read before the game starts.
-    mount(fs) {
+    // In the program's preRun: the files mounted and read before the game starts; `whenRead`
+    // then, before the program goes on.
+    mount(fs, whenRead) {
       FS = fs;
       FS.mkdirTree(home);
       FS.mount(FS.filesystems.IDBFS, {}, home);
@@ -134,6 +135,7 @@ function keepPlayerFiles(M, home) {
       M.addRunDependency('korvalin-files');
       withLock(pull).then(() => {
         tracking = true;
+        whenRead();
         M.removeRunDependency('korvalin-files');
       });
     },

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "data/paths.h"
+#include "server/html_text.h"
 #include "server/pages.h"
 #include "server/site.h"
 #include "server/site_answers.h"
@@ -99,8 +100,14 @@ Response Site::Page(const Request& request, const std::vector<std::string>& part
   const std::size_t n = parts.size();
   if (n == 0) return PageAnswer(200, HomePage(store_.Board("default", 100), store_.Sets(20)));
   if (parts[0] == "play") {
-    if (request.path == "/play")
-      return {301, "text/plain; charset=utf-8", "/play/\n", {}, {{"Location", "/play/"}}};
+    if (request.path == "/play") {
+      // /play?set=ID and /play?replay=... keep what they ask for behind the slash.
+      std::string to = "/play/";
+      for (const auto& [name, value] : request.query)
+        to += (to.back() == '/' ? "?" : "&") + PercentEncodePath(name) + "=" +
+              PercentEncodePath(value);
+      return {301, "text/plain; charset=utf-8", to + "\n", {}, {{"Location", to}}};
+    }
     return WebFile(request, parts);
   }
   if (parts[0] == "content") return ContentFile(parts);

@@ -377,6 +377,16 @@ TEST_P(ApiTest, AnswersEveryOtherAddressPlainly) {
     EXPECT_EQ(a.Header("x-content-type-options"), "nosniff") << c.target;
   }
   EXPECT_EQ(Get("/play/").body, "<!doctype html>");
+  // Without the slash, what the address asks for goes along, made safe again.
+  for (const auto& [target, to] : std::vector<std::pair<std::string, std::string>>{
+           {"/play", "/play/"},
+           {"/play?set=0123456789abcdef", "/play/?set=0123456789abcdef"},
+           {"/play?replay=/api/games/7/replay", "/play/?replay=/api/games/7/replay"},
+           {"/play?replay=%22%3E%3Cb%20&x=1", "/play/?replay=%22%3E%3Cb%20&x=1"}}) {
+    const HttpAnswer moved = Get(target);
+    EXPECT_EQ(moved.status, 301) << target;
+    EXPECT_EQ(moved.Header("location"), to) << target;
+  }
   // The pack is gzip'd already: a browser that takes gzip gets it as an encoding.
   HttpCall pack;
   pack.target = "/play/korvalin.pack";

@@ -59,3 +59,8 @@ server_bin="$(realpath "$desktop/tools/korvalin-server")"
 content_dir="$(realpath "$content")"
 (cd tests/web && node server_test.mjs "$server_bin" "$content_dir" "$PWD/../../build/web" \
   "$PWD/../replays/scripted.kvr" "$out/set.tgz" "$shots")
+
+echo "== replays in the browser: kept, sent, verified by korvalin-sim, downloaded, opened"
+sim_bin="$(realpath "$desktop/tools/korvalin-sim")"
+(cd tests/web && node replays_test.mjs "$server_bin" "$sim_bin" "$content_dir" \
+  "$PWD/../../build/web" "$PWD/../replays/scripted.kvr" "$shots")

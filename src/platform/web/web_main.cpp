@@ -14,6 +14,8 @@
 #include "platform/web/web_display.h"
 #include "platform/web/web_platform.h"
 #include "platform/web/web_replay.h"
+#include "replay/kept.h"
+#include "replay/recorder.h"
 #include "shell/game.h"
 #include "shell/kept_settings.h"
 
@@ -32,10 +34,16 @@ EM_JS(void, korvalin_menu_show, (const char* name, const char* prompt, int playE
 EM_JS(void, korvalin_ended, (int status), { Module.korvalinEnded(status); });
 // Where the game stands after each pass, for the page's Escape: 0 playing, 1 paused, 2 over.
 EM_JS(void, korvalin_play_state, (int state), { Module.korvalinPlayState = state; });
-// The published set the page unpacked to be played (/play/?set=ID); empty for the game's own
-// levels.
+// The published set the page unpacked to be played (/play/?set=ID) or that a watched replay was
+// played on; empty for the game's own levels.
 EM_JS(void, korvalin_level_set, (char* text, int size),
       { stringToUTF8(Module.korvalinLevelSet || "", text, size); });
+// A finished game's replay, kept already as on the desktop (last.kvr, the top-10 ones): the page
+// lists it and, when the player sends games, puts a served one in the outbox.
+EM_JS(void, korvalin_game_recorded, (const char* bytes, int size, int served), {
+  if (Module.korvalinGameRecorded)
+    Module.korvalinGameRecorded(HEAPU8.slice(bytes, bytes + size), served != 0);
+});
 // The replay the page fetched to be watched, in the game's files; empty for a game.
 EM_JS(void, korvalin_replay_file, (char* text, int size),
       { stringToUTF8(Module.korvalinReplay || "", text, size); });
@@ -66,26 +74,32 @@ int Play() {
   const UserFolders user = ChooseUserFolders(kContent, /*installed=*/true);
   char replayFile[512] = {};
   korvalin_replay_file(replayFile, sizeof replayFile);
+  char levelSet[256] = {};
+  korvalin_level_set(levelSet, sizeof levelSet);
   if (replayFile[0] != '\0')
-    return WatchReplayInPage(replayFile, kContent, user.cache,
+    return WatchReplayInPage(replayFile, kContent, levelSet, user.cache,
                              {display, sound, media, clock, input}, pacer);
   std::string warning;
   Settings settings = Settings::Load(Settings::DefaultFile(), &warning);
   if (!warning.empty()) std::cerr << "korvalin: " << warning << '\n';
   const auto seed =
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  Game game({display, sound, media, clock, input}, seed);
+  replay::Recorder recorder(input);
+  Game game({display, sound, media, clock, recorder}, seed);
   game.startSwitches = ReadSwitches(settings);
   SwitchKeeper keeper(settings);
   game.AppPath = kContent;
-  char levelSet[256] = {};
-  korvalin_level_set(levelSet, sizeof levelSet);
   if (levelSet[0] != '\0') {
     game.LevelSetPath = levelSet;
     game.menuSetFixed = std::filesystem::path(levelSet).filename().string();
   }
   game.UserPath = user.data;
   game.CachePath = user.cache;
+  recorder.Attach(game, KORVALIN_VERSION);
+  recorder.onFinished = [&](const replay::Finished& f) {
+    replay::Keep(game, f, std::cerr);
+    korvalin_game_recorded(f.bytes.data(), static_cast<int>(f.bytes.size()), f.served ? 1 : 0);
+  };
   auto dropLogs = [&] {
     game.soundLog.clear();
     game.musicLog.clear();
@@ -124,8 +138,10 @@ int Play() {
       if (const std::string failed = keeper.Observe(game, std::nullopt); !failed.empty())
         std::cerr << "korvalin: the settings are not kept: " << failed << '\n';
     }
+    recorder.Finish(replay::EndKind::Quit);
     return game.exitStatus;
   } catch (const ProgramEnd& end) {
+    recorder.Finish(replay::EndKind::Quit);
     return end.status;
   }
 }

@@ -19,9 +19,10 @@ EM_JS(void, korvalin_replay_ended, (int how, const char* message, int score, int
 namespace korvalin {
 
 int WatchReplayInPage(const std::string& file, const std::string& programFolder,
-                      const std::string& cacheFolder, Services services, WebPacer& pacer) {
+                      const std::string& setFolder, const std::string& cacheFolder,
+                      Services services, WebPacer& pacer) {
   std::string why;
-  std::filesystem::path levelSet;
+  std::filesystem::path levelSet = setFolder;
   const auto loaded = replay::LoadForGame(file, KORVALIN_VERSION, programFolder, levelSet, why);
   if (!loaded) {
     korvalin_replay_ended(1, why.c_str(), 0, 0, 0);

@@ -10,10 +10,12 @@ namespace korvalin {
 
 class WebPacer;
 
-// Plays the replay at `file` on the content at `programFolder`; returns the page's status (0
+// Plays the replay at `file` on the content at `programFolder` (and on the published set the
+// page unpacked at `levelSet`, when not empty); returns the page's status (0
 // for a whole replay or one the viewer ended, 1 for one refused or drifting). How it ended is
 // handed to the page in one line.
 int WatchReplayInPage(const std::string& file, const std::string& programFolder,
-                      const std::string& cacheFolder, Services services, WebPacer& pacer);
+                      const std::string& levelSet, const std::string& cacheFolder,
+                      Services services, WebPacer& pacer);
 
 }  // namespace korvalin
