@@ -49,6 +49,7 @@ web/pack.py "$content" build/web/korvalin.pack \
   /usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf
 # The page's icon is the game's own, as a PNG every browser shows.
 web/icon.py "$content/menu/icone.bmp" build/web/icone.png
+web/files_manifest.py build/web
 du -ch build/web/korvalin.wasm build/web/korvalin.pack \
   build/web/index.html build/web/*.js build/web/page.css build/web/icone.png | tail -1 | sed 's/total/   the whole download/'
 

@@ -33,10 +33,10 @@ function startKorvalin() {
 
   // ---- The content pack: one gzip'd file of [path length, path, size, bytes] records. A
   // server that sends it with a gzip encoding of its own has the browser unpack it already.
+  // loading.js downloaded it and checked it whole.
   async function unpack(FS) {
-    const response = await fetch('korvalin.pack');
-    if (!response.ok) throw new Error('korvalin.pack: ' + response.status);
-    let bytes = new Uint8Array(await response.arrayBuffer());
+    let bytes = M.korvalinPack;
+    M.korvalinPack = null;
     if (bytes[0] === 0x1f && bytes[1] === 0x8b) {
       const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
       bytes = new Uint8Array(await new Response(stream).arrayBuffer());
@@ -55,39 +55,8 @@ function startKorvalin() {
     }
   }
 
-  // ---- The player's files: read from IndexedDB before the game starts, written back after
-  // every file there is closed after writing, renamed or removed.
-  let syncing = false, again = false, tracking = false;
-  function syncFiles() {
-    if (!tracking) return;
-    if (syncing) { again = true; return; }
-    syncing = true;
-    M.FS.syncfs(false, (err) => {
-      if (err) console.error('korvalin: cannot keep the player\'s files: ' + err);
-      syncing = false;
-      if (again) { again = false; syncFiles(); }
-      else if (M.korvalinSynced) M.korvalinSynced();
-    });
-  }
-  M.korvalinSyncPending = () => syncing || again;
-  function trackWrites(FS) {
-    const inHome = (p) => typeof p === 'string' && p.startsWith(kHome);
-    const close = FS.close;
-    FS.close = function(stream) {
-      const wrote = stream && (stream.flags & 3) !== 0 && inHome(stream.path);
-      const r = close.apply(this, arguments);
-      if (wrote) syncFiles();
-      return r;
-    };
-    for (const name of ['rename', 'unlink', 'rmdir']) {
-      const f = FS[name];
-      FS[name] = function(path) {
-        const r = f.apply(this, arguments);
-        if (inHome(path)) syncFiles();
-        return r;
-      };
-    }
-  }
+  // ---- The player's files, in IndexedDB, shared with the site's other tabs (tabs.js).
+  const files = keepPlayerFiles(M, kHome);
 
   // ---- A recorded game to watch in place of the menu: /play/?replay=ADDRESS, an address of
   // this same site (the server's /api/games/ID/replay).
@@ -140,16 +109,7 @@ function startKorvalin() {
 
   M.preRun = [() => {
     const FS = M.FS;
-    FS.mkdirTree(kHome);
-    FS.mount(FS.filesystems.IDBFS, {}, kHome);
-    M.addRunDependency('korvalin-files');
-    FS.syncfs(true, (err) => {
-      if (err) console.error('korvalin: the player\'s files cannot be read: ' + err);
-      tracking = true;
-      replays.filesReady(FS);
-      M.removeRunDependency('korvalin-files');
-    });
-    trackWrites(FS);
+    files.mount(FS, () => replays.filesReady(FS));
     M.addRunDependency('korvalin-pack');
     // A replay played on a published set watches on that set, fetched from the server.
     const watchedSet = () => replays.ready.then(() => replays.setToFetch(FS)).then(
@@ -275,6 +235,9 @@ function startKorvalin() {
   });
 
   korvalinTouch(M, canvas, () => playing);  // a finger steers and serves (touch.js)
+
+  // ---- Escape pauses first, then asks before ending the game (escape.js).
+  installEscape(M, canvas);
 
   // ---- Keys: keyCode is the virtual-key number the game knows.
   function pressCode(e) {
@@ -406,8 +369,12 @@ function startKorvalin() {
     },
   };
 
-  KorvalinModule(M).catch((err) => {
-    status.textContent = String(err);
-    console.error('korvalin: ' + err);
+  loadGameFiles().then(({ wasm, pack }) => {
+    M.wasmBinary = wasm;
+    M.korvalinPack = pack;
+    KorvalinModule(M).catch((err) => {
+      status.textContent = String(err);
+      console.error('korvalin: ' + err);
+    });
   });
 }

@@ -23,7 +23,10 @@ function korvalinTouch(M, canvas, isPlaying) {
   window.addEventListener('pointerdown', (e) => { lastWasFinger = fromFinger(e); },
                           { capture: true });
   document.addEventListener('pointerlockchange', () => {
-    if (lastWasFinger && document.pointerLockElement) document.exitPointerLock();
+    if (lastWasFinger && document.pointerLockElement) {
+      M.korvalinFingerUnlock = true;  // not the player leaving the game: Escape's pause waits
+      document.exitPointerLock();
+    }
   });
 
   canvas.addEventListener('pointerdown', (e) => {

@@ -8,6 +8,7 @@
 
 #include "data/atomic_file.h"
 #include "data/level_parse.h"
+#include "data/shared_files.h"
 
 namespace korvalin {
 
@@ -101,6 +102,15 @@ std::string Settings::Set(const std::string& key, const std::string& value) {
   for (char c : value)
     if (c != '\n' && c != '\r' && c != '\0') clean += c;
   clean = Trim(clean);
+  // Another copy of the game may have changed other keys since this one read the file: only
+  // this key changes, over what is stored now. A stored file that cannot be read is rewritten
+  // whole from what this copy holds, as it always was.
+  SharedFileWrite sharing;
+  std::string warning;
+  Settings stored = Load(file_, &warning);
+  // What this copy failed to write earlier stays under what is stored.
+  if (warning.empty())
+    for (auto& [k, v] : stored.values_) values_[k] = std::move(v);
   auto it = values_.find(key);
   if (it != values_.end() && it->second == clean) return {};
   values_[key] = clean;

@@ -25,8 +25,10 @@ class Settings {
   bool GetBool(const std::string& key, bool fallback) const;
 
   // Changes one value and, when it really changed, writes the file through a temporary file
-  // and a rename (creating its folder). Returns an error text, empty on success; a failure
-  // keeps the value in memory so the game goes on with it.
+  // and a rename (creating its folder). The file is read again first and only this key
+  // changes in it, so what another copy of the game kept meanwhile stays (and is taken in).
+  // Returns an error text, empty on success; a failure keeps the value in memory so the game
+  // goes on with it.
   std::string Set(const std::string& key, const std::string& value);
   std::string SetBool(const std::string& key, bool value) { return Set(key, value ? "1" : "0"); }
 

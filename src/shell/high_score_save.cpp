@@ -1,7 +1,9 @@
 // The game's line sorted into the top-10 table, and the table written back.
 #include <iostream>
+#include <optional>
 
 #include "data/high_scores.h"
+#include "data/shared_files.h"
 #include "data/text_file.h"
 #include "shell/game.h"
 
@@ -15,6 +17,10 @@ void Game::SaveHighScore() {
   std::vector<std::string> lines;
   bool canWrite = true;
   std::string why;
+  // From the read to the write: another copy of the game (a second tab) may be ending a game
+  // too; its line and this one both stay.
+  std::optional<SharedFileWrite> sharing;
+  if (!replayHighScores) sharing.emplace();
   const auto existing = replayHighScores ? std::nullopt : ScoresFileToRead(name);
   if (replayHighScores) {
     lines = *replayHighScores;
@@ -39,6 +45,7 @@ void Game::SaveHighScore() {
       if (why.empty()) highScoreFile = *target;
     }
   }
+  sharing.reset();
   if (!why.empty()) std::cerr << "korvalin: high scores not saved: " << why << '\n';
 
   HighScoreCount = 0;

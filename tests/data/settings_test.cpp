@@ -64,6 +64,9 @@ TEST(Settings, UnwritableFolderKeepsTheValueAndSaysWhy) {
   Settings s = Settings::Load(dir.path() / "blocker" / "settings");
   EXPECT_NE(s.SetBool("fps", true), "");
   EXPECT_TRUE(s.GetBool("fps", false));
+  // The next change, which reads the (missing) stored file first, keeps it too.
+  EXPECT_NE(s.SetBool("sound", false), "");
+  EXPECT_TRUE(s.GetBool("fps", false));
 }
 
 TEST(Settings, DefaultFileFollowsXdgConfigHome) {

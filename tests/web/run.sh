@@ -44,6 +44,9 @@ trap 'rm -rf "$out"' EXIT
 (cd tests/web && node browser_test.mjs "$PWD/../../build/web" "$out/level1.png")
 echo "== the page on a phone: 390 x 844, a touch screen"
 (cd tests/web && node phone_test.mjs "$PWD/../../build/web" out)
+echo "== two tabs, Escape, the downloads checked"
+(cd tests/web && node tabs_test.mjs "$PWD/../../build/web" out)
+(cd tests/web && node loading_test.mjs "$PWD/../../build/web" out)
 
 echo "== Korvalin en ligne: the server's pages and a game watched, in headless Chromium"
 mkdir "$out/set"

@@ -32,6 +32,8 @@ EM_JS(int, korvalin_menu_action, (), {
 EM_JS(void, korvalin_menu_show, (const char* name, const char* prompt, int playEnabled),
       { Module.korvalinMenuShow(UTF8ToString(name), UTF8ToString(prompt), playEnabled != 0); });
 EM_JS(void, korvalin_ended, (int status), { Module.korvalinEnded(status); });
+// Where the game stands after each pass, for the page's Escape: 0 playing, 1 paused, 2 over.
+EM_JS(void, korvalin_play_state, (int state), { Module.korvalinPlayState = state; });
 // The published set the page unpacked to be played (/play/?set=ID) or that a watched replay was
 // played on; empty for the game's own levels.
 EM_JS(void, korvalin_level_set, (char* text, int size),
@@ -67,6 +69,8 @@ int Play() {
   WebPacer pacer;
   VirtualClock clock(&pacer);
   WebInput input;
+  static WebFileGuard files;
+  SetSharedFileGuard(&files);
   const UserFolders user = ChooseUserFolders(kContent, /*installed=*/true);
   char replayFile[512] = {};
   korvalin_replay_file(replayFile, sizeof replayFile);
@@ -130,6 +134,7 @@ int Play() {
     }
     while (game.RunPass()) {
       dropLogs();
+      korvalin_play_state(game.GameOver != kFalse ? 2 : game.Paused ? 1 : 0);
       if (const std::string failed = keeper.Observe(game, std::nullopt); !failed.empty())
         std::cerr << "korvalin: the settings are not kept: " << failed << '\n';
     }

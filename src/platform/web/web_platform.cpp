@@ -25,6 +25,10 @@ EM_JS(void, korvalin_play_loaded, (), { Module.korvalinAudio.playLoaded(); });
 EM_JS(int, korvalin_music_open, (const char* path),
       { return Module.korvalinAudio.musicOpen(UTF8ToString(path)) ? 1 : 0; });
 EM_JS(void, korvalin_music_command, (int what), { Module.korvalinAudio.musicCommand(what); });
+// The player's files (web/tabs.js): the lock and a fresh copy before a merge, then the write kept
+// and the lock given back.
+EM_ASYNC_JS(void, korvalin_files_begin, (), { await Module.korvalinFiles.begin(); });
+EM_JS(void, korvalin_files_end, (), { Module.korvalinFiles.end(); });
 EM_JS(int, korvalin_music_position, (), { return Module.korvalinAudio.musicPosition(); });
 
 namespace korvalin {
@@ -96,6 +100,14 @@ std::string WebMedia::Send(const std::string& command) {
   if (c.kind == Kind::SeekToStart) korvalin_music_command(2);
   if (c.kind == Kind::Position) return std::to_string(korvalin_music_position());
   return {};
+}
+
+void WebFileGuard::Begin() {
+  korvalin_files_begin();
+}
+
+void WebFileGuard::End() {
+  korvalin_files_end();
 }
 
 }  // namespace korvalin

@@ -9,6 +9,7 @@
 #include "audio/audio.h"
 #include "core/clock.h"
 #include "core/input.h"
+#include "data/shared_files.h"
 
 namespace korvalin {
 
@@ -54,6 +55,14 @@ class WebMedia final : public MediaService {
 
  private:
   bool open_ = false;
+};
+
+// Other tabs of the same site keep the same files: a merge waits for the page's lock over them
+// and its fresh copy from IndexedDB, and the page stores the write and tells the others.
+class WebFileGuard final : public SharedFileGuard {
+ public:
+  void Begin() override;
+  void End() override;
 };
 
 }  // namespace korvalin

@@ -1,0 +1,79 @@
+// What the page tests share: the built site on a plain static server on loopback, and Debian's
+// headless Chromium with a profile of its own, removed at the end.
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.json': 'application/json' };
+
+export async function openSite(site) {
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(req.url.split('?')[0]);
+    const file = path.join(site, url === '/' ? 'index.html' : path.normalize(url));
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalin-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--autoplay-policy=no-user-gesture-required', '--window-size=1024,768',
+           '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+           '--disable-backgrounding-occluded-windows'],
+  });
+  const errors = [];
+  let failures = 0;
+  return {
+    base: `http://127.0.0.1:${server.address().port}/`,
+    browser,
+    errors,
+    check(ok, what) {
+      console.log((ok ? 'ok    ' : 'FAIL  ') + what);
+      if (!ok) failures++;
+    },
+    async newPage() {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1024, height: 768 });
+      page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+      page.on('pageerror', (e) => errors.push(String(e)));
+      return page;
+    },
+    async close() {
+      await browser.close();
+      server.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+      return failures;
+    },
+  };
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The page's menu, shown once the program runs. A tab behind another gets no animation
+// frames, which the waits poll on: the tab comes to the front first.
+export async function toMenu(page, url) {
+  await page.bringToFront();
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForSelector('#menu:not([hidden])', { timeout: 30000 });
+}
+
+// A name typed and the game started: level 1 on the canvas.
+export async function startGame(page, name) {
+  await page.bringToFront();
+  await page.click('#name', { clickCount: 3 });
+  await page.keyboard.type(name);
+  await page.waitForFunction(() => !document.getElementById('jouer').disabled, { timeout: 10000 });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.korvalin.korvalinPlayState !== undefined &&
+                                   (window.korvalin.korvalinFrames || 0) > 30, { timeout: 30000 });
+}
