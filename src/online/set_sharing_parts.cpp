@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <chrono>
+
 #include "check/level_check.h"
 #include "online/set_archive.h"
 
@@ -14,10 +16,29 @@ ScratchFolder::~ScratchFolder() {
   if (!path.empty()) fs::remove_all(path, ec);
 }
 
+namespace {
+constexpr const char* kScratchPrefix = ".korvalin-set-";
+
+// A fetch killed midway leaves its hidden folder behind. One an hour old is nobody's work in
+// progress (a fetch takes seconds), even with another program fetching into the same folder.
+void SweepOldScratch(const fs::path& parent) {
+  const auto before = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  std::error_code ec;
+  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().rfind(kScratchPrefix, 0) != 0) continue;
+    std::error_code old;
+    if (it->is_directory(old) && !it->is_symlink(old) &&
+        fs::last_write_time(it->path(), old) < before && !old)
+      fs::remove_all(it->path(), old);
+  }
+}
+}  // namespace
+
 bool ScratchFolder::Make(const fs::path& parent, ShareError& error) {
   std::error_code ec;
   fs::create_directories(parent, ec);
-  std::string pattern = (parent / ".korvalin-set-XXXXXX").string();
+  SweepOldScratch(parent);
+  std::string pattern = (parent / (std::string(kScratchPrefix) + "XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) {
     error = {ShareFailure::Local, "cannot make a folder in " + parent.string(), {}};
     return false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 
@@ -70,12 +71,19 @@ TEST(SetSharing, PublishedThenFetchedTheSameFilesComeBack) {
 
   TempDir player;
   const fs::path sets = player.path() / "sets";
+  // What a fetch killed an hour ago left is swept; one of a fetch still at work is not.
+  player.Write("sets/.korvalin-set-killed/niveaux/niv00001.bri", kLevel);
+  player.Write("sets/.korvalin-set-working/niveaux/niv00001.bri", kLevel);
+  fs::last_write_time(sets / ".korvalin-set-killed",
+                      fs::file_time_type::clock::now() - std::chrono::hours(2));
   const auto installed = InstallRemoteSet(server.Url(), published->set.id, sets, kContent, error);
   ASSERT_TRUE(installed) << error.detail;
   EXPECT_EQ(installed->folder, sets / "Grottes");
   EXPECT_EQ(FilesIn(installed->folder), FilesIn(set))
       << "byte for byte, laid out as the game reads";
-  EXPECT_EQ(NamesIn(sets), std::vector<std::string>{"Grottes"}) << "nothing else left there";
+  EXPECT_EQ(NamesIn(sets), (std::vector<std::string>{".korvalin-set-working", "Grottes"}))
+      << "nothing else left there";
+  fs::remove_all(sets / ".korvalin-set-working");
 
   const auto again = InstallRemoteSet(server.Url(), published->set.id, sets, kContent, error);
   ASSERT_TRUE(again) << error.detail;
