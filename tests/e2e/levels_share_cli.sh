@@ -34,11 +34,7 @@ status=0
 "$server" --listen 127.0.0.1:0 --data "$KORVALIN_PROGRAM_DIR" --state "$work/state" \
   --workers 1 2>"$work/log.txt" &
 pid=$!
-for _ in $(seq 100); do
-  grep -q "^listening on " "$work/log.txt" 2>/dev/null && break
-  sleep 0.1
-done
-base=$(head -n1 "$work/log.txt" | sed -n 's|^listening on \(http://127\.0\.0\.1:[0-9]*\)/$|\1|p')
+base=$(server_address "$work/log.txt")
 [ -n "$base" ] || fail "no address on the first line: $(cat "$work/log.txt")"
 mkdir -p "$XDG_CONFIG_HOME/korvalin"
 printf 'server=%s/\n' "$base" >"$XDG_CONFIG_HOME/korvalin/settings"

@@ -77,3 +77,14 @@ make_pack() {
 # The real binaries load desktop libraries (D-Bus, X11) that keep allocations until exit; under
 # the sanitizer build only memory errors count for these runs, not those libraries' leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# korvalin-server started with "--listen 127.0.0.1:0" writing its standard error to LOG:
+# waits (10 s at most) for its first line and prints the address it names, nothing if none.
+server_address() {
+  local log=$1
+  for _ in $(seq 100); do
+    grep -q "^listening on " "$log" 2>/dev/null && break
+    sleep 0.1
+  done
+  head -n1 "$log" | sed -n 's|^listening on \(http://127\.0\.0\.1:[0-9]*\)/$|\1|p'
+}

@@ -24,11 +24,7 @@ start_server() {
   "$server" --listen "$1" --data "$KORVALIN_PROGRAM_DIR" --state "$work/state" --workers 1 \
     2>>"$work/log.txt" &
   srv=$!
-  for _ in $(seq 100); do
-    grep -q "^listening on " "$work/log.txt" 2>/dev/null && break
-    sleep 0.1
-  done
-  base=$(head -n1 "$work/log.txt" | sed -n 's|^listening on \(http://127\.0\.0\.1:[0-9]*\)/$|\1|p')
+  base=$(server_address "$work/log.txt")
   [ -n "$base" ] || fail "the server did not start: $(cat "$work/log.txt")"
 }
 posts() { cat "$work"/log*.txt | grep -c "POST /api/games " || true; }

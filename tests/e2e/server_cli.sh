@@ -25,11 +25,7 @@ done
 "$server" --listen 127.0.0.1:0 --data "$KORVALIN_PROGRAM_DIR" --state "$work/state" \
   --workers 1 2>"$work/log.txt" &
 pid=$!
-for _ in $(seq 100); do
-  grep -q "^listening on " "$work/log.txt" 2>/dev/null && break
-  sleep 0.1
-done
-base=$(head -n1 "$work/log.txt" | sed -n 's|^listening on \(http://127\.0\.0\.1:[0-9]*\)/$|\1|p')
+base=$(server_address "$work/log.txt")
 [ -n "$base" ] || fail "no address on the first line: $(cat "$work/log.txt")"
 
 curl -sf "$base/" -o "$work/home.html" || fail "the home page"

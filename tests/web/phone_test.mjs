@@ -4,43 +4,12 @@
 // the paddle without serving, and a tap serves the ball.
 //
 //   node phone_test.mjs SITE_FOLDER SHOTS_FOLDER
-import http from 'node:http';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { openSite } from './site.mjs';
 
 const [site, shots] = process.argv.slice(2);
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.css': 'text/css', '.png': 'image/png' };
-
-let failures = 0;
-function check(ok, what) {
-  console.log((ok ? 'ok    ' : 'FAIL  ') + what);
-  if (!ok) failures++;
-}
-
-const server = http.createServer((req, res) => {
-  const url = decodeURIComponent(req.url.split('?')[0]);
-  const file = path.join(site, url === '/' ? 'index.html' : path.normalize(url));
-  fs.readFile(file, (err, data) => {
-    if (err) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
-    res.end(data);
-  });
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const base = `http://127.0.0.1:${server.address().port}/`;
-
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalin-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: chromium, headless: true, userDataDir: profile,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync',
-         '--autoplay-policy=no-user-gesture-required'],
-});
-const errors = [];
+const { base, errors, check, newPage, close } = await openSite(site);
 const frames = async (page, n) => {
   const from = await page.evaluate(() => window.korvalin.korvalinFrames || 0);
   await page.waitForFunction((f) => (window.korvalin.korvalinFrames || 0) >= f,
@@ -55,10 +24,8 @@ const bottom = (page) => page.evaluate(() => {
 });
 
 try {
-  const page = await browser.newPage();
+  const page = await newPage();
   await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(base, { waitUntil: 'load' });
   await page.waitForSelector('#menu:not([hidden])', { timeout: 30000 });
 
@@ -130,9 +97,5 @@ try {
   check(errors.length === 0, 'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
 } catch (e) {
   check(false, 'the run: ' + (e.stack || e));
-} finally {
-  await browser.close();
-  server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 }
-process.exit(failures ? 1 : 0);
+process.exit((await close()) ? 1 : 0);

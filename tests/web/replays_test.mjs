@@ -4,11 +4,12 @@
 // as its very bytes; a .kvr from the disk plays, and a file of anything else is refused.
 //
 //   node replays_test.mjs SERVER_BINARY SIM_BINARY CONTENT_FOLDER SITE_FOLDER GOLDEN_KVR SHOTS
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { startKorvalinServer } from './site.mjs';
 
 const [serverBin, simBin, content, site, golden, shots] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -20,19 +21,10 @@ function check(ok, what) {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalin-replays-'));
 
-const server = spawn(serverBin, ['--listen', '127.0.0.1:0', '--data', content, '--state',
-                                 path.join(scratch, 'state'), '--web', site, '--workers', '1'],
-                     { stdio: ['ignore', 'ignore', 'pipe'] });
-let log = '';
-const base = await new Promise((resolve, reject) => {
-  const timer = setTimeout(() => reject(new Error('the server named no address:\n' + log)), 20000);
-  server.stderr.on('data', (d) => {
-    log += d;
-    const m = log.match(/http:\/\/127\.0\.0\.1:\d+/);
-    if (m) { clearTimeout(timer); resolve(m[0]); }
-  });
-  server.on('exit', (code) => reject(new Error('the server stopped: ' + code + '\n' + log)));
-});
+const korvalinServer = await startKorvalinServer(
+    serverBin,
+    ['--data', content, '--state', path.join(scratch, 'state'), '--web', site, '--workers', '1']);
+const base = korvalinServer.base;
 
 let browser;
 const errors = [], consoleText = [];
@@ -123,7 +115,7 @@ try {
   await page.screenshot({ path: path.join(shots, 'web-replays-menu.png') });
   const text = await page.evaluate(() => document.documentElement.outerHTML);
   check(/^[A-Za-z0-9_-]{43}$/.test(kept.key) && !text.includes(kept.key) &&
-        !consoleText.some((t) => t.includes(kept.key)) && !log.includes(kept.key),
+        !consoleText.some((t) => t.includes(kept.key)) && !korvalinServer.log().includes(kept.key),
         'the player key is 43 characters, in no page, console or server log');
 
   // ---- A game the server refuses for good is set aside with its reason, not sent again.
@@ -240,8 +232,7 @@ try {
   check(false, String(e.stack || e) + (errors.length ? '\n      console: ' + errors.join(' | ') : ''));
 } finally {
   if (browser) await browser.close();
-  server.kill('SIGTERM');
-  await new Promise((r) => { server.on('exit', r); setTimeout(r, 5000); });
+  await korvalinServer.stop();
   fs.rmSync(scratch, { recursive: true, force: true });
 }
 process.exit(failures === 0 ? 0 : 1);

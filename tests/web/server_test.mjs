@@ -3,11 +3,11 @@
 // browser version the server serves; a published set's page draws its levels.
 //
 //   node server_test.mjs SERVER_BINARY CONTENT_FOLDER SITE_FOLDER REPLAY SET_ARCHIVE SHOTS_FOLDER
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { startKorvalinServer } from './site.mjs';
 
 const [serverBin, content, site, replayFile, setArchive, shots] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -18,21 +18,11 @@ function check(ok, what) {
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The server on a free loopback port; its first line on standard error names its address.
+// The server on a free loopback port.
 const state = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalin-server-'));
-const server = spawn(serverBin, ['--listen', '127.0.0.1:0', '--data', content, '--state', state,
-                                 '--web', site, '--workers', '1'],
-                     { stdio: ['ignore', 'ignore', 'pipe'] });
-let log = '';
-const base = await new Promise((resolve, reject) => {
-  const timer = setTimeout(() => reject(new Error('the server named no address:\n' + log)), 20000);
-  server.stderr.on('data', (d) => {
-    log += d;
-    const m = log.match(/http:\/\/127\.0\.0\.1:\d+/);
-    if (m) { clearTimeout(timer); resolve(m[0]); }
-  });
-  server.on('exit', (code) => reject(new Error('the server stopped: ' + code + '\n' + log)));
-});
+const korvalinServer = await startKorvalinServer(
+    serverBin, ['--data', content, '--state', state, '--web', site, '--workers', '1']);
+const base = korvalinServer.base;
 let browser;
 try {
   const key = 'Bearer chromium-test-key-0123456789abcdefghijkl';
@@ -144,8 +134,7 @@ try {
   check(false, String(e.stack || e));
 } finally {
   if (browser) await browser.close();
-  server.kill('SIGTERM');
-  await new Promise((r) => { server.on('exit', r); setTimeout(r, 5000); });
+  await korvalinServer.stop();
   fs.rmSync(state, { recursive: true, force: true });
 }
 process.exit(failures === 0 ? 0 : 1);

@@ -7,7 +7,7 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.json': 'application/json' };
+                 '.json': 'application/json', '.css': 'text/css', '.png': 'image/png' };
 
 export async function openSite(site) {
   const server = http.createServer((req, res) => {
@@ -76,4 +76,31 @@ export async function startGame(page, name) {
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => window.korvalin.korvalinPlayState !== undefined &&
                                    (window.korvalin.korvalinFrames || 0) > 30, { timeout: 30000 });
+}
+
+// A real korvalin-server on a free loopback port with `args` added; its first line on standard
+// error names its address. log() is everything it wrote there so far.
+export async function startKorvalinServer(serverBin, args) {
+  const { spawn } = await import('node:child_process');
+  const server = spawn(serverBin, ['--listen', '127.0.0.1:0', ...args],
+                       { stdio: ['ignore', 'ignore', 'pipe'] });
+  let log = '';
+  const base = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the server named no address:\n' + log)),
+                             20000);
+    server.stderr.on('data', (d) => {
+      log += d;
+      const m = log.match(/http:\/\/127\.0\.0\.1:\d+/);
+      if (m) { clearTimeout(timer); resolve(m[0]); }
+    });
+    server.on('exit', (code) => reject(new Error('the server stopped: ' + code + '\n' + log)));
+  });
+  return {
+    base,
+    log: () => log,
+    async stop() {
+      server.kill('SIGTERM');
+      await new Promise((r) => { server.on('exit', r); setTimeout(r, 5000); });
+    },
+  };
 }
