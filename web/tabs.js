@@ -32,17 +32,24 @@ function keepPlayerFiles(M, home) {
     else try { localStorage.setItem(kLockName, String(Date.now()) + Math.random()); } catch (e) {}
   }
   function heardOthers() {
-    if (tracking) withLock(() => store().then(pull));
+    if (tracking) withLock(() => store().then(() => pull()));
   }
   if (channel) channel.onmessage = heardOthers;
   else window.addEventListener('storage', (e) => { if (e.key === kLockName) heardOthers(); });
 
-  // This tab's copy made the stored one: whatever another tab changed comes in.
-  function pull() {
+  // This tab's copy made the stored one: whatever another tab changed comes in. A reading
+  // lists the stored files, then loads them; a write still in flight from a page being left
+  // or reloaded (its lock already given back) can remove a listed file in between, and the
+  // load then finds nothing. Reading again lists the files as they now are.
+  function pull(attempt = 1) {
     return new Promise((resolve) => {
       pulling = true;
       FS.syncfs(true, (err) => {
         pulling = false;
+        if (err && attempt < 4) {
+          setTimeout(() => pull(attempt + 1).then(resolve), 50 * attempt);
+          return;
+        }
         if (err) console.error('korvalin: the player\'s files cannot be read: ' + err);
         resolve();
       });
@@ -133,7 +140,7 @@ function keepPlayerFiles(M, home) {
       FS.mount(FS.filesystems.IDBFS, {}, home);
       trackWrites();
       M.addRunDependency('korvalin-files');
-      withLock(pull).then(() => {
+      withLock(() => pull()).then(() => {
         tracking = true;
         whenRead();
         M.removeRunDependency('korvalin-files');
@@ -145,7 +152,7 @@ function keepPlayerFiles(M, home) {
       return new Promise((resolve) => {
         withLock(() => new Promise((give) => {
           held = give;
-          store().then(pull).then(resolve);
+          store().then(() => pull()).then(resolve);
         }));
       });
     },
