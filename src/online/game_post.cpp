@@ -1,23 +1,44 @@
 #include "online/game_post.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 
 #include "online/http_client.h"
-#include "online/json_reader.h"
 
 namespace korvalin::online {
 
 namespace {
 
+using nlohmann::json;
+
 constexpr long kExchangeMs = 10000;
 
+// The server's answers are outside text: anything but an object is nothing, and a field of
+// another kind than asked is missing.
+std::optional<json> ReadObject(const std::string& body) {
+  json value = json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded() || !value.is_object()) return std::nullopt;
+  return value;
+}
+std::optional<std::string> TextField(const json& object, const char* name) {
+  const auto it = object.find(name);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+std::optional<long long> WholeField(const json& object, const char* name) {
+  const auto it = object.find(name);
+  if (it == object.end() || !it->is_number_integer()) return std::nullopt;
+  return it->get<long long>();
+}
+
 std::string ErrorText(const HttpAnswer& a) {
-  if (auto json = ReadJson(a.body))
-    if (auto e = json->TextField("error")) return *e;
+  if (auto object = ReadObject(a.body))
+    if (auto e = TextField(*object, "error")) return *e;
   return "HTTP " + std::to_string(a.status);
 }
 
-std::optional<JsonValue> GetJson(const std::string& url, const std::atomic<bool>* cancel) {
+std::optional<json> GetJson(const std::string& url, const std::atomic<bool>* cancel) {
   HttpRequest r;
   r.url = url;
   r.timeoutMs = kExchangeMs;
@@ -25,7 +46,7 @@ std::optional<JsonValue> GetJson(const std::string& url, const std::atomic<bool>
   r.cancel = cancel;
   const HttpAnswer a = Exchange(r);
   if (a.status != 200) return std::nullopt;
-  return ReadJson(a.body);
+  return ReadObject(a.body);
 }
 
 }  // namespace
@@ -48,9 +69,9 @@ PostOutcome PostGame(const std::string& server, const std::string& key, const st
     return out;
   }
   if (a.status == 200 || a.status == 202) {
-    const auto json = ReadJson(a.body);
-    const long long id = json ? json->WholeField("id").value_or(0) : 0;
-    const std::string status = json ? json->TextField("status").value_or("") : "";
+    const auto object = ReadObject(a.body);
+    const long long id = object ? WholeField(*object, "id").value_or(0) : 0;
+    const std::string status = object ? TextField(*object, "status").value_or("") : "";
     if (id <= 0 || status.empty()) {
       out.reason = "an answer without the game's id";
       return out;
@@ -72,13 +93,13 @@ std::optional<Verdict> FetchVerdict(const std::string& server, long long id, lon
   const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
   std::optional<Verdict> seen;
   for (;;) {
-    if (auto json = GetJson(server + "/api/games/" + std::to_string(id), cancel)) {
+    if (auto game = GetJson(server + "/api/games/" + std::to_string(id), cancel)) {
       Verdict v;
       v.id = id;
-      v.status = json->TextField("status").value_or("");
-      v.reason = json->TextField("reason").value_or("");
-      v.set = json->TextField("set").value_or("");
-      v.score = json->WholeField("score").value_or(0);
+      v.status = TextField(*game, "status").value_or("");
+      v.reason = TextField(*game, "reason").value_or("");
+      v.set = TextField(*game, "set").value_or("");
+      v.score = WholeField(*game, "score").value_or(0);
       if (v.status == "pending" || v.status == "verified" || v.status == "rejected") seen = v;
     }
     if ((seen && seen->status != "pending") || Clock::now() >= until) break;
@@ -89,9 +110,10 @@ std::optional<Verdict> FetchVerdict(const std::string& server, long long id, lon
       seen->set.find_first_not_of("0123456789abcdef") != std::string::npos)
     return seen;
   if (auto board = GetJson(server + "/api/boards/" + seen->set + "?limit=1000", cancel))
-    if (const JsonValue* entries = board->Field("entries"))
-      for (const JsonValue& e : entries->items)
-        if (e.WholeField("game") == id) seen->rank = e.WholeField("rank").value_or(0);
+    if (const auto entries = board->find("entries"); entries != board->end() && entries->is_array())
+      for (const json& e : *entries)
+        if (e.is_object() && WholeField(e, "game") == id)
+          seen->rank = WholeField(e, "rank").value_or(0);
   return seen;
 }
 
