@@ -12,6 +12,7 @@ KORVALIN_PLAY_PACKAGES=(
   libvorbis-dev   # the level music streams through libvorbisfile
   fonts-dejavu-core fonts-liberation2
   lame vorbis-tools   # the build makes the game's music with them
+  gettext   # the English catalogue: the .pot from the sources, po/en.po to .mo
   libimgui-dev        # the level editor's panels
   dpkg-dev file       # the Debian package: its library dependencies are computed
   # korvalin-server: its databases, HTTP, JSON and set archives
