@@ -31,18 +31,18 @@ function startKorvalin() {
   window.korvalin = M;  // for the tests
   const replays = KorvalinReplays.attach(M, status);  // the kept games (replays.js)
 
-  // ---- The content pack: one gzip'd file of [path length, path, size, bytes] records. A
-  // server that sends it with a gzip encoding of its own has the browser unpack it already.
-  // loading.js downloaded it and checked it whole.
-  async function unpack(FS) {
-    let bytes = M.korvalinPack;
-    M.korvalinPack = null;
+  // ---- The content packs: gzip'd files of [path length, path, size, bytes] records. A server
+  // that sends one with a gzip encoding of its own has the browser unpack it already.
+  // loading.js downloaded them and checked them whole. Written in slices, so that the page
+  // keeps answering while the second one comes in during the menu.
+  async function unpack(FS, bytes) {
     if (bytes[0] === 0x1f && bytes[1] === 0x8b) {
       const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
       bytes = new Uint8Array(await new Response(stream).arrayBuffer());
     }
     const view = new DataView(bytes.buffer);
     const text = new TextDecoder();
+    let slice = performance.now();
     for (let at = 0; at < bytes.length;) {
       const pathLength = view.getUint32(at, true);
       const path = text.decode(bytes.subarray(at + 4, at + 4 + pathLength));
@@ -52,7 +52,21 @@ function startKorvalin() {
       FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
       FS.writeFile(path, bytes.subarray(at, at + size));
       at += size;
+      if (performance.now() - slice > 8) {
+        await new Promise((r) => setTimeout(r));
+        slice = performance.now();
+      }
     }
+  }
+  // The second pack, unpacked once the first is: the game asks for it before it plays.
+  function unpackLater(FS) {
+    const later = M.korvalinLater;
+    const unpacked = later.files.then((bytes) => unpack(FS, bytes));
+    M.korvalinWaitForContent = () => {
+      later.show('Chargement des niveaux…');
+      return unpacked;
+    };
+    return unpacked;
   }
 
   // ---- The player's files, in IndexedDB, shared with the site's other tabs (tabs.js).
@@ -114,7 +128,12 @@ function startKorvalin() {
     // A replay played on a published set watches on that set, fetched from the server.
     const watchedSet = () => replays.ready.then(() => replays.setToFetch(FS)).then(
       (id) => id && fetchSet(FS, id).catch((e) => console.warn('korvalin: ' + e)));
-    unpack(FS).then(() => replayParam ? fetchReplay(FS).then(watchedSet)
+    const firstPack = M.korvalinPack;
+    M.korvalinPack = null;
+    unpack(FS, firstPack).then(() => {
+      const later = unpackLater(FS);
+      return watching ? M.korvalinWaitForContent() : null;  // a replay plays at once
+    }).then(() => replayParam ? fetchReplay(FS).then(watchedSet)
                                       : replays.watching ? watchedSet()
                                       : Promise.resolve(setParam && fetchSet(FS))
                                           .then(() => showMenuPictures(FS))).then(() => {
@@ -369,9 +388,10 @@ function startKorvalin() {
     },
   };
 
-  loadGameFiles().then(({ wasm, pack }) => {
+  loadGameFiles().then(({ wasm, pack, later }) => {
     M.wasmBinary = wasm;
     M.korvalinPack = pack;
+    M.korvalinLater = later;
     KorvalinModule(M).catch((err) => {
       status.textContent = String(err);
       console.error('korvalin: ' + err);
