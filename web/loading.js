@@ -173,6 +173,9 @@ async function sha256(bytes) {
   return [...digest].map((b) => b.toString(16).padStart(2, '0')).join('');
 }
 
+// The downloads start as soon as this script runs, while korvalin.js still comes.
+const korvalinDownloads = loadGameFiles();
+
 // korvalin.js itself did not come (index.html's script tag): the same message, and a retry
 // that asks for the script again.
 function programScriptFailed(tag) {

@@ -58,10 +58,14 @@ function startKorvalin() {
       }
     }
   }
-  // The second pack, unpacked once the first is: the game asks for it before it plays.
+  // The second pack, unpacked once the menu is up (or at once for a replay): the game asks for
+  // it before it plays.
+  let menuUp;
+  const menuShown = new Promise((resolve) => { menuUp = resolve; });
   function unpackLater(FS) {
     const later = M.korvalinLater;
-    const unpacked = later.files.then((bytes) => unpack(FS, bytes));
+    const unpacked = Promise.all([later.files, watching || menuShown])
+                         .then(([bytes]) => unpack(FS, bytes));
     M.korvalinWaitForContent = () => {
       later.show('Chargement des niveaux…');
       return unpacked;
@@ -167,6 +171,7 @@ function startKorvalin() {
       nameBox.select();
       M.korvalinFirstFrameMs = performance.now() - started;
       replays.menuShown();
+      setTimeout(menuUp, 100);  // the menu drawn first
     }
     if (nameBox.value !== name && M.korvalinMenu.name === nameBox.value) nameBox.value = name;
     document.getElementById('prompt').textContent = prompt;
@@ -388,7 +393,7 @@ function startKorvalin() {
     },
   };
 
-  loadGameFiles().then(({ wasm, pack, later }) => {
+  korvalinDownloads.then(({ wasm, pack, later }) => {
     M.wasmBinary = wasm;
     M.korvalinPack = pack;
     M.korvalinLater = later;

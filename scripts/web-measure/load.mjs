@@ -1,0 +1,143 @@
+// The page's download, as a player's browser meets it: the bytes on the wire by kind (as
+// Chromium counts them: encodedDataLength), and the time from navigation to the usable menu
+// (the program shows its form: typing a name then enables "Jouer" at once), served from
+// loopback as is and through a 10 Mbit/s line (20 ms latency, CDP's network emulation). Each
+// web folder is served as korvalin-server serves /play/: a .gz beside a file is sent with
+// Content-Encoding: gzip to a browser that takes it, and so is a gzip'd .pack itself.
+// Headless Chromium, a fresh profile each load; several runs, the folders taken in turn.
+//
+//   node scripts/web-measure/load.mjs [--runs N] WEB_DIR...
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(new URL('../../tests/web/', import.meta.url));
+const puppeteer = require('puppeteer-core');
+
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.json': 'application/json', '.css': 'text/css', '.png': 'image/png' };
+const kLines = { local: null, '10 Mbit/s': { latency: 20, bytesPerSecond: 10e6 / 8 } };
+
+function serve(site) {
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(req.url.split('?')[0]);
+    let file = path.join(site, url === '/' ? 'index.html' : path.normalize(url));
+    if (!file.startsWith(site) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
+    const headers = { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                      'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding' };
+    if ((req.headers['accept-encoding'] || '').includes('gzip')) {
+      const head = Buffer.alloc(2);
+      const fd = fs.openSync(file, 'r');
+      fs.readSync(fd, head, 0, 2, 0);
+      fs.closeSync(fd);
+      if (file.endsWith('.pack') && head[0] === 0x1f && head[1] === 0x8b) {
+        headers['Content-Encoding'] = 'gzip';
+      } else if (fs.existsSync(file + '.gz')) {
+        file += '.gz';
+        headers['Content-Encoding'] = 'gzip';
+      }
+    }
+    const data = fs.readFileSync(file);
+    headers['Content-Length'] = data.length;
+    res.writeHead(200, headers);
+    res.end(data);
+  });
+  return new Promise((r) => server.listen(0, '127.0.0.1', () => r(server)));
+}
+
+function kindOf(url) {
+  const name = new URL(url).pathname.split('/').pop() || 'index.html';
+  if (name.endsWith('.wasm')) return 'wasm';
+  if (name === 'korvalin.pack') return 'menu pack';
+  if (name.endsWith('.pack')) return 'levels pack';
+  if (name.endsWith('.js')) return 'scripts';
+  return 'page';
+}
+
+async function loadOnce(browser, base, line) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  if (line) {
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: line.latency, downloadThroughput: line.bytesPerSecond,
+      uploadThroughput: line.bytesPerSecond });
+  }
+  const urls = new Map();
+  const bytes = {};
+  let pending = 0;
+  cdp.on('Network.requestWillBeSent', (e) => { urls.set(e.requestId, e.request.url); pending++; });
+  cdp.on('Network.loadingFinished', (e) => {
+    const kind = kindOf(urls.get(e.requestId));
+    bytes[kind] = (bytes[kind] || 0) + e.encodedDataLength;
+    pending--;
+  });
+  cdp.on('Network.loadingFailed', () => { pending--; });
+  // The moment the program shows its form, on the navigation's clock.
+  await page.evaluateOnNewDocument(() => {
+    new MutationObserver((_, observer) => {
+      const menu = document.getElementById('menu');
+      if (menu && !menu.hidden) {
+        window.korvalinMenuAt = performance.now();
+        observer.disconnect();
+      }
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ['hidden'] });
+  });
+  await page.goto(base, { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => window.korvalinMenuAt !== undefined,
+                             { timeout: 120000, polling: 50 });
+  const menuMs = await page.evaluate(() => window.korvalinMenuAt);
+  // Everything the page fetches by itself, the levels' pack too, then nothing more for 1 s.
+  await page.waitForNetworkIdle({ idleTime: 1000, timeout: 120000 });
+  await context.close();
+  const total = Object.values(bytes).reduce((a, b) => a + b, 0);
+  return { menuMs, bytes: { ...bytes, total } };
+}
+
+const args = process.argv.slice(2);
+let runs = 5;
+if (args[0] === '--runs') { runs = Number(args[1]); args.splice(0, 2); }
+const sites = args.length ? args.map((s) => path.resolve(s)) : [path.resolve('build/web')];
+const servers = await Promise.all(sites.map(serve));
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalin-load-'));
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROME_PATH || '/usr/bin/chromium', headless: true,
+  userDataDir: profile,
+  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-quic',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+const results = sites.map(() => ({}));
+try {
+  for (let run = 1; run <= runs; run++) {
+    for (const [name, line] of Object.entries(kLines)) {
+      for (let i = 0; i < sites.length; i++) {
+        const base = `http://127.0.0.1:${servers[i].address().port}/`;
+        const r = await loadOnce(browser, base, line);
+        console.error(`run ${run}/${runs} ${name} ${sites[i]}: menu ${r.menuMs.toFixed(0)} ms, ` +
+                      `${(r.bytes.total / 1e6).toFixed(2)} MB`);
+        const into = results[i];
+        (into[`menu ms, ${name}`] ||= []).push(r.menuMs);
+        if (name === 'local')
+          for (const [kind, n] of Object.entries(r.bytes)) (into[`bytes: ${kind}`] ||= []).push(n);
+      }
+    }
+  }
+} finally {
+  await browser.close();
+  servers.forEach((s) => s.close());
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+
+const round = (v, k) => k.startsWith('bytes') ? Math.round(v) : Math.round(v);
+for (let i = 0; i < sites.length; i++) {
+  console.log(`${sites[i]}: minimum / median / maximum over ${runs} runs`);
+  for (const [k, values] of Object.entries(results[i]).sort()) {
+    const v = [...values].sort((a, b) => a - b);
+    const med = v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+    console.log(`  ${k.padEnd(24)} ${[v[0], med, v[v.length - 1]].map((x) => String(round(x, k)).padStart(9)).join(' ')}`);
+  }
+}
