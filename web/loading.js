@@ -9,8 +9,9 @@
 const kFirstFiles = ['korvalin.wasm', 'korvalin.pack'];
 const kLaterFiles = ['korvalin-jeu.pack'];
 
-// Resolves with the first part, { wasm, pack, later }: `later` fetches the second part at once,
-// quietly, and shows its bar only when asked (the game waits for it) or when it fails.
+// Resolves with the first part, { wasm, pack, later }: `later` fetches the second part once
+// started (the page does when its menu is up, so that it does not hold the menu back), quietly,
+// and shows its bar only when asked (the game waits for it) or when it fails.
 function loadGameFiles() {
   const status = document.getElementById('status');
   if (status) status.textContent = '';
@@ -32,9 +33,10 @@ function loadGameFiles() {
     return (expected = got);
   };
   return checkedDownload(kFirstFiles, list, true).then((first) => {
-    const later = checkedDownload(kLaterFiles, list, false);
+    let start;
+    const later = checkedDownload(kLaterFiles, list, false, new Promise((r) => { start = r; }));
     return { wasm: first['korvalin.wasm'], pack: first['korvalin.pack'],
-             later: { files: later.then((f) => f['korvalin-jeu.pack']), show: later.show } };
+             later: { files: later.then((f) => f['korvalin-jeu.pack']), show: later.show, start } };
   });
 }
 
@@ -42,7 +44,8 @@ class LoadError extends Error {}
 
 // Fetches the files, each checked whole; resolves with name → bytes once all came. A box with
 // a bar, a line and "Réessayer" stands for it on the page, shown from the start or on show().
-function checkedDownload(kFiles, list, shown) {
+// It starts at once, or when `started` resolves.
+function checkedDownload(kFiles, list, shown, started = null) {
   const box = document.createElement('div');
   box.className = 'loading';
   if (shown) box.id = 'loading';
@@ -80,10 +83,10 @@ function checkedDownload(kFiles, list, shown) {
     line.textContent = what + ' ' + mo(done) + (total ? ' sur ' + mo(total) : '');
   }
 
-  async function fetchChecked(name) {
+  async function fetchChecked(name, asked) {
     let response;
     try {
-      response = await fetch(name, { cache: 'no-cache' });
+      response = await asked;
     } catch (e) {
       throw new LoadError('impossible de joindre le serveur pour ' + name);
     }
@@ -121,10 +124,16 @@ function checkedDownload(kFiles, list, shown) {
   }
 
   async function attempt() {
+    // Asked for at once, beside the list: its answer is awaited before any byte is read.
+    const asked = {};
+    for (const f of kFiles.filter((f) => !got[f])) {
+      asked[f] = fetch(f, { cache: 'no-cache' });
+      asked[f].catch(() => {});
+    }
     expected = await list();
     showProgress();
     const failures = [];
-    await Promise.all(kFiles.filter((f) => !got[f]).map((f) => fetchChecked(f).then(
+    await Promise.all(Object.keys(asked).map((f) => fetchChecked(f, asked[f]).then(
         (bytes) => { got[f] = bytes; showProgress(); },
         (e) => { received[f] = 0; failures.push(e); })));
     if (failures.length) throw failures[0];
@@ -149,7 +158,7 @@ function checkedDownload(kFiles, list, shown) {
       });
     }
     retry.addEventListener('click', run);
-    run();
+    Promise.resolve(started).then(run);
   });
   // The game waits for this part: the bar, with what it waits for.
   done.show = (waitingFor) => {

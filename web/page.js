@@ -58,14 +58,14 @@ function startKorvalin() {
       }
     }
   }
-  // The second pack, unpacked once the menu is up (or at once for a replay): the game asks for
-  // it before it plays.
+  // The second pack, fetched and unpacked once the menu is up (at once for a replay): the game
+  // asks for it before it plays.
   let menuUp;
   const menuShown = new Promise((resolve) => { menuUp = resolve; });
   function unpackLater(FS) {
     const later = M.korvalinLater;
-    const unpacked = Promise.all([later.files, watching || menuShown])
-                         .then(([bytes]) => unpack(FS, bytes));
+    Promise.resolve(watching || menuShown).then(later.start);
+    const unpacked = later.files.then((bytes) => unpack(FS, bytes));
     M.korvalinWaitForContent = () => {
       later.show('Chargement des niveaux…');
       return unpacked;

@@ -1,6 +1,7 @@
 // The page's download, as a player's browser meets it: the bytes on the wire by kind (as
 // Chromium counts them: encodedDataLength), and the time from navigation to the usable menu
-// (the program shows its form: typing a name then enables "Jouer" at once), served from
+// (the program shows its form: typing a name then enables "Jouer" at once) and to all the
+// content in the page (the levels' pack unpacked too), served from
 // loopback as is and through a 10 Mbit/s line (20 ms latency, CDP's network emulation). Each
 // web folder is served as korvalin-server serves /play/: a .gz beside a file is sent with
 // Content-Encoding: gzip to a browser that takes it, and so is a gzip'd .pack itself.
@@ -91,11 +92,17 @@ async function loadOnce(browser, base, line) {
   await page.waitForFunction(() => window.korvalinMenuAt !== undefined,
                              { timeout: 120000, polling: 50 });
   const menuMs = await page.evaluate(() => window.korvalinMenuAt);
-  // Everything the page fetches by itself, the levels' pack too, then nothing more for 1 s.
-  await page.waitForNetworkIdle({ idleTime: 1000, timeout: 120000 });
+  // All the content in the page's files (the fonts come last), then nothing more for 0.5 s.
+  await page.waitForFunction(() => {
+    const FS = window.korvalin && window.korvalin.FS;
+    return FS && FS.analyzePath('/fonts/LiberationMono-Bold.ttf').exists &&
+           FS.analyzePath('/korvalin/fonds').exists;
+  }, { timeout: 120000, polling: 50 });
+  const allMs = await page.evaluate(() => performance.now());
+  await page.waitForNetworkIdle({ idleTime: 500, timeout: 120000 });
   await context.close();
   const total = Object.values(bytes).reduce((a, b) => a + b, 0);
-  return { menuMs, bytes: { ...bytes, total } };
+  return { menuMs, allMs, bytes: { ...bytes, total } };
 }
 
 const args = process.argv.slice(2);
@@ -118,9 +125,10 @@ try {
         const base = `http://127.0.0.1:${servers[i].address().port}/`;
         const r = await loadOnce(browser, base, line);
         console.error(`run ${run}/${runs} ${name} ${sites[i]}: menu ${r.menuMs.toFixed(0)} ms, ` +
-                      `${(r.bytes.total / 1e6).toFixed(2)} MB`);
+                      `all content ${r.allMs.toFixed(0)} ms, ${(r.bytes.total / 1e6).toFixed(2)} MB`);
         const into = results[i];
         (into[`menu ms, ${name}`] ||= []).push(r.menuMs);
+        (into[`all content ms, ${name}`] ||= []).push(r.allMs);
         if (name === 'local')
           for (const [kind, n] of Object.entries(r.bytes)) (into[`bytes: ${kind}`] ||= []).push(n);
       }
@@ -132,12 +140,11 @@ try {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
-const round = (v, k) => k.startsWith('bytes') ? Math.round(v) : Math.round(v);
 for (let i = 0; i < sites.length; i++) {
   console.log(`${sites[i]}: minimum / median / maximum over ${runs} runs`);
   for (const [k, values] of Object.entries(results[i]).sort()) {
     const v = [...values].sort((a, b) => a - b);
     const med = v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
-    console.log(`  ${k.padEnd(24)} ${[v[0], med, v[v.length - 1]].map((x) => String(round(x, k)).padStart(9)).join(' ')}`);
+    console.log(`  ${k.padEnd(24)} ${[v[0], med, v[v.length - 1]].map((x) => String(Math.round(x)).padStart(9)).join(' ')}`);
   }
 }
