@@ -41,6 +41,9 @@ function loadGameFiles() {
 }
 
 class LoadError extends Error {}
+// Made once: each toLocaleString with options makes a formatter again.
+const kMegabytes = new Intl.NumberFormat('fr-FR', { minimumFractionDigits: 1,
+                                                    maximumFractionDigits: 1 });
 
 // Fetches the files, each checked whole; resolves with name → bytes once all came. A box with
 // a bar, a line and "Réessayer" stands for it on the page, shown from the start or on show().
@@ -64,8 +67,7 @@ function checkedDownload(kFiles, list, shown, started = null) {
   box.append(bar, line, retry);
   document.body.appendChild(box);
 
-  const mo = (n) => (n / 1e6).toLocaleString('fr-FR', { minimumFractionDigits: 1,
-                                                         maximumFractionDigits: 1 }) + ' Mo';
+  const mo = (n) => kMegabytes.format(n / 1e6) + ' Mo';
   const got = {};       // the files checked whole: name → bytes
   const received = {};  // bytes come so far, per file
   let expected = null;

@@ -171,7 +171,7 @@ function startKorvalin() {
       nameBox.select();
       M.korvalinFirstFrameMs = performance.now() - started;
       replays.menuShown();
-      setTimeout(menuUp, 100);  // the menu drawn first
+      setTimeout(menuUp, 50);  // the menu drawn first
     }
     if (nameBox.value !== name && M.korvalinMenu.name === nameBox.value) nameBox.value = name;
     document.getElementById('prompt').textContent = prompt;
@@ -296,8 +296,12 @@ function startKorvalin() {
 
   // ---- Sound: two effect channels and the music, through Web Audio. Browsers let it sound
   // only after a click or a key.
+  // Making the context holds the page a tenth of a second: done once the menu is up.
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-  const audioCtx = AudioContextClass ? new AudioContextClass() : null;
+  let audioCtx = null;
+  const audioMade = Promise.resolve(watching || menuShown).then(() => {
+    audioCtx = AudioContextClass ? new AudioContextClass() : null;
+  });
   function wakeAudio() {
     if (audioCtx && audioCtx.state === 'suspended') audioCtx.resume().catch(() => {});
   }
@@ -308,8 +312,8 @@ function startKorvalin() {
   function decode(path) {
     if (!decoded.has(path)) {
       const bytes = M.FS.readFile(path);
-      decoded.set(path, audioCtx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
-                                                                    bytes.byteOffset + bytes.length)));
+      decoded.set(path, audioMade.then(() => audioCtx.decodeAudioData(
+                            bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))));
     }
     return decoded.get(path);
   }
@@ -337,18 +341,18 @@ function startKorvalin() {
   M.korvalinAudio = {
     play(channel, path) {
       if (!exists(path)) return false;
-      if (audioCtx) playOn(channel, path);
+      if (AudioContextClass) playOn(channel, path);
       return true;
     },
     load(path) {
       if (!exists(path)) return false;
       loaded = path;
-      if (audioCtx) decode(path).catch(() => {});
+      if (AudioContextClass) decode(path).catch(() => {});
       return true;
     },
-    playLoaded() { if (loaded && audioCtx) playOn(1, loaded); },
+    playLoaded() { if (loaded && AudioContextClass) playOn(1, loaded); },
     musicOpen(path) {
-      if (!exists(path) || !audioCtx) return false;
+      if (!exists(path) || !AudioContextClass) return false;
       Object.assign(music, { path, state: 'stopped', position: 0, duration: null });
       decode(path).then((b) => { if (music.path === path) music.duration = b.duration * 1000; },
                         () => console.warn('korvalin: cannot play ' + path));
