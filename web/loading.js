@@ -85,57 +85,34 @@ function checkedDownload(kFiles, list, shown, started = null) {
     line.textContent = what + ' ' + mo(done) + (total ? ' sur ' + mo(total) : '');
   }
 
-  async function fetchChecked(name, asked) {
-    let response;
-    try {
-      response = await asked;
-    } catch (e) {
-      throw new LoadError('impossible de joindre le serveur pour ' + name);
-    }
-    if (!response.ok) throw new LoadError(name + ' : le serveur répond ' + response.status);
-    // A server that sends a file with a gzip encoding of its own hands over the unpacked bytes.
-    let want = expected[name];
-    const encoded = !!response.headers.get('Content-Encoding');
-    if (encoded && want.unpacked) want = want.unpacked;
-    const parts = [];
-    let size = 0;
-    try {
-      const reader = response.body.getReader();
-      for (;;) {
-        const { done, value } = await reader.read();
-        if (done) break;
-        parts.push(value);
-        size += value.length;
-        if (size > want.size) break;
-        received[name] = encoded ? size * expected[name].size / want.size : size;
-        showProgress();
-      }
-    } catch (e) {
-      throw new LoadError(name + ' : le téléchargement s\'est interrompu (' + mo(size) + ' reçus)');
-    }
-    if (size !== want.size) {
-      throw new LoadError(name + ' est incomplet ou abîmé : ' + mo(size) + ' reçus, ' +
-                          mo(want.size) + ' attendus');
-    }
-    const bytes = new Uint8Array(size);
-    for (let at = 0, i = 0; i < parts.length; at += parts[i].length, i++) bytes.set(parts[i], at);
-    const digest = await sha256(bytes);
-    if (digest !== null && digest !== want.sha256)
-      throw new LoadError(name + ' est abîmé : son empreinte SHA-256 n\'est pas la bonne');
-    return bytes;
+  // Each file in a Worker of its own (fetch_worker.js): the page's thread only gets the
+  // checked bytes.
+  function fetchChecked(name) {
+    return new Promise((resolve, reject) => {
+      const worker = new Worker('fetch_worker.js');
+      worker.onmessage = ({ data }) => {
+        if (data.progress !== undefined) {
+          received[name] = data.progress;
+          showProgress();
+          return;
+        }
+        worker.terminate();
+        if (data.error) reject(new LoadError(data.error));
+        else resolve(data.bytes);
+      };
+      worker.onerror = () => {
+        worker.terminate();
+        reject(new LoadError('impossible de joindre le serveur pour ' + name));
+      };
+      worker.postMessage({ name, want: expected[name] });
+    });
   }
 
   async function attempt() {
-    // Asked for at once, beside the list: its answer is awaited before any byte is read.
-    const asked = {};
-    for (const f of kFiles.filter((f) => !got[f])) {
-      asked[f] = fetch(f, { cache: 'no-cache' });
-      asked[f].catch(() => {});
-    }
     expected = await list();
     showProgress();
     const failures = [];
-    await Promise.all(Object.keys(asked).map((f) => fetchChecked(f, asked[f]).then(
+    await Promise.all(kFiles.filter((f) => !got[f]).map((f) => fetchChecked(f).then(
         (bytes) => { got[f] = bytes; showProgress(); },
         (e) => { received[f] = 0; failures.push(e); })));
     if (failures.length) throw failures[0];
@@ -171,17 +148,6 @@ function checkedDownload(kFiles, list, shown, started = null) {
     if (retry.hidden) showProgress();
   };
   return done;
-}
-
-async function sha256(bytes) {
-  // Pages served over plain HTTP to another machine have no crypto.subtle: the size alone
-  // then stands guard.
-  if (!window.crypto || !crypto.subtle) {
-    console.warn('korvalin: no crypto.subtle here; the downloads are checked by size only');
-    return null;
-  }
-  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
-  return [...digest].map((b) => b.toString(16).padStart(2, '0')).join('');
 }
 
 // The downloads start as soon as this script runs, while korvalin.js still comes.
