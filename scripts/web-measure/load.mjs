@@ -1,5 +1,6 @@
-// The page's download, as a player's browser meets it: the bytes on the wire by kind (as
-// Chromium counts them: encodedDataLength), and the time from navigation to the usable menu
+// The page's download, as a player's browser meets it: the bytes on the wire by kind (the
+// HTTP bytes each answer took, head and body, as the server wrote them to its socket: what
+// Chromium counts as encodedDataLength, the page's Worker fetches included), and the time from navigation to the usable menu
 // (the program shows its form: typing a name then enables "Jouer" at once) and to all the
 // content in the page (the levels' pack unpacked too), served from
 // loopback as is and through a 10 Mbit/s line (20 ms latency, CDP's network emulation). Each
@@ -21,8 +22,39 @@ const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'appli
                  '.json': 'application/json', '.css': 'text/css', '.png': 'image/png' };
 const kLines = { local: null, '10 Mbit/s': { latency: 20, bytesPerSecond: 10e6 / 8 } };
 
+// Bytes written per kind since the last reset, per server.
+const written = new Map();
+// The line the answers share: each 16 KB waits for its turn (a time the line is free at).
+const lines = new Map();
+async function sendPaced(server, res, headers, data) {
+  const line = lines.get(server);
+  if (!line) {
+    res.writeHead(200, headers);
+    res.end(data);
+    return;
+  }
+  await new Promise((r) => setTimeout(r, line.latency));
+  res.writeHead(200, headers);
+  for (let at = 0; at < data.length; at += 16384) {
+    const chunk = data.subarray(at, at + 16384);
+    line.freeAt = Math.max(line.freeAt, performance.now()) + chunk.length / line.bytesPerSecond * 1000;
+    const wait = line.freeAt - performance.now();
+    if (wait > 0) await new Promise((r) => setTimeout(r, wait));
+    res.write(chunk);
+  }
+  res.end();
+}
+
 function serve(site) {
   const server = http.createServer((req, res) => {
+    res.on('finish', () => {
+      const socket = res.socket || req.socket;
+      const sent = socket.bytesWritten - (socket.counted || 0);
+      socket.counted = socket.bytesWritten;
+      const kind = kindOf('http://x' + req.url);
+      const bytes = written.get(server);
+      bytes[kind] = (bytes[kind] || 0) + sent;
+    });
     const url = decodeURIComponent(req.url.split('?')[0]);
     let file = path.join(site, url === '/' ? 'index.html' : path.normalize(url));
     if (!file.startsWith(site) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
@@ -42,9 +74,9 @@ function serve(site) {
     }
     const data = fs.readFileSync(file);
     headers['Content-Length'] = data.length;
-    res.writeHead(200, headers);
-    res.end(data);
+    sendPaced(server, res, headers, data);
   });
+  written.set(server, {});
   return new Promise((r) => server.listen(0, '127.0.0.1', () => r(server)));
 }
 
@@ -57,27 +89,16 @@ function kindOf(url) {
   return 'page';
 }
 
-async function loadOnce(browser, base, line) {
+async function loadOnce(browser, server, line) {
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  written.set(server, {});
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const cdp = await page.target().createCDPSession();
   await cdp.send('Network.enable');
   await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
-  if (line) {
-    await cdp.send('Network.emulateNetworkConditions', {
-      offline: false, latency: line.latency, downloadThroughput: line.bytesPerSecond,
-      uploadThroughput: line.bytesPerSecond });
-  }
-  const urls = new Map();
-  const bytes = {};
-  let pending = 0;
-  cdp.on('Network.requestWillBeSent', (e) => { urls.set(e.requestId, e.request.url); pending++; });
-  cdp.on('Network.loadingFinished', (e) => {
-    const kind = kindOf(urls.get(e.requestId));
-    bytes[kind] = (bytes[kind] || 0) + e.encodedDataLength;
-    pending--;
-  });
-  cdp.on('Network.loadingFailed', () => { pending--; });
+  if (line) lines.set(server, { ...line, freeAt: 0 });
+  else lines.delete(server);
   // The moment the program shows its form, on the navigation's clock.
   await page.evaluateOnNewDocument(() => {
     new MutationObserver((_, observer) => {
@@ -99,8 +120,8 @@ async function loadOnce(browser, base, line) {
            FS.analyzePath('/korvalin/fonds').exists;
   }, { timeout: 120000, polling: 50 });
   const allMs = await page.evaluate(() => performance.now());
-  await page.waitForNetworkIdle({ idleTime: 500, timeout: 120000 });
   await context.close();
+  const bytes = written.get(server);
   const total = Object.values(bytes).reduce((a, b) => a + b, 0);
   return { menuMs, allMs, bytes: { ...bytes, total } };
 }
@@ -122,8 +143,7 @@ try {
   for (let run = 1; run <= runs; run++) {
     for (const [name, line] of Object.entries(kLines)) {
       for (let i = 0; i < sites.length; i++) {
-        const base = `http://127.0.0.1:${servers[i].address().port}/`;
-        const r = await loadOnce(browser, base, line);
+        const r = await loadOnce(browser, servers[i], line);
         console.error(`run ${run}/${runs} ${name} ${sites[i]}: menu ${r.menuMs.toFixed(0)} ms, ` +
                       `all content ${r.allMs.toFixed(0)} ms, ${(r.bytes.total / 1e6).toFixed(2)} MB`);
         const into = results[i];
