@@ -168,7 +168,10 @@ function programScriptFailed(tag) {
     status.textContent = 'Chargement…';
     const again = document.createElement('script');
     again.src = 'korvalin.js';
-    again.onload = () => startKorvalin();
+    again.onload = () => {
+      status.textContent = '';  // the downloads' own bar says the rest
+      startKorvalin();
+    };
     again.onerror = () => programScriptFailed(again);
     tag.replaceWith(again);
   });
