@@ -44,14 +44,23 @@ emcmake cmake -S web -B build/web-build -DCMAKE_BUILD_TYPE=Release \
   -DKORVALIN_WEB_OUT="$PWD/build/web" >/dev/null
 cmake --build build/web-build -j "$jobs" --target korvalin
 echo "   built in $(( $(date +%s) - start )) s"
-web/pack.py "$content" build/web/korvalin.pack \
+# The content in two packs, lighter than the desktop's (web/web_media.py); the menu's music is
+# encoded again from its master, beside the content's build.
+web/pack.py --music-masters "$content/../tools/contentgen/work/music" "$content" build/web \
   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
   /usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf
 # The page's icon is the game's own, as a PNG every browser shows.
 web/icon.py "$content/menu/icone.bmp" build/web/icone.png
 web/files_manifest.py build/web
-du -ch build/web/korvalin.wasm build/web/korvalin.pack \
-  build/web/index.html build/web/*.js build/web/page.css build/web/icone.png | tail -1 | sed 's/total/   the whole download/'
+# The program and the page's text, compressed beforehand: the server sends a .gz beside a file
+# to a browser that takes gzip (the packs are gzip'd already).
+for f in build/web/korvalin.wasm build/web/*.js build/web/index.html build/web/page.css \
+         build/web/korvalin.files.json; do
+  gzip -9 -n -k -f "$f"
+done
+du -ch build/web/korvalin.wasm.gz build/web/*.pack build/web/*.js.gz build/web/index.html.gz \
+  build/web/page.css.gz build/web/korvalin.files.json.gz build/web/icone.png | tail -1 |
+  sed 's/total/   the whole download/'
 
 if [ "$serve" = 1 ]; then
   echo "== Korvalin en ligne on http://127.0.0.1:$port/, the game on /play/ (Ctrl+C stops it)"

@@ -20,7 +20,8 @@ KORVALIN_PLAY_PACKAGES=(
   libcurl4-openssl-dev   # talking to a server: the load tool, soon the game
 )
 # The browser version (./web.sh): its compiler, BMP and font reading.
-KORVALIN_WEB_PACKAGES=(emscripten libstb-dev)
+KORVALIN_WEB_PACKAGES=(emscripten libstb-dev
+  python3 python3-numpy opus-tools python3-fonttools)   # the browser's lighter content (web/pack.py)
 # Testing, fuzzing and measuring, on top of the lists above.
 KORVALIN_TEST_PACKAGES=(
   clang libclang-rt-14-dev   # the fuzz targets

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes korvalin.files.json beside the page: the size and SHA-256 of korvalin.wasm and
-korvalin.pack, so the page uses a download only when it came whole (web/loading.js).
+"""Writes korvalin.files.json beside the page: the size and SHA-256 of korvalin.wasm and the
+two content packs, so the page uses a download only when it came whole (web/loading.js).
 
 Usage: files_manifest.py SITE_FOLDER
 
-The pack is also described unpacked, for a server that sends it with a gzip encoding of its own
+The packs are also described unpacked, for a server that sends it with a gzip encoding of its own
 (the browser then hands the page the unpacked bytes).
 """
 import gzip
@@ -21,7 +21,7 @@ def describe(data):
 def main():
     site = sys.argv[1]
     files = {}
-    for name in ('korvalin.wasm', 'korvalin.pack'):
+    for name in ('korvalin.wasm', 'korvalin.pack', 'korvalin-jeu.pack'):
         with open(os.path.join(site, name), 'rb') as f:
             data = f.read()
         files[name] = describe(data)

@@ -1,16 +1,61 @@
-// The game's two big downloads, korvalin.wasm and korvalin.pack, fetched before the program
-// starts: a bar with the bytes come so far, and each file checked whole (its size and SHA-256,
-// from korvalin.files.json written at build time) before anything of it is used. A failure
-// says which file and why, with "Réessayer", which fetches again only what failed.
+// The game's downloads, in two parts: first korvalin.wasm and korvalin.pack (the menu's
+// content), before the program starts; then korvalin-jeu.pack (the levels' pictures, music and
+// sounds) while the player is on the menu. A bar counts the bytes come so far, and each file is
+// checked whole (its size and SHA-256, from korvalin.files.json written at build time) before
+// anything of it is used. A failure says which file and why, with "Réessayer", which fetches
+// again only what failed.
 'use strict';
 
+const kFirstFiles = ['korvalin.wasm', 'korvalin.pack'];
+const kLaterFiles = ['korvalin-jeu.pack'];
+
+// Resolves with the first part, { wasm, pack, later }: `later` fetches the second part once
+// started (the page does when its menu is up, so that it does not hold the menu back), quietly,
+// and shows its bar only when asked (the game waits for it) or when it fails.
 function loadGameFiles() {
-  const kFiles = ['korvalin.wasm', 'korvalin.pack'];
+  const status = document.getElementById('status');
+  if (status) status.textContent = '';
+  let expected = null;  // korvalin.files.json
+  const list = async () => {
+    if (expected) return expected;
+    let response;
+    try {
+      response = await fetch('korvalin.files.json', { cache: 'no-cache' });
+    } catch (e) {
+      throw new LoadError('impossible de joindre le serveur');
+    }
+    if (!response.ok) throw new LoadError('korvalin.files.json : le serveur répond ' + response.status);
+    const got = await response.json().catch(() => null);
+    const names = kFirstFiles.concat(kLaterFiles);
+    if (!got || !names.every((f) => got[f] && Number.isInteger(got[f].size) &&
+                                    typeof got[f].sha256 === 'string'))
+      throw new LoadError('korvalin.files.json est illisible');
+    return (expected = got);
+  };
+  return checkedDownload(kFirstFiles, list, true).then((first) => {
+    let start;
+    const later = checkedDownload(kLaterFiles, list, false, new Promise((r) => { start = r; }));
+    return { wasm: first['korvalin.wasm'], pack: first['korvalin.pack'],
+             later: { files: later.then((f) => f['korvalin-jeu.pack']), show: later.show, start } };
+  });
+}
+
+class LoadError extends Error {}
+// Made once: each toLocaleString with options makes a formatter again.
+const kMegabytes = new Intl.NumberFormat('fr-FR', { minimumFractionDigits: 1,
+                                                    maximumFractionDigits: 1 });
+
+// Fetches the files, each checked whole; resolves with name → bytes once all came. A box with
+// a bar, a line and "Réessayer" stands for it on the page, shown from the start or on show().
+// It starts at once, or when `started` resolves.
+function checkedDownload(kFiles, list, shown, started = null) {
   const box = document.createElement('div');
-  box.id = 'loading';
+  box.className = 'loading';
+  if (shown) box.id = 'loading';
   box.setAttribute('role', 'status');
+  box.hidden = !shown;
   box.style.cssText = 'position:absolute;inset:0;margin:auto;width:420px;height:fit-content;' +
-                      'text-align:center;color:#ccc;font-size:14px';
+                      'text-align:center;color:#ccc;font-size:14px;background:#000;padding:8px';
   const bar = document.createElement('progress');
   bar.style.cssText = 'width:100%;height:16px';
   bar.setAttribute('aria-label', 'Chargement du jeu');
@@ -21,14 +66,12 @@ function loadGameFiles() {
   retry.hidden = true;
   box.append(bar, line, retry);
   document.body.appendChild(box);
-  const status = document.getElementById('status');
-  if (status) status.textContent = '';
 
-  const mo = (n) => (n / 1e6).toLocaleString('fr-FR', { minimumFractionDigits: 1,
-                                                         maximumFractionDigits: 1 }) + ' Mo';
+  const mo = (n) => kMegabytes.format(n / 1e6) + ' Mo';
   const got = {};       // the files checked whole: name → bytes
   const received = {};  // bytes come so far, per file
-  let expected = null;  // korvalin.files.json
+  let expected = null;
+  let what = 'Chargement…';
 
   function showProgress() {
     const total = kFiles.reduce((t, f) => t + (expected ? expected[f].size : 0), 0);
@@ -39,76 +82,34 @@ function loadGameFiles() {
       bar.max = total;
       bar.value = done;
     }
-    line.textContent = 'Chargement… ' + mo(done) + (total ? ' sur ' + mo(total) : '');
+    line.textContent = what + ' ' + mo(done) + (total ? ' sur ' + mo(total) : '');
   }
 
-  class LoadError extends Error {}
-  async function fetchChecked(name) {
-    let response;
-    try {
-      response = await fetch(name, { cache: 'no-cache' });
-    } catch (e) {
-      throw new LoadError('impossible de joindre le serveur pour ' + name);
-    }
-    if (!response.ok) throw new LoadError(name + ' : le serveur répond ' + response.status);
-    // A server that sends the pack with a gzip encoding of its own hands over the unpacked bytes.
-    let want = expected[name];
-    const encoded = !!response.headers.get('Content-Encoding');
-    if (encoded && want.unpacked) want = want.unpacked;
-    const parts = [];
-    let size = 0;
-    try {
-      const reader = response.body.getReader();
-      for (;;) {
-        const { done, value } = await reader.read();
-        if (done) break;
-        parts.push(value);
-        size += value.length;
-        if (size > want.size) break;
-        received[name] = encoded ? size * expected[name].size / want.size : size;
-        showProgress();
-      }
-    } catch (e) {
-      throw new LoadError(name + ' : le téléchargement s\'est interrompu (' + mo(size) + ' reçus)');
-    }
-    if (size !== want.size) {
-      throw new LoadError(name + ' est incomplet ou abîmé : ' + mo(size) + ' reçus, ' +
-                          mo(want.size) + ' attendus');
-    }
-    const bytes = new Uint8Array(size);
-    for (let at = 0, i = 0; i < parts.length; at += parts[i].length, i++) bytes.set(parts[i], at);
-    const digest = await sha256(bytes);
-    if (digest !== null && digest !== want.sha256)
-      throw new LoadError(name + ' est abîmé : son empreinte SHA-256 n\'est pas la bonne');
-    return bytes;
-  }
-  async function sha256(bytes) {
-    // Pages served over plain HTTP to another machine have no crypto.subtle: the size alone
-    // then stands guard.
-    if (!window.crypto || !crypto.subtle) {
-      console.warn('korvalin: no crypto.subtle here; the downloads are checked by size only');
-      return null;
-    }
-    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
-    return [...digest].map((b) => b.toString(16).padStart(2, '0')).join('');
+  // Each file in a Worker of its own (fetch_worker.js): the page's thread only gets the
+  // checked bytes.
+  function fetchChecked(name) {
+    return new Promise((resolve, reject) => {
+      const worker = new Worker('fetch_worker.js');
+      worker.onmessage = ({ data }) => {
+        if (data.progress !== undefined) {
+          received[name] = data.progress;
+          showProgress();
+          return;
+        }
+        worker.terminate();
+        if (data.error) reject(new LoadError(data.error));
+        else resolve(data.bytes);
+      };
+      worker.onerror = () => {
+        worker.terminate();
+        reject(new LoadError('impossible de joindre le serveur pour ' + name));
+      };
+      worker.postMessage({ name, want: expected[name] });
+    });
   }
 
   async function attempt() {
-    if (!expected) {
-      let response;
-      try {
-        response = await fetch('korvalin.files.json', { cache: 'no-cache' });
-      } catch (e) {
-        throw new LoadError('impossible de joindre le serveur');
-      }
-      if (!response.ok)
-        throw new LoadError('korvalin.files.json : le serveur répond ' + response.status);
-      const list = await response.json().catch(() => null);
-      if (!list || !kFiles.every((f) => list[f] && Number.isInteger(list[f].size) &&
-                                        typeof list[f].sha256 === 'string'))
-        throw new LoadError('korvalin.files.json est illisible');
-      expected = list;
-    }
+    expected = await list();
     showProgress();
     const failures = [];
     await Promise.all(kFiles.filter((f) => !got[f]).map((f) => fetchChecked(f).then(
@@ -117,26 +118,40 @@ function loadGameFiles() {
     if (failures.length) throw failures[0];
   }
 
-  return new Promise((resolve) => {
+  const done = new Promise((resolve) => {
     function run() {
       retry.hidden = true;
-      line.textContent = 'Chargement…';
+      line.textContent = what;
       attempt().then(() => {
         box.remove();
-        resolve({ wasm: got['korvalin.wasm'], pack: got['korvalin.pack'] });
+        resolve(got);
       }, (e) => {
         const why = e instanceof LoadError ? e.message : String(e);
         showProgress();  // the bar back to what was kept
         line.textContent = 'Le contenu du jeu n\'a pas pu être chargé : ' + why + '.';
         console.warn('korvalin: ' + why);
+        box.hidden = false;
+        box.id = 'loading';
         retry.hidden = false;
         retry.focus();
       });
     }
     retry.addEventListener('click', run);
-    run();
+    Promise.resolve(started).then(run);
   });
+  // The game waits for this part: the bar, with what it waits for.
+  done.show = (waitingFor) => {
+    if (!box.isConnected) return;
+    what = waitingFor;
+    box.id = 'loading';
+    box.hidden = false;
+    if (retry.hidden) showProgress();
+  };
+  return done;
 }
+
+// The downloads start as soon as this script runs, while korvalin.js still comes.
+const korvalinDownloads = loadGameFiles();
 
 // korvalin.js itself did not come (index.html's script tag): the same message, and a retry
 // that asks for the script again.
@@ -153,7 +168,10 @@ function programScriptFailed(tag) {
     status.textContent = 'Chargement…';
     const again = document.createElement('script');
     again.src = 'korvalin.js';
-    again.onload = () => startKorvalin();
+    again.onload = () => {
+      status.textContent = '';  // the downloads' own bar says the rest
+      startKorvalin();
+    };
     again.onerror = () => programScriptFailed(again);
     tag.replaceWith(again);
   });

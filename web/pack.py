@@ -1,45 +1,65 @@
-#!/usr/bin/env python3
-"""Packs a Korvalin program folder and the fonts into one gzip'd file for the web page.
+#!/usr/bin/python3
+"""Packs a Korvalin program folder and the fonts into two gzip'd files for the web page: a small
+first one with what the menu needs (korvalin.pack), then the rest (korvalin-jeu.pack), which
+the page fetches while the player is on the menu.
 
-Usage: pack.py PROGRAM_FOLDER OUTPUT FONT...
+Usage: pack.py [--music-masters FOLDER] PROGRAM_FOLDER SITE_FOLDER FONT...
 
 Records of [path length (u32 LE), path (UTF-8), size (u32 LE), bytes]: the content under
 /korvalin, the fonts under /fonts. Only the folders of the game's content are taken: not the
 programs, the desktop's icons, nor a name, a table or replays a game played from the folder left.
+
+Lighter than the desktop's files, with nothing one can see or hear lost (web_media.py): the
+pictures in the 16-bit colours the game draws with, the music and sounds in Ogg Opus, under
+their own names (the browser reads a sound by its bytes, not its name).
 """
+import argparse
 import gzip
 import os
 import struct
 import sys
 
+import web_media
+
 CONTENT_FOLDERS = ('Textures', 'brique', 'fonds', 'fontes', 'menu', 'musiques', 'niveaux', 'sons',
                    'sprites')
+# What the menu needs before "Jouer": its pictures, the levels' list and its music.
+FIRST = ('menu/', 'niveaux/', 'musiques/intro.mp3')
 
 
-def main():
-    folder, output, fonts = sys.argv[1], sys.argv[2], sys.argv[3:]
-    entries = []
-    for top in CONTENT_FOLDERS:
-        if not os.path.isdir(os.path.join(folder, top)):
-            sys.exit(f'pack.py: {folder} has no {top} folder: not a Korvalin program folder')
-        for root, dirs, files in os.walk(os.path.join(folder, top)):
-            dirs.sort()
-            for name in sorted(files):
-                full = os.path.join(root, name)
-                rel = os.path.relpath(full, folder).replace(os.sep, '/')
-                entries.append(('/korvalin/' + rel, full))
-    for font in fonts:
-        entries.append(('/fonts/' + os.path.basename(font), font))
+def write_pack(output, entries):
     tmp = output + '.tmp'
     with open(tmp, 'wb') as raw, gzip.GzipFile(fileobj=raw, mode='wb', compresslevel=9,
                                                 mtime=0) as out:
-        for path, full in entries:
-            with open(full, 'rb') as f:
-                data = f.read()
+        for path, data in entries:
             name = path.encode('utf-8')
             out.write(struct.pack('<I', len(name)) + name + struct.pack('<I', len(data)))
             out.write(data)
     os.replace(tmp, output)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--music-masters', default='')
+    parser.add_argument('folder')
+    parser.add_argument('site')
+    parser.add_argument('fonts', nargs='*')
+    args = parser.parse_args()
+    first, rest = [], []
+    for top in CONTENT_FOLDERS:
+        if not os.path.isdir(os.path.join(args.folder, top)):
+            sys.exit(f'pack.py: {args.folder} has no {top} folder: not a Korvalin program folder')
+        for root, dirs, files in os.walk(os.path.join(args.folder, top)):
+            dirs.sort()
+            for name in sorted(files):
+                full = os.path.join(root, name)
+                rel = os.path.relpath(full, args.folder).replace(os.sep, '/')
+                data = web_media.for_the_web(rel, full, args.music_masters)
+                (first if rel.startswith(FIRST) else rest).append(('/korvalin/' + rel, data))
+    for font in args.fonts:
+        rest.append(('/fonts/' + os.path.basename(font), web_media.font(font)))
+    write_pack(os.path.join(args.site, 'korvalin.pack'), first)
+    write_pack(os.path.join(args.site, 'korvalin-jeu.pack'), rest)
 
 
 if __name__ == '__main__':

@@ -31,18 +31,18 @@ function startKorvalin() {
   window.korvalin = M;  // for the tests
   const replays = KorvalinReplays.attach(M, status);  // the kept games (replays.js)
 
-  // ---- The content pack: one gzip'd file of [path length, path, size, bytes] records. A
-  // server that sends it with a gzip encoding of its own has the browser unpack it already.
-  // loading.js downloaded it and checked it whole.
-  async function unpack(FS) {
-    let bytes = M.korvalinPack;
-    M.korvalinPack = null;
+  // ---- The content packs: gzip'd files of [path length, path, size, bytes] records. A server
+  // that sends one with a gzip encoding of its own has the browser unpack it already.
+  // loading.js downloaded them and checked them whole. Written in slices, so that the page
+  // keeps answering while the second one comes in during the menu.
+  async function unpack(FS, bytes) {
     if (bytes[0] === 0x1f && bytes[1] === 0x8b) {
       const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
       bytes = new Uint8Array(await new Response(stream).arrayBuffer());
     }
     const view = new DataView(bytes.buffer);
     const text = new TextDecoder();
+    let slice = performance.now();
     for (let at = 0; at < bytes.length;) {
       const pathLength = view.getUint32(at, true);
       const path = text.decode(bytes.subarray(at + 4, at + 4 + pathLength));
@@ -52,7 +52,25 @@ function startKorvalin() {
       FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
       FS.writeFile(path, bytes.subarray(at, at + size));
       at += size;
+      if (performance.now() - slice > 8) {
+        await new Promise((r) => setTimeout(r));
+        slice = performance.now();
+      }
     }
+  }
+  // The second pack, fetched and unpacked once the menu is up (at once for a replay): the game
+  // asks for it before it plays.
+  let menuUp;
+  const menuShown = new Promise((resolve) => { menuUp = resolve; });
+  function unpackLater(FS) {
+    const later = M.korvalinLater;
+    Promise.resolve(watching || menuShown).then(later.start);
+    const unpacked = later.files.then((bytes) => unpack(FS, bytes));
+    M.korvalinWaitForContent = () => {
+      later.show('Chargement des niveaux…');
+      return unpacked;
+    };
+    return unpacked;
   }
 
   // ---- The player's files, in IndexedDB, shared with the site's other tabs (tabs.js).
@@ -114,7 +132,12 @@ function startKorvalin() {
     // A replay played on a published set watches on that set, fetched from the server.
     const watchedSet = () => replays.ready.then(() => replays.setToFetch(FS)).then(
       (id) => id && fetchSet(FS, id).catch((e) => console.warn('korvalin: ' + e)));
-    unpack(FS).then(() => replayParam ? fetchReplay(FS).then(watchedSet)
+    const firstPack = M.korvalinPack;
+    M.korvalinPack = null;
+    unpack(FS, firstPack).then(() => {
+      const later = unpackLater(FS);
+      return watching ? M.korvalinWaitForContent() : null;  // a replay plays at once
+    }).then(() => replayParam ? fetchReplay(FS).then(watchedSet)
                                       : replays.watching ? watchedSet()
                                       : Promise.resolve(setParam && fetchSet(FS))
                                           .then(() => showMenuPictures(FS))).then(() => {
@@ -148,6 +171,7 @@ function startKorvalin() {
       nameBox.select();
       M.korvalinFirstFrameMs = performance.now() - started;
       replays.menuShown();
+      setTimeout(menuUp, 50);  // the menu drawn first
     }
     if (nameBox.value !== name && M.korvalinMenu.name === nameBox.value) nameBox.value = name;
     document.getElementById('prompt').textContent = prompt;
@@ -272,8 +296,12 @@ function startKorvalin() {
 
   // ---- Sound: two effect channels and the music, through Web Audio. Browsers let it sound
   // only after a click or a key.
+  // Making the context holds the page a tenth of a second: done once the menu is up.
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-  const audioCtx = AudioContextClass ? new AudioContextClass() : null;
+  let audioCtx = null;
+  const audioMade = Promise.resolve(watching || menuShown).then(() => {
+    audioCtx = AudioContextClass ? new AudioContextClass() : null;
+  });
   function wakeAudio() {
     if (audioCtx && audioCtx.state === 'suspended') audioCtx.resume().catch(() => {});
   }
@@ -284,8 +312,8 @@ function startKorvalin() {
   function decode(path) {
     if (!decoded.has(path)) {
       const bytes = M.FS.readFile(path);
-      decoded.set(path, audioCtx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
-                                                                    bytes.byteOffset + bytes.length)));
+      decoded.set(path, audioMade.then(() => audioCtx.decodeAudioData(
+                            bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))));
     }
     return decoded.get(path);
   }
@@ -313,18 +341,18 @@ function startKorvalin() {
   M.korvalinAudio = {
     play(channel, path) {
       if (!exists(path)) return false;
-      if (audioCtx) playOn(channel, path);
+      if (AudioContextClass) playOn(channel, path);
       return true;
     },
     load(path) {
       if (!exists(path)) return false;
       loaded = path;
-      if (audioCtx) decode(path).catch(() => {});
+      if (AudioContextClass) decode(path).catch(() => {});
       return true;
     },
-    playLoaded() { if (loaded && audioCtx) playOn(1, loaded); },
+    playLoaded() { if (loaded && AudioContextClass) playOn(1, loaded); },
     musicOpen(path) {
-      if (!exists(path) || !audioCtx) return false;
+      if (!exists(path) || !AudioContextClass) return false;
       Object.assign(music, { path, state: 'stopped', position: 0, duration: null });
       decode(path).then((b) => { if (music.path === path) music.duration = b.duration * 1000; },
                         () => console.warn('korvalin: cannot play ' + path));
@@ -369,9 +397,10 @@ function startKorvalin() {
     },
   };
 
-  loadGameFiles().then(({ wasm, pack }) => {
+  korvalinDownloads.then(({ wasm, pack, later }) => {
     M.wasmBinary = wasm;
     M.korvalinPack = pack;
+    M.korvalinLater = later;
     KorvalinModule(M).catch((err) => {
       status.textContent = String(err);
       console.error('korvalin: ' + err);

@@ -1,6 +1,8 @@
 // The page's downloads in Debian's headless Chromium: the bar counts the bytes in French; a
 // content pack cut short or altered on the way is refused before anything of it is unpacked,
-// with the French message and "Réessayer"; the retry, once the pack comes whole, plays.
+// with the French message and "Réessayer"; the retry, once the pack comes whole, reaches the
+// menu. The levels' pack comes after the menu: cut short, it is refused the same way, and the
+// game plays once it came whole.
 //
 //   node loading_test.mjs SITE_FOLDER [SCREENSHOT_FOLDER]
 import fs from 'node:fs';
@@ -22,7 +24,8 @@ const answers = [
   { what: 'altered', body: altered, wait: 0 },
   null,
 ];
-let packRequests = 0, scriptRequests = 0;
+const laterPack = fs.readFileSync(path.join(siteFolder, 'korvalin-jeu.pack'));
+let packRequests = 0, scriptRequests = 0, laterRequests = 0;
 
 const loading = (page) => page.evaluate(() => {
   const box = document.getElementById('loading');
@@ -37,6 +40,12 @@ try {
   page.on('request', async (req) => {
     // The program's script, the first time, does not come at all.
     if (req.url().endsWith('/korvalin.js') && scriptRequests++ === 0) return req.abort();
+    // The levels' pack, the first time, comes late and cut short.
+    if (req.url().endsWith('/korvalin-jeu.pack') && laterRequests++ === 0) {
+      await sleep(2000);
+      return req.respond({ status: 200, contentType: 'application/octet-stream',
+                           body: laterPack.subarray(0, laterPack.length >> 2) });
+    }
     if (!req.url().endsWith('/korvalin.pack')) return req.continue();
     const answer = answers[Math.min(packRequests++, answers.length - 1)];
     if (!answer) return req.continue();
@@ -69,18 +78,30 @@ try {
   }
   await page.waitForSelector('#menu:not([hidden])', { timeout: 30000 });
   check(packRequests === 3 && await page.evaluate(() => !document.getElementById('loading')),
-        'the retry with the whole pack reaches the menu, without reloading the page');
+        'the retry with the whole pack reaches the menu, without reloading the page, before ' +
+        'the levels\' pack came');
   await page.click('#name', { clickCount: 3 });
   await page.keyboard.type('Reprise');
   await page.waitForFunction(() => !document.getElementById('jouer').disabled, { timeout: 10000 });
   await page.keyboard.press('Enter');
+  await page.waitForFunction(() => {
+    const b = document.querySelector('#loading button');
+    return b && !b.hidden;
+  }, { timeout: 20000 });
+  const later = await loading(page);
+  await page.screenshot({ path: path.join(shots, 'loading-later-failed.png') });
+  check(later.text.startsWith('Le contenu du jeu n\'a pas pu être chargé : korvalin-jeu.pack') &&
+        later.retry && !await page.evaluate(() => window.korvalin.FS.analyzePath('/fonts').exists),
+        'the levels\' pack cut short: the French message and "Réessayer", nothing unpacked: ' +
+        later.text);
+  await page.click('#loading button');
   await page.waitForFunction(() => (window.korvalin.korvalinFrames || 0) > 30, { timeout: 30000 })
     .catch(() => {});
   check(await page.evaluate(() => (window.korvalin.korvalinFrames || 0) > 30),
         'and the game plays');
   // The script's request, refused on purpose, is the one resource the console names.
   const errors = site.errors.filter((e) => !e.startsWith('Failed to load resource'));
-  check(errors.length === 0 && scriptRequests === 2,
+  check(errors.length === 0 && scriptRequests === 2 && laterRequests === 2,
         'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
 } catch (e) {
   check(false, 'the run: ' + (e.stack || e));

@@ -38,6 +38,9 @@ node --no-experimental-fetch build/web-build/korvalin_tests.js --gtest_brief=1
 echo "== the page in headless Chromium"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
+echo "== the browser's 16-bit pictures give the game the desktop's pixels"
+cc -O2 -isystem /usr/include/stb tests/web/pixels_565.c -o "$out/pixels_565" -lm
+tests/web/same_pictures.py "$content" build/web "$out/pixels_565"
 "$levels" render --data "$content" "$content/niveaux/niv00001.bri" "$out/level1.png"
 # puppeteer-core drives the browser it is given and downloads none.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)

@@ -44,6 +44,9 @@ EM_JS(void, korvalin_game_recorded, (const char* bytes, int size, int served), {
   if (Module.korvalinGameRecorded)
     Module.korvalinGameRecorded(HEAPU8.slice(bytes, bytes + size), served != 0);
 });
+// The levels' pictures, music and sounds come after the menu's (web/loading.js): "Jouer" waits
+// for them, with the page's bar, if they have not all come yet.
+EM_ASYNC_JS(void, korvalin_wait_for_content, (), { await Module.korvalinWaitForContent(); });
 // The replay the page fetched to be watched, in the game's files; empty for a game.
 EM_JS(void, korvalin_replay_file, (char* text, int size),
       { stringToUTF8(Module.korvalinReplay || "", text, size); });
@@ -120,7 +123,10 @@ int Play() {
           korvalin_menu_show(game.menuName.c_str(), game.MenuPrompt(), game.menuPlayEnabled);
         }
         const int action = korvalin_menu_action();
-        if (action == 1 && game.menuPlayEnabled) game.MenuJouer();
+        if (action == 1 && game.menuPlayEnabled) {
+          korvalin_wait_for_content();
+          game.MenuJouer();
+        }
         if (action == 2) game.MenuQuitter();
         const std::uint32_t now = pacer.RealMs();
         clock.Advance(now - last);
