@@ -448,7 +448,7 @@ void EditorApp::OnEvent(const SDL_Event& e) {
     for (std::size_t at; (at = err.find(temp)) != std::string::npos;) err.erase(at, temp.size());
     const std::string folder = testFolder_.string();
     for (std::size_t at; (at = err.find(folder)) != std::string::npos;)
-      err.replace(at, folder.size(), "(essai)");
+      err.replace(at, folder.size(), Tr("(essai)"));
     if (game_.Status() != 0)
       SetMessage(Filled(Tr("Le jeu s'est arrêté (statut {1})"), {std::to_string(game_.Status())}) +
                      (err.empty() ? "" : " : " + err),
