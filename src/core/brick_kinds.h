@@ -8,12 +8,14 @@
 #include <iterator>
 
 #include "core/capsule_kind.h"
+#include "core/tr.h"
 
 namespace korvalin {
 
 struct BrickKind {
   int code = 0;
-  const char* name = "";     // the editor's name: "Brique rouge", "Engrenage", "Lettre"...
+  const char* name =
+      "";  // the editor's name, French (N_): "Brique rouge", "Engrenage", "Lettre"...
   const char* picture = "";  // its picture in the brique folder, "" when it has none of its own
   std::int32_t points = 0;   // what one strike earns
   int strikes = 1;           // the strikes that break it; 0: it never breaks
@@ -29,34 +31,34 @@ inline constexpr int kHiddenBrick = 26;  // never drawn, still struck
 // A code missing here is still a brick: one strike breaks it for its code in points, and it
 // is never drawn.
 inline constexpr BrickKind kBrickKinds[] = {
-    {1, "Capsule turquoise", "bri00000", 1, 1, 0, CapsuleKind::StickyBall},
-    {2, "Capsule azur", "bri00014", 2, 1, 0, CapsuleKind::ShrinkPaddle},
-    {3, "Capsule indigo", "bri00016", 3, 1, 0, CapsuleKind::EnlargePaddle},
-    {4, "Capsule framboise", "bri00002", 4, 1, 0, CapsuleKind::ExtraBall},
-    {5, "Capsule olive", "bri00024", 5, 1, 0, CapsuleKind::LoseBall},
-    {6, "Capsule ambre", "bri00025", 6, 1, 0, CapsuleKind::Minus500},
-    {7, "Capsule corail", "bri00004", 7, 1, 0, CapsuleKind::Minus1000},
-    {8, "Capsule mauve", "bri00006", 8, 1, 0, CapsuleKind::Plus5000},
-    {9, "Capsule verte", "bri00008", 9, 1, 0, CapsuleKind::Plus2000},
-    {10, "Capsule cuivre", "bri00010", 10, 1, 0, CapsuleKind::Minus10000},
-    {11, "Capsule ardoise", "bri00012", 11, 1, 0, CapsuleKind::Plus10000},
-    {14, "Capsule rose", "bri00005", 14, 1, 0, CapsuleKind::Eye},
-    {12, "Brique rouge", "bri00003", 12, 1, 0},
-    {15, "Brique orange", "bri00007", 15, 1, 0},
-    {16, "Brique jaune", "bri00009", 16, 1, 0},
-    {17, "Brique verte", "bri00011", 17, 1, 0},
-    {18, "Brique cyan", "bri00013", 18, 1, 0},
-    {19, "Brique bleue", "bri00015", 19, 1, 0},
-    {21, "Brique violette", "bri00018", 21, 1, 0},
-    {24, "Brique blanche", "bri00021", 24, 1, 0},
-    {kGearBrick, "Engrenage", "", 0, 0, 0},
-    {kLetterBrick, "Lettre", "bri00017", 20, 1, 0},
-    {22, "Deux coups", "bri00019", 11, 2, 32},
-    {23, "Trois coups", "bri00020", 7, 3, 36},
-    {kHiddenBrick, "Invisible", "", 26, 1, 0},
-    {32, "Deux coups, entamée", "bri00b19", 11, 1, 0},
-    {36, "Trois coups, entamée", "bri00b20", 9, 2, 37},
-    {37, "Trois coups, fendue", "bri00c20", 7, 1, 0},
+    {1, N_("Capsule turquoise"), "bri00000", 1, 1, 0, CapsuleKind::StickyBall},
+    {2, N_("Capsule azur"), "bri00014", 2, 1, 0, CapsuleKind::ShrinkPaddle},
+    {3, N_("Capsule indigo"), "bri00016", 3, 1, 0, CapsuleKind::EnlargePaddle},
+    {4, N_("Capsule framboise"), "bri00002", 4, 1, 0, CapsuleKind::ExtraBall},
+    {5, N_("Capsule olive"), "bri00024", 5, 1, 0, CapsuleKind::LoseBall},
+    {6, N_("Capsule ambre"), "bri00025", 6, 1, 0, CapsuleKind::Minus500},
+    {7, N_("Capsule corail"), "bri00004", 7, 1, 0, CapsuleKind::Minus1000},
+    {8, N_("Capsule mauve"), "bri00006", 8, 1, 0, CapsuleKind::Plus5000},
+    {9, N_("Capsule verte"), "bri00008", 9, 1, 0, CapsuleKind::Plus2000},
+    {10, N_("Capsule cuivre"), "bri00010", 10, 1, 0, CapsuleKind::Minus10000},
+    {11, N_("Capsule ardoise"), "bri00012", 11, 1, 0, CapsuleKind::Plus10000},
+    {14, N_("Capsule rose"), "bri00005", 14, 1, 0, CapsuleKind::Eye},
+    {12, N_("Brique rouge"), "bri00003", 12, 1, 0},
+    {15, N_("Brique orange"), "bri00007", 15, 1, 0},
+    {16, N_("Brique jaune"), "bri00009", 16, 1, 0},
+    {17, N_("Brique verte"), "bri00011", 17, 1, 0},
+    {18, N_("Brique cyan"), "bri00013", 18, 1, 0},
+    {19, N_("Brique bleue"), "bri00015", 19, 1, 0},
+    {21, N_("Brique violette"), "bri00018", 21, 1, 0},
+    {24, N_("Brique blanche"), "bri00021", 24, 1, 0},
+    {kGearBrick, N_("Engrenage"), "", 0, 0, 0},
+    {kLetterBrick, N_("Lettre"), "bri00017", 20, 1, 0},
+    {22, N_("Deux coups"), "bri00019", 11, 2, 32},
+    {23, N_("Trois coups"), "bri00020", 7, 3, 36},
+    {kHiddenBrick, N_("Invisible"), "", 26, 1, 0},
+    {32, N_("Deux coups, entamée"), "bri00b19", 11, 1, 0},
+    {36, N_("Trois coups, entamée"), "bri00b20", 9, 2, 37},
+    {37, N_("Trois coups, fendue"), "bri00c20", 7, 1, 0},
 };
 
 // The row of a code, nothing for a code outside the table (fractions included).

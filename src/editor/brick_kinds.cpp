@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/brick_kinds.h"
+#include "core/tr.h"
 #include "display/catalogue.h"
 #include "editor/level_document.h"
 
@@ -12,18 +13,18 @@ namespace {
 
 // The capsules as the options screen's legend names them.
 constexpr std::array<const char*, kCapsuleKinds> kCapsuleTitles = {
-    "Œil",
-    "+ 10000 points",
-    "- 10000 points",
-    "+ 2000 points",
-    "+  5000 points",
-    "- 1000 points",
-    "-  500 points",
-    "1 Balle en moins",
-    "Extra balle",
-    "Palette agrandie",
-    "Palette rétrécie",
-    "Balle collante",
+    N_("Œil"),
+    N_("+ 10000 points"),
+    N_("- 10000 points"),
+    N_("+ 2000 points"),
+    N_("+  5000 points"),
+    N_("- 1000 points"),
+    N_("-  500 points"),
+    N_("1 Balle en moins"),
+    N_("Extra balle"),
+    N_("Palette agrandie"),
+    N_("Palette rétrécie"),
+    N_("Balle collante"),
 };
 
 std::vector<PaletteKind> MakeKinds() {
@@ -59,8 +60,8 @@ const PaletteKind* FindPaletteKind(double code) {
 }
 
 std::string BrickKindName(double code) {
-  if (const PaletteKind* k = FindPaletteKind(code)) return k->name;
-  return "Code " + NumberText(code);
+  if (const PaletteKind* k = FindPaletteKind(code)) return Tr(k->name);
+  return Tr("Code ") + NumberText(code);
 }
 
 }  // namespace korvalin

@@ -13,7 +13,8 @@ namespace korvalin {
 
 struct PaletteKind {
   int code = 0;
-  const char* name = "";     // "Brique rouge", "Engrenage", "Lettre", "Deux coups"...
+  const char* name =
+      "";  // French, shown with Tr: "Brique rouge", "Engrenage", "Lettre", "Deux coups"...
   const char* capsule = "";  // the capsule it drops when struck from below, "" for none
   double points = 0;         // what the level total counts for it
   bool dropsCapsule = false;
@@ -26,7 +27,7 @@ struct PaletteKind {
 const std::vector<PaletteKind>& PaletteKinds();
 // The row of a code, nothing for a code outside the table.
 const PaletteKind* FindPaletteKind(double code);
-// The name of any code: the table's, or "Code N" for one outside it.
+// The name of any code in the player's language: the table's, or "Code N" for one outside it.
 std::string BrickKindName(double code);
 
 }  // namespace korvalin

@@ -1,5 +1,7 @@
 #include "editor/document_check.h"
 
+#include "core/tr.h"
+
 namespace korvalin {
 
 LevelReport CheckDocument(const LevelDocument& doc, const std::filesystem::path& levelFile,
@@ -7,6 +9,10 @@ LevelReport CheckDocument(const LevelDocument& doc, const std::filesystem::path&
   const std::vector<std::string> message = doc.MessageLines();
   return CheckLevelLines(levelFile, doc.LevelLines(), MessageFileFor(levelFile),
                          doc.HasLetters() ? &message : nullptr, options);
+}
+
+std::string FindingText(const Finding& finding) {
+  return CurrentLanguage() == nullptr ? finding.textFr : finding.text;
 }
 
 }  // namespace korvalin

@@ -29,7 +29,7 @@ std::optional<fs::path> WriteNew(const fs::path& file, const std::string& bytes,
                                  std::string& error) {
   int err = 0;
   auto temp = WriteTempBeside(file, bytes, err);
-  if (!temp) error = Impossible("d'écrire dans", file.parent_path(), std::strerror(err));
+  if (!temp) error = Impossible(N_("d'écrire dans"), file.parent_path(), std::strerror(err));
   return temp;
 }
 
@@ -45,7 +45,7 @@ int Rename(const fs::path& from, const fs::path& to, int& count, int failAt) {
 }  // namespace
 
 std::string Impossible(const std::string& what, const fs::path& file, const std::string& reason) {
-  std::string out = "impossible " + what + " " + file.string();
+  std::string out = Tr("impossible ") + Tr(what) + " " + file.string();
   if (!reason.empty()) out += " (" + reason + ")";
   return out;
 }
@@ -85,7 +85,7 @@ std::string ApplyFileChanges(const std::vector<FileChange>& changes) {
       steps[i].old = ReadFileBytes(changes[i].file);
       if (!steps[i].old) {
         cleanUp();
-        return Impossible("de lire", changes[i].file);
+        return Impossible(N_("de lire"), changes[i].file);
       }
     }
     if (!changes[i].bytes) continue;
@@ -106,13 +106,13 @@ std::string ApplyFileChanges(const std::vector<FileChange>& changes) {
     const fs::path& file = changes[i].file;
     if (changes[i].bytes) {
       if (const int err = Rename(s.temp, file, renames, failAt))
-        error = Impossible("de remplacer", file, std::strerror(err));
+        error = Impossible(N_("de remplacer"), file, std::strerror(err));
       else
         s.temp.clear(), s.done = true;
     } else if (s.old) {
       s.backup = TempBeside(file, "old", i);
       if (const int err = Rename(file, s.backup, renames, failAt)) {
-        error = Impossible("de retirer", file, std::strerror(err));
+        error = Impossible(N_("de retirer"), file, std::strerror(err));
         s.backup.clear();
       } else {
         s.done = true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/tr.h"
+
 namespace korvalin {
 
 struct FileChange {
@@ -31,9 +33,9 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 
 namespace korvalin {
 
-// The editor's French sentence for a failed file operation: "impossible <what> <file>", with
-// the system's own reason in brackets when there is one ("impossible d'écrire dans", a folder,
-// "Permission denied").
+// The editor's sentence for a failed file operation, in the player's language: "impossible
+// <what> <file>", with the system's own reason in brackets when there is one ("impossible
+// d'écrire dans", a folder, "Permission denied"). `what` is French, marked N_ by the caller.
 std::string Impossible(const std::string& what, const std::filesystem::path& file,
                        const std::string& reason = "");
 

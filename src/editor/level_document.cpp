@@ -8,6 +8,7 @@
 
 #include "check/level_check.h"
 #include "core/brick_kinds.h"
+#include "core/tr.h"
 #include "core/types.h"
 #include "data/level_parse.h"
 #include "data/paths.h"
@@ -145,13 +146,17 @@ ReadResult ReadLevelLines(const std::vector<std::string>& level,
                           const std::string& messageName) {
   ReadResult r;
   r.readable = true;
-  auto fault = [&](const std::string& file, std::size_t line, std::string text) {
-    r.faults.push_back({file, line, std::move(text) + " : le jeu s'arrêterait ici"});
+  // The loader speaks English; the author reads it in French unless another language is chosen.
+  auto fault = [&](const std::string& file, std::size_t line, const std::string& reason) {
+    const bool french = CurrentLanguage() == nullptr;
+    r.faults.push_back(
+        {file, line,
+         (french ? FrenchLoaderReason(reason) : reason) + Tr(" : le jeu s'arrêterait ici")});
   };
   if (level.empty())
-    fault(levelName, 1, FrenchLoaderReason("missing background line"));
+    fault(levelName, 1, "missing background line");
   else if (level.size() < 2)
-    fault(levelName, 2, FrenchLoaderReason("missing music line"));
+    fault(levelName, 2, "missing music line");
   if (!level.empty()) r.doc.background = level[0];
   r.doc.music = level.size() > 1 ? level[1] : std::string();
 
@@ -182,7 +187,7 @@ ReadResult ReadLevelLines(const std::vector<std::string>& level,
         const std::string rest = what.substr(prefix.size());
         const auto colon = rest.find(": ");
         if (colon == std::string::npos) continue;
-        fault(f, std::stoul(rest.substr(0, colon)), FrenchLoaderReason(rest.substr(colon + 2)));
+        fault(f, std::stoul(rest.substr(0, colon)), rest.substr(colon + 2));
         placed = true;
         break;
       }
@@ -196,7 +201,7 @@ ReadResult ReadLevelDocument(const fs::path& levelFile) {
   const auto lines = ReadTextLines(levelFile);
   if (!lines) {
     ReadResult r;
-    r.faults.push_back({levelFile.string(), 0, "impossible de lire le fichier"});
+    r.faults.push_back({levelFile.string(), 0, Tr("impossible de lire le fichier")});
     return r;
   }
   const fs::path messagePath = MessageFileFor(levelFile);
@@ -205,7 +210,7 @@ ReadResult ReadLevelDocument(const fs::path& levelFile) {
   std::vector<ReadFault> extra;
   if (!messagePath.empty() && fs::exists(messagePath, ec)) {
     message = ReadTextLines(messagePath);
-    if (!message) extra.push_back({messagePath.string(), 0, "impossible de lire le fichier"});
+    if (!message) extra.push_back({messagePath.string(), 0, Tr("impossible de lire le fichier")});
   }
   ReadResult r = ReadLevelLines(*lines, message ? &*message : nullptr, levelFile.string(),
                                 messagePath.string());

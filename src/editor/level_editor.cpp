@@ -1,5 +1,7 @@
 #include "editor/level_editor.h"
 
+#include "editor/tr_fill.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -228,8 +230,8 @@ void LevelEditor::NoticeOverlaps() {
   for (std::size_t i : selection_) selected[i] = true;
   for (std::size_t i : selection_)
     if (auto other = Covered(doc_.bricks[i], selected)) {
-      notice_ = "La brique " + std::to_string(i + 1) + " chevauche maintenant la brique " +
-                std::to_string(*other + 1) + ".";
+      notice_ = Filled(Tr("La brique {1} chevauche maintenant la brique {2}."),
+                       {std::to_string(i + 1), std::to_string(*other + 1)});
       return;
     }
 }
@@ -237,17 +239,17 @@ void LevelEditor::NoticeOverlaps() {
 bool LevelEditor::Insert(std::vector<DocBrick> bricks) {
   if (bricks.empty()) return false;
   if (doc_.bricks.size() + bricks.size() > kMaxLevelBrickCount) {
-    notice_ = "Niveau plein : le jeu lit " + std::to_string(kMaxLevelBrickCount) +
-              " briques au plus" +
-              (doc_.bricks.size() < kMaxLevelBrickCount
-                   ? " (encore " + std::to_string(kMaxLevelBrickCount - doc_.bricks.size()) +
-                         " de place)."
-                   : ".");
+    const std::string most = std::to_string(kMaxLevelBrickCount);
+    notice_ =
+        doc_.bricks.size() < kMaxLevelBrickCount
+            ? Filled(Tr("Niveau plein : le jeu lit {1} briques au plus (encore {2} de place)."),
+                     {most, std::to_string(kMaxLevelBrickCount - doc_.bricks.size())})
+            : Filled(Tr("Niveau plein : le jeu lit {1} briques au plus."), {most});
     return false;
   }
   for (const DocBrick& b : bricks)
     if (auto other = Covered(b, {})) {
-      notice_ = "La place est prise par la brique " + std::to_string(*other + 1) + ".";
+      notice_ = Filled(Tr("La place est prise par la brique {1}."), {std::to_string(*other + 1)});
       return false;
     }
   Step s;
@@ -340,7 +342,7 @@ bool LevelEditor::MirrorSelection(bool copy) {
   for (std::size_t i : selection_) onGrid = onGrid && onColumn(doc_.bricks[i].x.value());
   if (grid.on && !onGrid)
     notice_ =
-        "Des briques sont hors des colonnes de la grille : miroir autour du centre de l'écran.";
+        Tr("Des briques sont hors des colonnes de la grille : miroir autour du centre de l'écran.");
   const double sum = onGrid ? first + last : kFieldWidth - kBrickWidth;
   std::vector<DocBrick> mirrored;
   for (std::size_t i : selection_) {
@@ -354,8 +356,8 @@ bool LevelEditor::MirrorSelection(bool copy) {
     for (std::size_t i : selection_) moving[i] = true;
   for (std::size_t k = 0; k < mirrored.size(); ++k)
     if (auto other = Covered(mirrored[k], moving)) {
-      notice_ = "Le miroir poserait la brique " + std::to_string(selection_[k] + 1) +
-                " sur la brique " + std::to_string(*other + 1) + " : rien n'a changé.";
+      notice_ = Filled(Tr("Le miroir poserait la brique {1} sur la brique {2} : rien n'a changé."),
+                       {std::to_string(selection_[k] + 1), std::to_string(*other + 1)});
       return false;
     }
   if (copy) {

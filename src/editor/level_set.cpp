@@ -1,5 +1,7 @@
 #include "editor/level_set.h"
 
+#include "editor/tr_fill.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
@@ -45,7 +47,7 @@ std::optional<LevelSet> LevelSet::Open(const fs::path& folder, bool readOnly, st
   const auto niveaux = ResolveGamePath(folder, "niveaux");
   std::error_code ec;
   if (!niveaux || !fs::is_directory(*niveaux, ec)) {
-    why = "pas de dossier niveaux dans " + folder.string();
+    why = Tr("pas de dossier niveaux dans ") + folder.string();
     return std::nullopt;
   }
   LevelSet set;
@@ -58,14 +60,14 @@ std::optional<LevelSet> LevelSet::Open(const fs::path& folder, bool readOnly, st
     Files files;
     auto bytes = ReadFileBytes(*level);
     if (!bytes) {
-      why = Impossible("de lire", *level);
+      why = Impossible(N_("de lire"), *level);
       return std::nullopt;
     }
     files.level = std::move(*bytes);
     if (const auto message = ResolveGamePath(*niveaux, MessageFileName(n))) {
       files.message = ReadFileBytes(*message);
       if (!files.message) {
-        why = Impossible("de lire", *message);
+        why = Impossible(N_("de lire"), *message);
         return std::nullopt;
       }
     }
@@ -99,8 +101,9 @@ ReadResult LevelSet::ReadLevel(std::size_t index) const {
 }
 
 std::string LevelSet::RefuseReadOnly() const {
-  return "les niveaux du jeu ne se modifient pas : enregistrez-les dans un ensemble de niveaux à "
-         "vous";
+  return Tr(
+      "les niveaux du jeu ne se modifient pas : enregistrez-les dans un ensemble de niveaux à "
+      "vous");
 }
 
 std::string LevelSet::Arrange(const std::vector<std::uint64_t>& order) {
@@ -143,7 +146,7 @@ std::string LevelSet::Change(std::vector<std::uint64_t> order) {
 std::string LevelSet::NewLevel(std::size_t index, const LevelDocument& doc) {
   if (readOnly_) return RefuseReadOnly();
   if (index > order_.size())
-    return "pas de niveau " + std::to_string(index + 1) + " devant lequel ajouter";
+    return Filled(Tr("pas de niveau {1} devant lequel ajouter"), {std::to_string(index + 1)});
   Files files;
   files.level = LevelFileBytes(doc);
   if (doc.HasLetters()) files.message = MessageFileBytes(doc);
@@ -156,7 +159,7 @@ std::string LevelSet::NewLevel(std::size_t index, const LevelDocument& doc) {
 
 std::string LevelSet::DuplicateLevel(std::size_t index) {
   if (readOnly_) return RefuseReadOnly();
-  if (index >= order_.size()) return "pas de niveau " + std::to_string(index + 1);
+  if (index >= order_.size()) return Tr("pas de niveau ") + std::to_string(index + 1);
   const std::uint64_t id = nextId_++;
   files_[id] = files_.at(order_[index]);
   std::vector<std::uint64_t> order = order_;
@@ -165,7 +168,7 @@ std::string LevelSet::DuplicateLevel(std::size_t index) {
 }
 
 std::string LevelSet::DeleteLevel(std::size_t index) {
-  if (index >= order_.size()) return "pas de niveau " + std::to_string(index + 1);
+  if (index >= order_.size()) return Tr("pas de niveau ") + std::to_string(index + 1);
   std::vector<std::uint64_t> order = order_;
   order.erase(order.begin() + static_cast<std::ptrdiff_t>(index));
   return Change(std::move(order));
@@ -173,7 +176,7 @@ std::string LevelSet::DeleteLevel(std::size_t index) {
 
 std::string LevelSet::MoveLevel(std::size_t from, std::size_t to) {
   if (from >= order_.size() || to >= order_.size())
-    return "pas de niveau " + std::to_string(std::max(from, to) + 1);
+    return Tr("pas de niveau ") + std::to_string(std::max(from, to) + 1);
   if (from == to) return {};
   std::vector<std::uint64_t> order = order_;
   const std::uint64_t id = order[from];
@@ -184,7 +187,7 @@ std::string LevelSet::MoveLevel(std::size_t from, std::size_t to) {
 
 std::string LevelSet::SaveLevel(std::size_t index, const LevelDocument& doc) {
   if (readOnly_) return RefuseReadOnly();
-  if (index >= order_.size()) return "pas de niveau " + std::to_string(index + 1);
+  if (index >= order_.size()) return Tr("pas de niveau ") + std::to_string(index + 1);
   std::string error = WriteLevelDocument(doc, LevelFile(index));
   if (!error.empty()) return error;
   Files& files = files_.at(order_[index]);
@@ -219,23 +222,23 @@ std::string LevelSet::Redo() {
 std::string CreateEmptySet(const fs::path& folder) {
   std::error_code ec;
   if (ResolveGamePath(folder, "niveaux"))
-    return folder.string() + " est déjà un ensemble de niveaux";
+    return folder.string() + Tr(" est déjà un ensemble de niveaux");
   fs::create_directories(folder / "niveaux", ec);
-  if (ec) return Impossible("de créer le dossier", folder / "niveaux", ec.message());
+  if (ec) return Impossible(N_("de créer le dossier"), folder / "niveaux", ec.message());
   return WriteLevelDocument(NewLevelDocument(), folder / "niveaux" / LevelFileName(1));
 }
 
 std::string CopySet(const fs::path& from, const fs::path& to, bool ownContent) {
   std::error_code ec;
-  if (fs::exists(to, ec)) return to.string() + " existe déjà";
+  if (fs::exists(to, ec)) return to.string() + Tr(" existe déjà");
   const auto niveaux = ResolveGamePath(from, "niveaux");
-  if (!niveaux) return "pas de dossier niveaux dans " + from.string();
+  if (!niveaux) return Tr("pas de dossier niveaux dans ") + from.string();
   // The copy is made under a name of its own beside `to`, so that a failure leaves no half set.
   fs::create_directories(to.parent_path(), ec);
   const fs::path temp = to.parent_path() / ("." + to.filename().string() + ".copy");
   fs::remove_all(temp, ec);
   fs::create_directories(temp / "niveaux", ec);
-  if (ec) return Impossible("de créer le dossier", temp, ec.message());
+  if (ec) return Impossible(N_("de créer le dossier"), temp, ec.message());
   auto fail = [&](const std::string& why) {
     RemoveTempFolder(temp);
     return why;
@@ -243,19 +246,19 @@ std::string CopySet(const fs::path& from, const fs::path& to, bool ownContent) {
   for (const auto& entry : fs::directory_iterator(*niveaux, ec)) {
     if (!entry.is_regular_file()) continue;
     fs::copy_file(entry.path(), temp / "niveaux" / entry.path().filename(), ec);
-    if (ec) return fail(Impossible("de copier", entry.path(), ec.message()));
+    if (ec) return fail(Impossible(N_("de copier"), entry.path(), ec.message()));
   }
-  if (ec) return fail(Impossible("de lire le dossier", *niveaux, ec.message()));
+  if (ec) return fail(Impossible(N_("de lire le dossier"), *niveaux, ec.message()));
   if (ownContent) {
     for (const char* own : {"fonds", "musiques"}) {
       const auto found = ResolveGamePath(from, own);
       if (!found || !fs::is_directory(*found, ec)) continue;
       fs::copy(*found, temp / found->filename(), fs::copy_options::recursive, ec);
-      if (ec) return fail(Impossible("de copier", *found, ec.message()));
+      if (ec) return fail(Impossible(N_("de copier"), *found, ec.message()));
     }
   }
   fs::rename(temp, to, ec);
-  if (ec) return fail(Impossible("de créer", to, ec.message()));
+  if (ec) return fail(Impossible(N_("de créer"), to, ec.message()));
   return {};
 }
 

@@ -1,5 +1,7 @@
 #include "editor/play_folder.h"
 
+#include "editor/tr_fill.h"
+
 #include <atomic>
 #include <cctype>
 #include <system_error>
@@ -38,7 +40,7 @@ std::optional<fs::path> MakeTempFolder(const std::string& name, std::string& why
   std::error_code ec;
   const fs::path base = fs::temp_directory_path(ec);
   if (ec) {
-    why = "pas de dossier temporaire (" + ec.message() + ")";
+    why = Filled(Tr("pas de dossier temporaire ({1})"), {ec.message()});
     return std::nullopt;
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -46,11 +48,11 @@ std::optional<fs::path> MakeTempFolder(const std::string& name, std::string& why
                                     std::to_string(counter++));
     if (fs::create_directory(folder, ec)) return folder;
     if (ec) {
-      why = Impossible("de créer le dossier", folder, ec.message());
+      why = Impossible(N_("de créer le dossier"), folder, ec.message());
       return std::nullopt;
     }
   }
-  why = "plus de nom libre pour un dossier temporaire dans " + base.string();
+  why = Tr("plus de nom libre pour un dossier temporaire dans ") + base.string();
   return std::nullopt;
 }
 
@@ -58,7 +60,7 @@ std::string WriteTestPlaySet(const LevelDocument& doc, const std::optional<fs::p
                              const fs::path& folder, std::size_t number) {
   std::error_code ec;
   fs::create_directories(folder / "niveaux", ec);
-  if (ec) return Impossible("de créer le dossier", folder / "niveaux", ec.message());
+  if (ec) return Impossible(N_("de créer le dossier"), folder / "niveaux", ec.message());
   for (const std::size_t n : {number, std::size_t{1}})
     if (std::string error = WriteLevelDocument(doc, folder / "niveaux" / LevelFileName(n));
         !error.empty())
@@ -68,7 +70,7 @@ std::string WriteTestPlaySet(const LevelDocument& doc, const std::optional<fs::p
       const auto found = ResolveGamePath(*setFolder, own);
       if (!found || !fs::is_directory(*found, ec) || fs::exists(folder / own, ec)) continue;
       fs::create_directory_symlink(fs::absolute(*found), folder / own, ec);
-      if (ec) return Impossible("de créer le lien", folder / own, ec.message());
+      if (ec) return Impossible(N_("de créer le lien"), folder / own, ec.message());
     }
   }
   return {};
@@ -81,7 +83,7 @@ std::string WritePlayProgramFolder(const LevelDocument& doc, const fs::path& gam
   const fs::path fonds = folder / "fonds", musiques = folder / "musiques";
   fs::create_directories(fonds, ec);
   fs::create_directories(musiques, ec);
-  if (ec) return Impossible("de créer le dossier", folder, ec.message());
+  if (ec) return Impossible(N_("de créer le dossier"), folder, ec.message());
   // The set's own pictures and music first: they stand in for the game's of the same name.
   for (const fs::path& source : {setFolder.value_or(fs::path()), gameFolder}) {
     if (source.empty()) continue;
@@ -89,7 +91,7 @@ std::string WritePlayProgramFolder(const LevelDocument& doc, const fs::path& gam
       const auto found = ResolveGamePath(source, own);
       if (!found || !fs::is_directory(*found, ec)) continue;
       LinkFilesInto(*found, into, ec);
-      if (ec) return Impossible("de créer les liens dans", into, ec.message());
+      if (ec) return Impossible(N_("de créer les liens dans"), into, ec.message());
     }
   }
   for (const auto& entry : fs::directory_iterator(gameFolder, ec)) {
@@ -97,11 +99,12 @@ std::string WritePlayProgramFolder(const LevelDocument& doc, const fs::path& gam
     const std::string name = Lower(entry.path().filename().string());
     if (name == "niveaux" || name == "fonds" || name == "musiques") continue;
     fs::create_directory_symlink(fs::absolute(entry.path()), folder / entry.path().filename(), ec);
-    if (ec) return Impossible("de créer le lien", folder / entry.path().filename(), ec.message());
+    if (ec)
+      return Impossible(N_("de créer le lien"), folder / entry.path().filename(), ec.message());
   }
-  if (ec) return Impossible("de lire le dossier", gameFolder, ec.message());
+  if (ec) return Impossible(N_("de lire le dossier"), gameFolder, ec.message());
   fs::create_directories(folder / "niveaux", ec);
-  if (ec) return Impossible("de créer le dossier", folder / "niveaux", ec.message());
+  if (ec) return Impossible(N_("de créer le dossier"), folder / "niveaux", ec.message());
   return WriteLevelDocument(doc, folder / "niveaux" / "niv00001.bri");
 }
 

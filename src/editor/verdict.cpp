@@ -1,5 +1,7 @@
 #include "editor/verdict.h"
 
+#include "editor/tr_fill.h"
+
 #include <cmath>
 
 #include "core/brick_kinds.h"
@@ -81,24 +83,25 @@ std::string Verdict::Text() const {
   switch (outcome) {
     case Outcome::Cleared: {
       const long seconds = std::lround(playMs / 1000);
-      if (seconds < 60) return "effacé en " + std::to_string(seconds) + " s de jeu";
-      return "effacé en " + std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) +
-             " s de jeu";
+      if (seconds < 60) return Filled(Tr("effacé en {1} s de jeu"), {std::to_string(seconds)});
+      return Filled(Tr("effacé en {1} min {2} s de jeu"),
+                    {std::to_string(seconds / 60), std::to_string(seconds % 60)});
     }
     case Outcome::NotCleared: {
       const std::size_t n = bricksLeft.size();
       std::string text =
-          "pas effacé en " + std::to_string(std::lround(limitMinutes)) + " min de jeu";
+          Filled(Tr("pas effacé en {1} min de jeu"), {std::to_string(std::lround(limitMinutes))});
       if (n > 0)
-        text += " : " + std::to_string(n) + (n == 1 ? " brique reste" : " briques restent");
+        text += Filled(n == 1 ? Tr(" : {1} brique reste") : Tr(" : {1} briques restent"),
+                       {std::to_string(n)});
       return text;
     }
     case Outcome::Cancelled:
-      return "partie arrêtée";
+      return Tr("partie arrêtée");
     case Outcome::Failed:
       break;
   }
-  return "le jeu ne peut pas jouer ce niveau" + (failure.empty() ? "" : " : " + failure);
+  return Tr("le jeu ne peut pas jouer ce niveau") + (failure.empty() ? "" : " : " + failure);
 }
 
 Verdict JudgeLevel(const LevelDocument& doc, const fs::path& gameFolder,
@@ -137,7 +140,7 @@ Verdict JudgeLevel(const LevelDocument& doc, const fs::path& gameFolder,
   else if (end.cancelled)
     v.outcome = Verdict::Outcome::Cancelled;
   else if (end.failed)
-    v.failure = "le jeu s'est arrêté";
+    v.failure = Tr("le jeu s'est arrêté");
   else
     v.outcome = Verdict::Outcome::NotCleared;
   return v;

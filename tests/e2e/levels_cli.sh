@@ -37,6 +37,18 @@ status=0
 grep -qF "$level:6: brick 2 overlaps brick 1 (line 3)" "$work/faulty.txt" &&
   grep -qF "$level:9: brick 3 at (5, 40) is outside the walls" "$work/faulty.txt" ||
   fail "the overlap or the wall not reported: $(cat "$work/faulty.txt")"
+# The same findings in the editor's French when asked; a language it does not know: one line.
+quiet="$work/pack/niveaux/niv00002.bri"
+printf 'nebuleuse.bmp\r\n\r\n100\r\n40\r\n7\r\n' >"$quiet"
+"$levels" check --lang fr "$level" "$quiet" >"$work/french.txt" || true
+grep -qF "$level:6: la brique 2 chevauche la brique 1 (ligne 3)" "$work/french.txt" &&
+  grep -qF "$quiet:2: remarque : pas de musique" "$work/french.txt" ||
+  fail "the French findings: $(cat "$work/french.txt")"
+rm "$quiet"
+status=0
+"$levels" check --lang xx "$level" >/dev/null 2>"$work/lang.txt" || status=$?
+[ "$status" = 2 ] && [ "$(wc -l <"$work/lang.txt")" = 1 ] ||
+  fail "--lang xx gave status $status: $(cat "$work/lang.txt")"
 
 "$levels" render "$level" "$work/level.png" || fail "render failed"
 [ "$(identify -format '%m %wx%h' "$work/level.png")" = "PNG 800x600" ] || fail "render size"

@@ -42,6 +42,10 @@ TEST(EditorCommandLine, ReadsTheSetTheLevelAndTheHooks) {
       {{"2", "3"}, Action::Error, nullptr, 2, "one level at a time"},
       {{"--new-set", "A", "--levels", "B"}, Action::Error, "B", 1, "cannot go together"},
       {{"--measure", "0"}, Action::Error, nullptr, 1, "--measure needs"},
+      {{"--lang", "en", "4"}, Action::Edit, nullptr, 4, ""},
+      {{"--lang=fr"}, Action::Edit, nullptr, 1, ""},
+      {{"--lang", "de"}, Action::Error, nullptr, 1, "--lang needs fr or en, not \"de\""},
+      {{"--lang"}, Action::Error, nullptr, 1, "--lang needs fr or en"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"korvalin-editor"};
@@ -57,6 +61,9 @@ TEST(EditorCommandLine, ReadsTheSetTheLevelAndTheHooks) {
       EXPECT_EQ(*cl.levels, c.levels);
     }
   }
+  const char* english[] = {"korvalin-editor", "--lang", "en"};
+  EXPECT_EQ(ParseEditorCommandLine(3, english).language, "en");
+  EXPECT_EQ(ParseEditorCommandLine(1, english).language, "");  // the environment decides
 }
 
 TEST(NewPlayerSet, RefusesANameTheGameCannotKeepOrOneAlreadyTaken) {

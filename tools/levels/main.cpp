@@ -1,12 +1,14 @@
 // korvalin-levels: checks and previews level files without starting the game.
 #include <SDL.h>
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "check/level_check.h"
+#include "data/language.h"
 #include "level_render.h"
 #include "share_commands.h"
 #include "shell/launch.h"
@@ -16,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "Usage: korvalin-levels check [--data DIR] FILE...\n"
+    "Usage: korvalin-levels check [--data DIR] [--lang fr|en] FILE...\n"
     "       korvalin-levels render [--data DIR] FILE OUT.png\n"
     "       korvalin-levels publish [--server URL] NAME|DIR\n"
     "       korvalin-levels get [--server URL] ID\n"
@@ -37,7 +39,9 @@ constexpr const char* kUsage =
     "--data DIR    the program folder with the pictures and music; by default the folder\n"
     "              above the level's niveaux folder.\n"
     "--server URL  the Korvalin en ligne server; by default the server= line of the\n"
-    "              game's settings file.\n";
+    "              game's settings file.\n"
+    "--lang fr|en  the language of check's findings: English unless fr asks for them in\n"
+    "              French, as the level editor shows them.\n";
 
 int Usage(const std::string& why) {
   std::cerr << "korvalin-levels: " << why << "\n" << kUsage;
@@ -81,7 +85,7 @@ std::vector<fs::path> ContentFolders(const fs::path& level, const std::optional<
 }
 
 int Check(const std::vector<std::string>& files, const std::optional<fs::path>& data,
-          const std::optional<fs::path>& game) {
+          const std::optional<fs::path>& game, bool french) {
   bool clean = true;
   std::set<fs::path> seen;
   for (const std::string& name : files) {
@@ -108,8 +112,14 @@ int Check(const std::vector<std::string>& files, const std::optional<fs::path>& 
     options.contentFolders = ContentFolders(level, data, game);
     options.probe = SdlPicture;
     const korvalin::LevelReport report = korvalin::CheckLevel(level, options);
-    for (const korvalin::Finding& f : report.findings)
+    for (korvalin::Finding f : report.findings) {
+      if (french) {
+        // The editor's words, its own French marking the warnings.
+        f.text = (f.warning ? "remarque : " : "") + f.textFr;
+        f.warning = false;
+      }
       std::cout << korvalin::FormatFinding(f) << '\n';
+    }
     if (report.Clean()) {
       std::cout << korvalin::PrintableText(level.string()) << ": ok, " << report.bricks << " brick"
                 << (report.bricks == 1 ? "" : "s") << ", total " << report.total << '\n';
@@ -131,7 +141,7 @@ int main(int argc, char** argv) {
   }
   const std::string command = args[0];
   std::optional<fs::path> data;
-  std::string server;
+  std::string server, language;
   std::vector<std::string> files;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--data") {
@@ -140,6 +150,14 @@ int main(int argc, char** argv) {
     } else if (args[i] == "--server") {
       if (i + 1 >= args.size()) return Usage("--server needs an address");
       server = args[++i];
+    } else if (args[i] == "--lang") {
+      const auto& known = korvalin::KnownLanguages();
+      if (i + 1 >= args.size() ||
+          std::find(known.begin(), known.end(), args[i + 1]) == known.end()) {
+        std::cerr << "korvalin-levels: --lang needs fr or en\n";
+        return 2;
+      }
+      language = args[++i];
     } else if (args[i].rfind("--", 0) == 0) {
       return Usage("unknown option " + args[i]);
     } else {
@@ -149,7 +167,7 @@ int main(int argc, char** argv) {
   int status = 0;
   if (command == "check") {
     if (files.empty()) return Usage("check needs at least one file");
-    status = Check(files, data, GameContentFolder(argv[0]));
+    status = Check(files, data, GameContentFolder(argv[0]), language == "fr");
   } else if (command == "render") {
     if (files.size() != 2) return Usage("render needs a level file and a PNG file");
     const fs::path level = files[0];

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/tr.h"
 #include "editor/file_ops.h"
 
 extern char** environ;
@@ -23,7 +24,7 @@ ChildGame::~ChildGame() {
 std::string ChildGame::Start(const std::filesystem::path& program,
                              const std::vector<std::string>& args,
                              const std::filesystem::path& errorFile, void (*onEnd)()) {
-  if (running_) return "le jeu tourne déjà";
+  if (running_) return Tr("le jeu tourne déjà");
   Reap();
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -35,7 +36,7 @@ std::string ChildGame::Start(const std::filesystem::path& program,
   pid_t pid = -1;
   const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return Impossible("de lancer", program, std::strerror(error));
+  if (error != 0) return Impossible(N_("de lancer"), program, std::strerror(error));
   pid_ = pid;
   running_ = true;
   waiter_ = std::thread([this, pid, onEnd] {

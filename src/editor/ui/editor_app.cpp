@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/tr.h"
 #include "core/types.h"
 #include "data/level_sets.h"
 #include "data/paths.h"
@@ -13,6 +14,7 @@
 #include "editor/brick_kinds.h"
 #include "editor/document_check.h"
 #include "editor/play_folder.h"
+#include "editor/tr_fill.h"
 #include "editor_online.h"
 #include "set_choice.h"
 
@@ -69,7 +71,7 @@ std::string EditorApp::OpenSet(const EditorStart& where) {
   // A set without a level yet gets its first one, so there is always a level to edit.
   if (set_->LevelCount() == 0 && !start_.readOnly) {
     why = set_->NewLevel(0);
-    if (!why.empty()) SetMessage("Premier niveau impossible : " + why, true);
+    if (!why.empty()) SetMessage(Tr("Premier niveau impossible : ") + why, true);
   }
   const std::size_t count = set_->LevelCount();
   OpenLevel(std::min<std::size_t>(static_cast<std::size_t>(std::max(keep.level, 1)) - 1,
@@ -79,7 +81,7 @@ std::string EditorApp::OpenSet(const EditorStart& where) {
 
 void EditorApp::SwitchSet(EditorStart where) {
   Confirm(
-      "Des niveaux de cet ensemble ont des modifications non enregistrées.",
+      Tr("Des niveaux de cet ensemble ont des modifications non enregistrées."),
       [this, where] { OpenSetNow(where); }, true);
 }
 
@@ -88,9 +90,9 @@ void EditorApp::OpenSetNow(EditorStart where) {
   where.editorFolder = start_.editorFolder;
   const std::string why = OpenSet(where);
   if (why.empty())
-    SetMessage("Ensemble ouvert : " + start_.setName);
+    SetMessage(Tr("Ensemble ouvert : ") + SetNameShown());
   else
-    SetMessage("Ouverture impossible : " + why, true);
+    SetMessage(Tr("Ouverture impossible : ") + why, true);
 }
 
 std::string EditorApp::CreateSet(const std::string& name, bool fromGame) {
@@ -116,7 +118,7 @@ void EditorApp::Confirm(std::string question, std::function<void()> then, bool o
   confirmText_ = std::move(question);
   confirmThen_ = std::move(then);
   confirmSave_ = offerSave;
-  confirmYes_ = "Ne pas enregistrer";
+  confirmYes_ = Tr("Ne pas enregistrer");
   askClose_ = true;
 }
 
@@ -124,11 +126,12 @@ void EditorApp::DeleteCurrentLevel() {
   const std::size_t index = current_;
   auto remove = [this, index] { AfterSetChange(set_->DeleteLevel(index)); };
   if (!Ed().Modified()) return remove();
-  confirmText_ = "Le niveau " + std::to_string(index + 1) +
-                 " a des modifications non enregistrées. Le supprimer quand même ?";
+  confirmText_ =
+      Filled(Tr("Le niveau {1} a des modifications non enregistrées. Le supprimer quand même ?"),
+             {std::to_string(index + 1)});
   confirmThen_ = remove;
   confirmSave_ = false;
-  confirmYes_ = "Supprimer le niveau";
+  confirmYes_ = Tr("Supprimer le niveau");
   askClose_ = true;
 }
 
@@ -139,7 +142,7 @@ void EditorApp::KeepPrefs() {
   zoomKept_ = zoom_;
   for (auto& [id, level] : docs_) level->ed.grid = gridPref_;
   const std::string error = prefs_.Keep(gridPref_, zoom_);
-  if (!error.empty()) SetMessage("Réglages non gardés : " + error, true);
+  if (!error.empty()) SetMessage(Tr("Réglages non gardés : ") + error, true);
 }
 
 void EditorApp::Tell() {
@@ -224,7 +227,7 @@ void EditorApp::OpenLevel(std::size_t index) {
 }
 
 void EditorApp::AfterSetChange(const std::string& error) {
-  if (!error.empty()) SetMessage("Opération impossible : " + error, true);
+  if (!error.empty()) SetMessage(Tr("Opération impossible : ") + error, true);
   if (auto index = set_->IndexOf(currentId_)) {
     current_ = *index;
     scrollStrip_ = true;
@@ -242,10 +245,12 @@ bool EditorApp::AnyModified() const {
 }
 
 void EditorApp::UpdateTitle() {
-  std::string title = (Ed().Modified() ? "* " : "") + std::string("Niveau ") +
-                      std::to_string(current_ + 1) + " — " + start_.setName;
-  if (start_.readOnly) title += " (lecture seule)";
-  title += " — Éditeur Korvalin";
+  std::string title = (Ed().Modified() ? "* " : "") +
+                      Filled(Tr("Niveau {1}"), {std::to_string(current_ + 1)}) + " — " +
+                      SetNameShown();
+  if (start_.readOnly) title += Tr(" (lecture seule)");
+  title += " — ";
+  title += Tr("Éditeur Korvalin");
   if (title == title_) return;
   title_ = title;
   window_.SetTitle(title);
@@ -281,7 +286,11 @@ LevelReport EditorApp::CheckLevelAt(std::size_t index, const LevelDocument& doc)
 }
 
 std::string EditorApp::LevelFault(std::size_t index, const Finding& f) const {
-  return "Niveau " + std::to_string(index + 1) + " : " + f.textFr + ".";
+  return Filled(Tr("Niveau {1} : {2}."), {std::to_string(index + 1), FindingText(f)});
+}
+
+std::string EditorApp::SetNameShown() const {
+  return start_.readOnly ? Tr(start_.setName) : start_.setName;
 }
 
 bool EditorApp::SaveAll() {
@@ -300,12 +309,12 @@ bool EditorApp::SaveAll() {
                                     [](const Finding& f) { return !f.warning; });
     if (fault != report.findings.end()) {
       if (refused.empty())
-        refused = LevelFault(*index, *fault) + " Ce niveau n'est pas enregistré.";
+        refused = LevelFault(*index, *fault) + Tr(" Ce niveau n'est pas enregistré.");
       continue;
     }
     const std::string error = set_->SaveLevel(*index, level->ed.doc());
     if (!error.empty()) {
-      SetMessage("Enregistrement impossible : " + error, true);
+      SetMessage(Tr("Enregistrement impossible : ") + error, true);
       return false;
     }
     level->ed.MarkSaved();
@@ -316,7 +325,7 @@ bool EditorApp::SaveAll() {
     SetMessage(refused, true);
     return false;
   }
-  SetMessage("Enregistré dans l'ensemble " + start_.setName + ".");
+  SetMessage(Filled(Tr("Enregistré dans l'ensemble {1}."), {SetNameShown()}));
   return true;
 }
 
@@ -327,13 +336,14 @@ void EditorApp::AskSaveCopy() {
 
 bool EditorApp::SaveIntoCopy(const std::string& name) {
   if (!IsValidSetName(name)) {
-    SetMessage("\"" + name + "\" ne peut pas nommer un ensemble", true);
+    SetMessage(Filled(Tr("\"{1}\" ne peut pas nommer un ensemble"), {name}), true);
     return false;
   }
   const fs::path to = PlayerSetsFolder() / name;
   std::error_code ec;
   if (fs::exists(to, ec)) {
-    SetMessage("Un ensemble nommé \"" + name + "\" existe déjà : " + to.string(), true);
+    SetMessage(Filled(Tr("Un ensemble nommé \"{1}\" existe déjà : {2}"), {name, to.string()}),
+               true);
     return false;
   }
   fs::create_directories(to.parent_path(), ec);
@@ -341,7 +351,7 @@ bool EditorApp::SaveIntoCopy(const std::string& name) {
   std::optional<LevelSet> copy;
   if (error.empty()) copy = LevelSet::Open(to, false, error);
   if (!copy) {
-    SetMessage("Copie impossible vers " + to.string() + " : " + error, true);
+    SetMessage(Filled(Tr("Copie impossible vers {1} : {2}"), {to.string(), error}), true);
     return false;
   }
   // The documents open here follow their levels into the copy, histories and all.
@@ -372,7 +382,7 @@ void EditorApp::StartTestPlay() {
   testRefusal_.clear();
   for (const Finding& f : Report().findings)
     if (f.stopsGame) {
-      testRefusal_ = LevelFault(current_, f) + " Test impossible.";
+      testRefusal_ = LevelFault(current_, f) + Tr(" Test impossible.");
       refusedDoc_ = Ed().doc();
       SetMessage(testRefusal_, true);
       return;
@@ -381,7 +391,7 @@ void EditorApp::StartTestPlay() {
   std::string error;
   const auto folder = MakeTempFolder("essai", error);
   if (!folder) {
-    SetMessage("Test impossible : " + error, true);
+    SetMessage(Tr("Test impossible : ") + error, true);
     return;
   }
   testFolder_ = *folder;
@@ -397,10 +407,10 @@ void EditorApp::StartTestPlay() {
                         testFolder_ / "erreurs.txt", PostChildEnded);
   }
   if (!error.empty()) {
-    SetMessage("Test impossible : " + error, true);
+    SetMessage(Tr("Test impossible : ") + error, true);
     RemoveTempFolder(testFolder_);
   } else {
-    SetMessage("Partie de test en cours : Échap dans le jeu revient ici.");
+    SetMessage(Tr("Partie de test en cours : Échap dans le jeu revient ici."));
   }
 }
 
@@ -417,7 +427,7 @@ void EditorApp::StartVerdict() {
 void EditorApp::RequestClose() {
   if (game_.Running()) return;
   Confirm(
-      "Des niveaux ont des modifications non enregistrées.", [this] { closing_ = true; }, true);
+      Tr("Des niveaux ont des modifications non enregistrées."), [this] { closing_ = true; }, true);
 }
 
 bool EditorApp::Busy() const {
@@ -438,13 +448,13 @@ void EditorApp::OnEvent(const SDL_Event& e) {
     for (std::size_t at; (at = err.find(temp)) != std::string::npos;) err.erase(at, temp.size());
     const std::string folder = testFolder_.string();
     for (std::size_t at; (at = err.find(folder)) != std::string::npos;)
-      err.replace(at, folder.size(), "(essai)");
+      err.replace(at, folder.size(), Tr("(essai)"));
     if (game_.Status() != 0)
-      SetMessage("Le jeu s'est arrêté (statut " + std::to_string(game_.Status()) + ")" +
+      SetMessage(Filled(Tr("Le jeu s'est arrêté (statut {1})"), {std::to_string(game_.Status())}) +
                      (err.empty() ? "" : " : " + err),
                  true);
     else
-      SetMessage("Fin de la partie de test.");
+      SetMessage(Tr("Fin de la partie de test."));
     RemoveTempFolder(testFolder_);
     SDL_RaiseWindow(window_.Window());
     SDL_SetWindowInputFocus(window_.Window());
@@ -463,7 +473,7 @@ bool EditorApp::Frame() {
   if (verdict_ && verdict_->Done()) {
     verdictResult_ = verdict_->Result();
     verdict_.reset();
-    SetMessage("Avis de l'ordinateur : " + verdictResult_->Text(),
+    SetMessage(Tr("Avis de l'ordinateur : ") + verdictResult_->Text(),
                verdictResult_->outcome == Verdict::Outcome::Failed);
   }
   // The strip catches up with the level a moment after the last change.

@@ -109,6 +109,9 @@ class EditorApp {
   LevelReport CheckLevelAt(std::size_t index, const LevelDocument& doc) const;
   // A finding as the author reads it: "Niveau 5 : la brique 3 …".
   std::string LevelFault(std::size_t index, const Finding& f) const;
+  // The set's name as shown: the game's own set is kept by its French name (in the recent
+  // list too) and shown in the player's language; a player's set keeps the name it was given.
+  std::string SetNameShown() const;
   void DeleteCurrentLevel();
   // Runs `then` at once, or after a question when something unsaved would be lost;
   // `offerSave` adds "Enregistrer" (save everything first).

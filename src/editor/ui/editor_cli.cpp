@@ -1,7 +1,10 @@
 #include "editor_cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+
+#include "data/language.h"
 
 namespace korvalin {
 
@@ -55,6 +58,11 @@ EditorCommandLine ParseEditorCommandLine(int argc, const char* const* argv) {
       const auto frames = NumberIn(*m, 1, 1000000);
       if (!frames) return fail("--measure needs a number of frames");
       cl.measureFrames = *frames;
+    } else if (auto l = value("--lang")) {
+      const auto& known = KnownLanguages();
+      if (std::find(known.begin(), known.end(), *l) == known.end())
+        return fail("--lang needs fr or en, not \"" + *l + "\"");
+      cl.language = *l;
     } else if (arg == "--print-layout") {
       cl.printLayout = true;
     } else if (arg.starts_with("-")) {
@@ -72,7 +80,7 @@ EditorCommandLine ParseEditorCommandLine(int argc, const char* const* argv) {
 }
 
 std::string EditorUsageText() {
-  return "Usage: korvalin-editor [--levels NAME|DIR] [LEVEL]\n"
+  return "Usage: korvalin-editor [--levels NAME|DIR] [--lang fr|en] [LEVEL]\n"
          "       korvalin-editor --new-set NAME\n"
          "       korvalin-editor --help | --version\n"
          "\n"
@@ -84,6 +92,8 @@ std::string EditorUsageText() {
          "  --new-set NAME     starts a new, empty set of yours called NAME and opens it\n"
          "  --measure FRAMES   draws FRAMES frames, each with the playfield redrawn, prints\n"
          "                     the time per frame and the memory in use, and quits\n"
+         "  --lang fr|en       the language of the editor's texts (normally as the locale\n"
+         "                     says: LANGUAGE, LC_ALL, LC_MESSAGES, LANG; French by default)\n"
          "  --print-layout     prints where the playfield lies in the window (for tests)\n"
          "  --help             show this help\n"
          "  --version          show the version\n"

@@ -15,11 +15,12 @@ struct EditorCommandLine {
   int level = 1;                      // LEVEL, 1 when not given
   int measureFrames = 0;              // --measure FRAMES: time frames, print, quit
   bool printLayout = false;           // --print-layout: where the playfield is, for tests
+  std::string language;               // --lang fr|en; empty: as the environment says
   std::string error;                  // what is wrong, for Action::Error
 };
 
 // --help, --version, --levels NAME|DIR (or --levels=...), --new-set NAME, --measure FRAMES,
-// --print-layout,
+// --print-layout, --lang fr|en,
 // and at most one level number from 1 to 99999. The first of --help and --version wins.
 EditorCommandLine ParseEditorCommandLine(int argc, const char* const* argv);
 

@@ -1,5 +1,7 @@
 #include "editor_commands.h"
 
+#include "core/tr.h"
+
 namespace korvalin {
 
 bool KeyChord::Matches(SDL_Keycode pressed, std::uint16_t mod) const {
@@ -12,30 +14,30 @@ bool KeyChord::Matches(SDL_Keycode pressed, std::uint16_t mod) const {
 
 std::string KeyChordText(const KeyChord& chord) {
   static const std::pair<SDL_Keycode, const char*> kNames[] = {
-      {SDLK_LEFT, "Gauche"},
-      {SDLK_RIGHT, "Droite"},
-      {SDLK_UP, "Haut"},
-      {SDLK_DOWN, "Bas"},
-      {SDLK_ESCAPE, "Échap"},
-      {SDLK_DELETE, "Suppr"},
-      {SDLK_BACKSPACE, "Retour arrière"},
-      {SDLK_RETURN, "Entrée"},
-      {SDLK_SPACE, "Espace"},
+      {SDLK_LEFT, N_("Gauche")},
+      {SDLK_RIGHT, N_("Droite")},
+      {SDLK_UP, N_("Haut")},
+      {SDLK_DOWN, N_("Bas")},
+      {SDLK_ESCAPE, N_("Échap")},
+      {SDLK_DELETE, N_("Suppr")},
+      {SDLK_BACKSPACE, N_("Retour arrière")},
+      {SDLK_RETURN, N_("Entrée")},
+      {SDLK_SPACE, N_("Espace")},
       {SDLK_TAB, "Tab"},
   };
   std::string text;
   if (chord.ctrl) text += "Ctrl+";
   if (chord.alt) text += "Alt+";
-  if (chord.shift == KeyChord::Shift::With) text += "Maj+";
+  if (chord.shift == KeyChord::Shift::With) text += Tr("Maj+");
   for (const auto& [key, name] : kNames)
-    if (key == chord.key) return text + name;
+    if (key == chord.key) return text + Tr(name);
   // Letters, digits and function keys are written the same in French.
   return text + SDL_GetKeyName(chord.key);
 }
 
 std::string KeysText(const std::vector<KeyChord>& keys) {
   std::string text;
-  for (const KeyChord& k : keys) text += (text.empty() ? "" : " ou ") + KeyChordText(k);
+  for (const KeyChord& k : keys) text += (text.empty() ? "" : Tr(" ou ")) + KeyChordText(k);
   return text;
 }
 

@@ -25,8 +25,8 @@ struct KeyChord {
 
 struct EditorCommand {
   const char* menu = nullptr;      // the menu it is in; nullptr: the keyboard's only
-  const char* label = nullptr;     // as the menu shows it
-  const char* shortcut = nullptr;  // the keys as the menu shows them; nullptr: none shown
+  const char* label = nullptr;     // French, shown with Tr
+  const char* shortcut = nullptr;  // the keys as shown (French, Tr); nullptr: none shown
   std::vector<KeyChord> keys;      // what runs it from the keyboard
   bool separatorBefore = false;
   std::function<bool()> enabled;  // nullptr: always

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/tr.h"
 #include "data/level_sets.h"
 #include "data/settings.h"
+#include "editor/document_check.h"
+#include "editor/tr_fill.h"
 #include "editor_app.h"
 #include "online/online_choice.h"
 #include "online/player_key.h"
@@ -62,24 +65,25 @@ std::string FrenchShareFailure(const online::ShareError& error) {
     case ShareFailure::None:
       return {};
     case ShareFailure::NoServer:
-      return "Aucun serveur : indiquez son adresse ci-dessus (ou une ligne server= dans les "
-             "réglages du jeu).";
+      return Tr(
+          "Aucun serveur : indiquez son adresse ci-dessus (ou une ligne server= dans les "
+          "réglages du jeu).");
     case ShareFailure::BadServer:
-      return "Adresse de serveur invalide : elle commence par http:// ou https://.";
+      return Tr("Adresse de serveur invalide : elle commence par http:// ou https://.");
     case ShareFailure::NoKey:
-      return "Clé de joueur illisible : " + error.detail;
+      return Tr("Clé de joueur illisible : ") + error.detail;
     case ShareFailure::Unreachable:
-      return "Impossible de joindre le serveur (" + error.detail + ").";
+      return Filled(Tr("Impossible de joindre le serveur ({1})."), {error.detail});
     case ShareFailure::Refused:
-      return "Le serveur a refusé : " + error.detail;
+      return Tr("Le serveur a refusé : ") + error.detail;
     case ShareFailure::BadAnswer:
-      return "Réponse du serveur incompréhensible : " + error.detail;
+      return Tr("Réponse du serveur incompréhensible : ") + error.detail;
     case ShareFailure::Faults:
-      return "Le jeu refuserait cet ensemble.";
+      return Tr("Le jeu refuserait cet ensemble.");
     case ShareFailure::BadSet:
-      return "Ensemble refusé : " + error.detail;
+      return Tr("Ensemble refusé : ") + error.detail;
     case ShareFailure::Local:
-      return "Erreur de fichier : " + error.detail;
+      return Tr("Erreur de fichier : ") + error.detail;
   }
   return error.detail;
 }
@@ -93,21 +97,21 @@ void EditorApp::StartPublish() {
   on.published.reset();
   if (start_.readOnly) {
     on.failure =
-        "Les niveaux du jeu ne se publient pas : enregistrez-les d'abord dans un "
-        "ensemble à vous.";
+        Tr("Les niveaux du jeu ne se publient pas : enregistrez-les d'abord dans un "
+           "ensemble à vous.");
     return;
   }
   if (AnyModified()) SaveAll();
   // The editor's own checks first, level by level, where the author mends them.
   for (std::size_t i = 0; i < set_->LevelCount(); ++i)
     for (const Finding& f : CheckLevelAt(i, Doc(set_->LevelId(i)).ed.doc()).findings)
-      if (!f.warning) on.faults.push_back({i, f.textFr + "."});
+      if (!f.warning) on.faults.push_back({i, FindingText(f) + "."});
   if (!on.faults.empty()) {
     OpenLevel(on.faults.front().index);
     return;
   }
   if (AnyModified()) {
-    on.failure = "Des niveaux ne sont pas enregistrés : " + message_;
+    on.failure = Tr("Des niveaux ne sont pas enregistrés : ") + message_;
     return;
   }
   online::ShareError error;
@@ -132,11 +136,12 @@ void EditorApp::StartPublish() {
 
 void EditorApp::PublishDialog() {
   if (askPublish_) {
-    ImGui::OpenPopup("Publier l'ensemble");
+    ImGui::OpenPopup(Titled(N_("Publier l'ensemble"), "publish").c_str());
     askPublish_ = false;
   }
   Centred();
-  if (!ImGui::BeginPopupModal("Publier l'ensemble", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+  if (!ImGui::BeginPopupModal(Titled(N_("Publier l'ensemble"), "publish").c_str(), nullptr,
+                              ImGuiWindowFlags_AlwaysAutoResize))
     return;
   EditorOnline& on = *online_;
   if (ImGui::IsWindowAppearing()) {
@@ -157,22 +162,22 @@ void EditorApp::PublishDialog() {
         on.otherFaults.push_back(line);
     }
   }
-  ImGui::Text("Ensemble : %s", start_.setName.c_str());
+  ImGui::TextUnformatted((Tr("Ensemble : ") + SetNameShown()).c_str());
   ImGui::SetNextItemWidth(360);
-  ImGui::InputText("Serveur", on.server, sizeof on.server);
+  ImGui::InputText(Titled(N_("Serveur"), "server").c_str(), on.server, sizeof on.server);
   const bool running = on.publish.Running();
   ImGui::BeginDisabled(running);
-  if (ImGui::Button("Publier")) StartPublish();
+  if (ImGui::Button(Tr("Publier"))) StartPublish();
   ImGui::EndDisabled();
   ImGui::SameLine();
-  if (ImGui::Button("Fermer") || (EscapeKey() && !running)) ImGui::CloseCurrentPopup();
-  if (running) ImGui::TextDisabled("Envoi en cours…");
+  if (ImGui::Button(Tr("Fermer")) || (EscapeKey() && !running)) ImGui::CloseCurrentPopup();
+  if (running) ImGui::TextDisabled("%s", Tr("Envoi en cours…"));
   if (!on.failure.empty()) Wrapped(kRed, on.failure);
   if (!on.faults.empty()) {
-    Wrapped(kRed, "À corriger avant de publier (cliquez pour aller au niveau) :");
+    Wrapped(kRed, Tr("À corriger avant de publier (cliquez pour aller au niveau) :"));
     for (std::size_t i = 0; i < on.faults.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
-      const std::string go = "Niveau " + std::to_string(on.faults[i].index + 1);
+      const std::string go = Filled(Tr("Niveau {1}"), {std::to_string(on.faults[i].index + 1)});
       if (ImGui::SmallButton(go.c_str())) {
         OpenLevel(on.faults[i].index);
         ImGui::CloseCurrentPopup();
@@ -187,12 +192,15 @@ void EditorApp::PublishDialog() {
   for (const std::string& line : on.otherFaults) Wrapped(kRed, line);
   if (on.published) {
     const auto& set = on.published->set;
-    Wrapped(kGreen, std::string(on.published->known ? "Déjà publié : « " : "Ensemble publié : « ") +
-                        set.name + " », " + std::to_string(set.levels) +
-                        (set.levels == 1 ? " niveau." : " niveaux."));
-    ImGui::Text("Numéro : %s", set.id.c_str());
-    ImGui::Text("Page : %s", on.published->page.c_str());
-    if (ImGui::Button("Copier l'adresse")) ImGui::SetClipboardText(on.published->page.c_str());
+    const char* said = on.published->known
+                           ? (set.levels == 1 ? N_("Déjà publié : « {1} », {2} niveau.")
+                                              : N_("Déjà publié : « {1} », {2} niveaux."))
+                           : (set.levels == 1 ? N_("Ensemble publié : « {1} », {2} niveau.")
+                                              : N_("Ensemble publié : « {1} », {2} niveaux."));
+    Wrapped(kGreen, Filled(Tr(said), {set.name, std::to_string(set.levels)}));
+    ImGui::TextUnformatted((Tr("Numéro : ") + set.id).c_str());
+    ImGui::TextUnformatted((Tr("Page : ") + on.published->page).c_str());
+    if (ImGui::Button(Tr("Copier l'adresse"))) ImGui::SetClipboardText(on.published->page.c_str());
   }
   ImGui::EndPopup();
 }
@@ -223,7 +231,7 @@ void EditorApp::InstallChosen(const online::RemoteSet& set) {
   const fs::path sets = PlayerSetsFolder();
   if (!server || sets.empty()) {
     on.failure =
-        server ? "Aucun dossier personnel où ranger l'ensemble." : FrenchShareFailure(error);
+        server ? Tr("Aucun dossier personnel où ranger l'ensemble.") : FrenchShareFailure(error);
     return;
   }
   on.install.Start([server = *server, id = set.id, sets, game = start_.gameFolder] {
@@ -235,12 +243,12 @@ void EditorApp::InstallChosen(const online::RemoteSet& set) {
 
 void EditorApp::OnlineSetsDialog() {
   if (askOnline_) {
-    ImGui::OpenPopup("Ouvrir un ensemble en ligne");
+    ImGui::OpenPopup(Titled(N_("Ouvrir un ensemble en ligne"), "online sets").c_str());
     askOnline_ = false;
   }
   Centred();
-  if (!ImGui::BeginPopupModal("Ouvrir un ensemble en ligne", nullptr,
-                              ImGuiWindowFlags_AlwaysAutoResize))
+  if (!ImGui::BeginPopupModal(Titled(N_("Ouvrir un ensemble en ligne"), "online sets").c_str(),
+                              nullptr, ImGuiWindowFlags_AlwaysAutoResize))
     return;
   EditorOnline& on = *online_;
   if (ImGui::IsWindowAppearing()) {
@@ -256,7 +264,7 @@ void EditorApp::OnlineSetsDialog() {
     on.settleFrames = 3;
     on.failure = FrenchShareFailure(done->error);
     if (done->error.kind == ShareFailure::Faults)
-      on.failure = "Ensemble refusé : le jeu le refuserait.";
+      on.failure = Tr("Ensemble refusé : le jeu le refuserait.");
     for (const std::string& line : done->error.findings) on.failure += "\n" + line;
     if (const auto& got = done->installed) {
       ImGui::CloseCurrentPopup();
@@ -266,32 +274,33 @@ void EditorApp::OnlineSetsDialog() {
       SwitchSet(where);
       const std::string safe = online::SafeSetFolderName(got->set.name);
       if (got->alreadyThere)
-        SetMessage("Ensemble déjà installé : " + got->folderName);
+        SetMessage(Tr("Ensemble déjà installé : ") + got->folderName);
       else if (got->folderName != safe)
-        SetMessage("Un autre ensemble s'appelle déjà « " + safe +
-                   " » : celui-ci est installé sous « " + got->folderName + " ».");
+        SetMessage(Filled(Tr("Un autre ensemble s'appelle déjà « {1} » : celui-ci est installé "
+                             "sous « {2} »."),
+                          {safe, got->folderName}));
       else
-        SetMessage("Ensemble installé : " + got->folderName);
+        SetMessage(Tr("Ensemble installé : ") + got->folderName);
     }
   }
   const bool running = on.Running();
   ImGui::SetNextItemWidth(360);
-  ImGui::InputText("Serveur", on.server, sizeof on.server);
+  ImGui::InputText(Titled(N_("Serveur"), "server").c_str(), on.server, sizeof on.server);
   ImGui::SameLine();
   ImGui::BeginDisabled(running);
-  if (ImGui::Button("Actualiser")) StartListing();
+  if (ImGui::Button(Tr("Actualiser"))) StartListing();
   ImGui::EndDisabled();
-  if (on.list.Running()) ImGui::TextDisabled("Liste en cours de chargement…");
-  if (on.install.Running()) ImGui::TextDisabled("Téléchargement et vérification…");
+  if (on.list.Running()) ImGui::TextDisabled("%s", Tr("Liste en cours de chargement…"));
+  if (on.install.Running()) ImGui::TextDisabled("%s", Tr("Téléchargement et vérification…"));
   if (!on.failure.empty()) Wrapped(kRed, on.failure);
   if (on.sets) {
-    if (on.sets->empty()) ImGui::TextDisabled("Aucun ensemble publié sur ce serveur.");
+    if (on.sets->empty()) ImGui::TextDisabled("%s", Tr("Aucun ensemble publié sur ce serveur."));
     const ImGuiTableFlags flags =
         ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY | ImGuiTableFlags_BordersInnerV;
     if (!on.sets->empty() && ImGui::BeginTable("ensembles", 3, flags, ImVec2(520, 260))) {
-      ImGui::TableSetupColumn("Nom", ImGuiTableColumnFlags_WidthStretch);
-      ImGui::TableSetupColumn("Niveaux", ImGuiTableColumnFlags_WidthFixed, 60);
-      ImGui::TableSetupColumn("Auteur", ImGuiTableColumnFlags_WidthFixed, 140);
+      ImGui::TableSetupColumn(Tr("Nom"), ImGuiTableColumnFlags_WidthStretch);
+      ImGui::TableSetupColumn(Tr("Niveaux"), ImGuiTableColumnFlags_WidthFixed, 60);
+      ImGui::TableSetupColumn(Tr("Auteur"), ImGuiTableColumnFlags_WidthFixed, 140);
       ImGui::TableHeadersRow();
       for (const online::RemoteSet& set : *on.sets) {
         ImGui::TableNextRow();
@@ -311,7 +320,8 @@ void EditorApp::OnlineSetsDialog() {
     }
   }
   ImGui::BeginDisabled(on.install.Running());
-  if (ImGui::Button("Fermer") || (EscapeKey() && !on.install.Running())) ImGui::CloseCurrentPopup();
+  if (ImGui::Button(Tr("Fermer")) || (EscapeKey() && !on.install.Running()))
+    ImGui::CloseCurrentPopup();
   ImGui::EndDisabled();
   ImGui::EndPopup();
 }

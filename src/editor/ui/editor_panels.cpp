@@ -6,9 +6,12 @@
 #include <cstring>
 
 #include "core/brick_kinds.h"
+#include "core/tr.h"
 #include "data/paths.h"
 #include "display/catalogue.h"
 #include "editor/brick_kinds.h"
+#include "editor/document_check.h"
+#include "editor/tr_fill.h"
 #include "editor_app.h"
 
 namespace korvalin {
@@ -73,8 +76,8 @@ SDL_Texture* EditorApp::BackgroundThumb(const std::string& key, const fs::path& 
 
 void EditorApp::PalettePanel() {
   LevelEditor& ed = Ed();
-  ImGui::TextDisabled("BRIQUES");
-  ImGui::Checkbox("Grille", &ed.grid.on);
+  ImGui::TextDisabled("%s", Tr("BRIQUES"));
+  ImGui::Checkbox(Titled(N_("Grille"), "grid").c_str(), &ed.grid.on);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(90);
   int pitch[2] = {ed.grid.pitchX, ed.grid.pitchY};
@@ -82,7 +85,8 @@ void EditorApp::PalettePanel() {
     ed.grid.pitchX = std::clamp(pitch[0], 1, 400);
     ed.grid.pitchY = std::clamp(pitch[1], 1, 300);
   }
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Pas de la grille (Alt : placement libre)");
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("%s", Tr("Pas de la grille (Alt : placement libre)"));
   ImGui::Separator();
   ImGui::BeginChild("kinds");
   for (const PaletteKind& k : PaletteKinds()) {
@@ -94,8 +98,10 @@ void EditorApp::PalettePanel() {
       if (!ed.selection().empty() && ImGui::GetIO().KeyCtrl) ed.SetSelectionCode(k.code);
     }
     if (ImGui::IsItemHovered())
-      ImGui::SetTooltip("Code %d — %s points%s%s", k.code, Points(k.points).c_str(),
-                        k.dropsCapsule ? "\nCapsule : " : "", k.capsule);
+      ImGui::SetTooltip(
+          "%s%s%s",
+          Filled(Tr("Code {1} — {2} points"), {std::to_string(k.code), Points(k.points)}).c_str(),
+          k.dropsCapsule ? Tr("\nCapsule : ") : "", k.dropsCapsule ? Tr(k.capsule) : "");
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (SDL_Texture* t = KindPicture(k.code)) {
       dl->AddImage(t, ImVec2(at.x + 2, at.y + 2), ImVec2(at.x + 46, at.y + 22));
@@ -103,7 +109,7 @@ void EditorApp::PalettePanel() {
       dl->AddRect(ImVec2(at.x + 2, at.y + 2), ImVec2(at.x + 46, at.y + 22),
                   IM_COL32(200, 200, 200, 120));
     }
-    dl->AddText(ImVec2(at.x + 54, at.y + 4), ImGui::GetColorU32(ImGuiCol_Text), k.name);
+    dl->AddText(ImVec2(at.x + 54, at.y + 4), ImGui::GetColorU32(ImGuiCol_Text), Tr(k.name));
     const std::string pts = Points(k.points);
     const float w = ImGui::CalcTextSize(pts.c_str()).x;
     dl->AddText(ImVec2(at.x + ImGui::GetContentRegionAvail().x - w, at.y + 4),
@@ -117,7 +123,7 @@ void EditorApp::PropertiesPanel() {
   LevelEditor& ed = Ed();
   const LevelDocument& doc = ed.doc();
   const auto& sel = ed.selection();
-  if (ImGui::Button("Tester (F9)", ImVec2(-1, 0))) StartTestPlay();
+  if (ImGui::Button(Tr("Tester (F9)"), ImVec2(-1, 0))) StartTestPlay();
   if (!testRefusal_.empty()) {
     // Said under the button that was pressed, until the level changes.
     if (Ed().doc() == refusedDoc_) {
@@ -129,12 +135,12 @@ void EditorApp::PropertiesPanel() {
     }
   }
   if (verdict_) {
-    char label[48];
-    std::snprintf(label, sizeof label, "L'ordinateur joue… %d %%",
-                  static_cast<int>(verdict_->Progress() * 100));
-    ImGui::ProgressBar(static_cast<float>(verdict_->Progress()), ImVec2(-1, 0), label);
-    if (ImGui::Button("Arrêter", ImVec2(-1, 0))) verdict_->Cancel();
-  } else if (ImGui::Button("Avis de l'ordinateur", ImVec2(-1, 0))) {
+    const std::string label =
+        Filled(Tr("L'ordinateur joue… {1} %"),
+               {std::to_string(static_cast<int>(verdict_->Progress() * 100))});
+    ImGui::ProgressBar(static_cast<float>(verdict_->Progress()), ImVec2(-1, 0), label.c_str());
+    if (ImGui::Button(Tr("Arrêter"), ImVec2(-1, 0))) verdict_->Cancel();
+  } else if (ImGui::Button(Tr("Avis de l'ordinateur"), ImVec2(-1, 0))) {
     StartVerdict();
   }
   if (verdictResult_ && verdictId_ == currentId_) {
@@ -142,61 +148,65 @@ void EditorApp::PropertiesPanel() {
     ImGui::PushStyleColor(ImGuiCol_Text,
                           cleared ? ImVec4(0.6f, 0.95f, 0.6f, 1) : ImVec4(1, 0.6f, 0.9f, 1));
     ImGui::TextWrapped("%s%s", verdictResult_->Text().c_str(),
-                       verdictDoc_ == doc ? "" : " (avant les dernières modifications)");
+                       verdictDoc_ == doc ? "" : Tr(" (avant les dernières modifications)"));
     ImGui::PopStyleColor();
   }
 
   ImGui::Spacing();
-  ImGui::TextDisabled("SÉLECTION");
+  ImGui::TextDisabled("%s", Tr("SÉLECTION"));
   // A band of its own height, so the panels below stay put whatever is selected.
   // A letter's rows scroll within it rather than push the panels down.
   ImGui::BeginChild("selection", ImVec2(0, 5 * ImGui::GetFrameHeightWithSpacing()));
   if (sel.empty()) {
-    ImGui::TextWrapped(
-        "Aucune brique. Clic : poser, glisser : déplacer ou encadrer, Maj+clic : "
-        "ajouter.");
+    ImGui::TextWrapped("%s", Tr("Aucune brique. Clic : poser, glisser : déplacer ou encadrer, "
+                                "Maj+clic : ajouter."));
   } else {
     const DocBrick& first = doc.bricks[sel.front()];
     if (sel.size() == 1)
-      ImGui::TextWrapped("Brique %zu : %s, (%d, %d)", sel.front() + 1,
-                         BrickKindName(first.code.value()).c_str(), first.DrawnX(), first.DrawnY());
+      ImGui::TextWrapped("%s",
+                         Filled(Tr("Brique {1} : {2}, ({3}, {4})"),
+                                {std::to_string(sel.front() + 1), BrickKindName(first.code.value()),
+                                 std::to_string(first.DrawnX()), std::to_string(first.DrawnY())})
+                             .c_str());
     else
-      ImGui::Text("%zu briques", sel.size());
+      ImGui::TextUnformatted(Filled(Tr("{1} briques"), {std::to_string(sel.size())}).c_str());
     const float w3 = (ImGui::GetContentRegionAvail().x - 12) / 3;
-    if (ImGui::Button("Miroir", ImVec2(w3, 0))) {
+    if (ImGui::Button(Tr("Miroir"), ImVec2(w3, 0))) {
       ed.MirrorSelection(ImGui::GetIO().KeyShift);
       Tell();
     }
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Maj : une copie en miroir");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", Tr("Maj : une copie en miroir"));
     ImGui::SameLine();
-    if (ImGui::Button("Devant", ImVec2(w3, 0))) ed.SendSelectionToFront();
+    if (ImGui::Button(Tr("Devant"), ImVec2(w3, 0))) ed.SendSelectionToFront();
     ImGui::SameLine();
-    if (ImGui::Button("Derrière", ImVec2(w3, 0))) ed.SendSelectionToBack();
-    const std::string change = "Changer en " + BrickKindName(kind_);
+    if (ImGui::Button(Tr("Derrière"), ImVec2(w3, 0))) ed.SendSelectionToBack();
+    const std::string change = Filled(Tr("Changer en {1}"), {BrickKindName(kind_)}) + "###change";
     if (ImGui::Button(change.c_str(), ImVec2(-1, 0))) ed.SetSelectionCode(kind_);
     // The letter: one character, shown where the game shows it once the brick is broken.
     char letter[8] = {};
     std::strncpy(letter, first.LetterShown().c_str(), sizeof letter - 1);
     ImGui::SetNextItemWidth(40);
-    if (ImGui::InputText("Lettre", letter, 2, ImGuiInputTextFlags_CharsUppercase))
+    if (ImGui::InputText(Titled(N_("Lettre"), "letter").c_str(), letter, 2,
+                         ImGuiInputTextFlags_CharsUppercase))
       ed.SetSelectionLetter(letter);
     if (sel.size() == 1 && first.HasLetter()) {
       int at[2] = {static_cast<int>(first.letterX.value()),
                    static_cast<int>(first.letterY.value())};
       ImGui::SetNextItemWidth(110);
-      if (ImGui::InputInt2("Position", at)) ed.SetLetterPosition(sel.front(), at[0], at[1]);
-      ImGui::TextDisabled("Ctrl+clic : placer la lettre");
+      if (ImGui::InputInt2(Titled(N_("Position"), "letter at").c_str(), at))
+        ed.SetLetterPosition(sel.front(), at[0], at[1]);
+      ImGui::TextDisabled("%s", Tr("Ctrl+clic : placer la lettre"));
       if (first.code.value() != kLetterBrick)
-        ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "Seule la brique Lettre la montre.");
+        ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "%s", Tr("Seule la brique Lettre la montre."));
     }
   }
 
   ImGui::EndChild();
   ImGui::Spacing();
-  ImGui::TextDisabled("FOND");
+  ImGui::TextDisabled("%s", Tr("FOND"));
   const auto colour = BackgroundColour(doc.background);
   ImGui::SetNextItemWidth(-1);
-  const std::string shown = colour ? "Couleur " + doc.background : doc.background;
+  const std::string shown = colour ? Tr("Couleur ") + doc.background : doc.background;
   if (ImGui::BeginCombo("##fond", shown.c_str(), ImGuiComboFlags_HeightLarge)) {
     for (const fs::path& base : {start_.setFolder, start_.gameFolder}) {
       for (const std::string& name : FilesIn(base, "\\fonds", {".bmp"})) {
@@ -229,7 +239,7 @@ void EditorApp::PropertiesPanel() {
   const ImGuiColorEditFlags picker = ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoOptions |
                                      ImGuiColorEditFlags_NoTooltip |
                                      ImGuiColorEditFlags_NoSidePreview;
-  if (ImGui::ColorEdit3("Couleur unie", rgb, picker)) {
+  if (ImGui::ColorEdit3(Titled(N_("Couleur unie"), "colour").c_str(), rgb, picker)) {
     auto byte = [](float f) {
       return static_cast<std::uint32_t>(std::clamp(f, 0.f, 1.f) * 255 + 0.5f);
     };
@@ -241,10 +251,10 @@ void EditorApp::PropertiesPanel() {
   }
 
   ImGui::Spacing();
-  ImGui::TextDisabled("MUSIQUE");
+  ImGui::TextDisabled("%s", Tr("MUSIQUE"));
   ImGui::SetNextItemWidth(-1);
-  if (ImGui::BeginCombo("##musique", doc.music.empty() ? "(aucune)" : doc.music.c_str())) {
-    if (ImGui::Selectable("(aucune)", doc.music.empty())) ed.SetMusic("");
+  if (ImGui::BeginCombo("##musique", doc.music.empty() ? Tr("(aucune)") : doc.music.c_str())) {
+    if (ImGui::Selectable(Tr("(aucune)"), doc.music.empty())) ed.SetMusic("");
     std::vector<std::string> pieces;
     for (const fs::path& base : {start_.setFolder, start_.gameFolder})
       for (const std::string& name :
@@ -264,29 +274,31 @@ void EditorApp::ChecksPanel() {
   const LevelDocument& doc = Ed().doc();
   const LevelReport& report = Report();
   ImGui::Spacing();
-  ImGui::TextDisabled("VÉRIFICATION");
+  ImGui::TextDisabled("%s", Tr("VÉRIFICATION"));
   const bool tooMany = doc.bricks.size() > kMaxLevelBrickCount;
-  ImGui::TextColored(tooMany ? ImVec4(1, 0.4f, 0.4f, 1) : ImVec4(0.8f, 0.9f, 1, 1),
-                     "%zu / 300 briques", doc.bricks.size());
+  ImGui::TextColored(tooMany ? ImVec4(1, 0.4f, 0.4f, 1) : ImVec4(0.8f, 0.9f, 1, 1), "%s",
+                     Filled(Tr("{1} / 300 briques"), {std::to_string(doc.bricks.size())}).c_str());
   ImGui::SameLine();
-  ImGui::Text("· total %s", Points(doc.Total()).c_str());
+  ImGui::TextUnformatted(Filled(Tr("· total {1}"), {Points(doc.Total())}).c_str());
   ImGui::BeginChild("findings", ImVec2(0, 0), true);
   if (!Current().readFaults.empty()) {
-    ImGui::TextColored(ImVec4(1, 0.6f, 0.4f, 1), "Le fichier lu :");
+    ImGui::TextColored(ImVec4(1, 0.6f, 0.4f, 1), "%s", Tr("Le fichier lu :"));
     for (const ReadFault& f : Current().readFaults) {
       ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.6f, 0.4f, 1));
-      ImGui::TextWrapped("ligne %zu : %s", f.line, f.text.c_str());
+      ImGui::TextWrapped("%s",
+                         Filled(Tr("ligne {1} : {2}"), {std::to_string(f.line), f.text}).c_str());
       ImGui::PopStyleColor();
     }
     ImGui::Separator();
   }
-  if (report.findings.empty()) ImGui::TextColored(ImVec4(0.6f, 0.9f, 0.6f, 1), "Aucun défaut.");
+  if (report.findings.empty())
+    ImGui::TextColored(ImVec4(0.6f, 0.9f, 0.6f, 1), "%s", Tr("Aucun défaut."));
   int n = 0;
   for (const Finding& f : report.findings) {
     ImGui::PushID(n++);
     ImGui::PushStyleColor(ImGuiCol_Text,
                           f.warning ? ImVec4(1, 0.85f, 0.4f, 1) : ImVec4(1, 0.45f, 0.45f, 1));
-    const std::string text = (f.warning ? "Remarque : " : "Défaut : ") + f.textFr;
+    const std::string text = (f.warning ? Tr("Remarque : ") : Tr("Défaut : ")) + FindingText(f);
     // A finding takes the lines it needs; the whole of it answers a click.
     const float w = ImGui::GetContentRegionAvail().x;
     const ImVec2 textSize = ImGui::CalcTextSize(text.c_str(), nullptr, false, w);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include "core/tr.h"
 #include "data/level_sets.h"
+#include "editor/tr_fill.h"
 #include "editor_app.h"
 #include "editor_online.h"
 #include "set_choice.h"
@@ -28,16 +30,18 @@ void DialogCommon(std::string& error) {
 }
 // What the mouse does, beside the keys of the commands' table.
 constexpr std::pair<const char*, const char*> kMouseHelp[] = {
-    {"Poser la brique choisie", "Clic sur une place libre"},
-    {"Choisir une brique", "Clic sur elle"},
-    {"Ajouter ou ôter de la sélection", "Maj+clic"},
-    {"Encadrer des briques", "Glisser depuis une place libre"},
-    {"Déplacer la sélection", "Glisser une de ses briques"},
-    {"Poser ou glisser sans la grille", "Alt"},
-    {"Placer la lettre de la brique", "Ctrl+clic"},
-    {"Changer le code de la sélection", "Ctrl+clic dans la palette"},
+    {N_("Poser la brique choisie"), N_("Clic sur une place libre")},
+    {N_("Choisir une brique"), N_("Clic sur elle")},
+    {N_("Ajouter ou ôter de la sélection"), N_("Maj+clic")},
+    {N_("Encadrer des briques"), N_("Glisser depuis une place libre")},
+    {N_("Déplacer la sélection"), N_("Glisser une de ses briques")},
+    {N_("Poser ou glisser sans la grille"), "Alt"},
+    {N_("Placer la lettre de la brique"), N_("Ctrl+clic")},
+    {N_("Changer le code de la sélection"), N_("Ctrl+clic dans la palette")},
 };
 
+// A dialog's "Annuler" is Cancel where the menu's and the strip's is Undo: the dialogs' own
+// text tells them apart in the catalogue, and ImGui shows nothing after "###".
 bool EscapePressed() {
   return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
 }
@@ -67,39 +71,41 @@ void EditorApp::ForgetThumb(std::uint64_t id) {
 
 void EditorApp::StripButtons() {
   const std::size_t count = set_->LevelCount();
-  ImGui::TextDisabled("NIVEAU %zu SUR %zu", current_ + 1, count);
+  ImGui::TextDisabled(
+      "%s", Filled(Tr("NIVEAU {1} SUR {2}"), {std::to_string(current_ + 1), std::to_string(count)})
+                .c_str());
   const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
   ImGui::BeginDisabled(start_.readOnly);
-  if (ImGui::Button("+ Nouveau", ImVec2(half, 0))) {
+  if (ImGui::Button(Tr("+ Nouveau"), ImVec2(half, 0))) {
     AfterSetChange(set_->NewLevel(count));
     if (set_->LevelCount() > count) OpenLevel(count);  // the new level, to fill
   }
   ImGui::SameLine();
-  if (ImGui::Button("Dupliquer", ImVec2(half, 0))) {
+  if (ImGui::Button(Tr("Dupliquer"), ImVec2(half, 0))) {
     AfterSetChange(set_->DuplicateLevel(current_));
     if (set_->LevelCount() > count) OpenLevel(current_ + 1);  // the copy
   }
   ImGui::BeginDisabled(count <= 1);
-  if (ImGui::Button("Supprimer", ImVec2(half, 0))) DeleteCurrentLevel();
+  if (ImGui::Button(Tr("Supprimer"), ImVec2(half, 0))) DeleteCurrentLevel();
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(current_ == 0);
   if (ImGui::ArrowButton("##avant", ImGuiDir_Left))
     AfterSetChange(set_->MoveLevel(current_, current_ - 1));
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Avancer le niveau (numéro plus petit)");
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", Tr("Avancer le niveau (numéro plus petit)"));
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(current_ + 1 >= count);
   if (ImGui::ArrowButton("##apres", ImGuiDir_Right))
     AfterSetChange(set_->MoveLevel(current_, current_ + 1));
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Reculer le niveau (numéro plus grand)");
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", Tr("Reculer le niveau (numéro plus grand)"));
   ImGui::EndDisabled();
   ImGui::BeginDisabled(!set_->CanUndo());
-  if (ImGui::Button("Annuler", ImVec2(half, 0))) AfterSetChange(set_->Undo());
+  if (ImGui::Button(Tr("Annuler"), ImVec2(half, 0))) AfterSetChange(set_->Undo());
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(!set_->CanRedo());
-  if (ImGui::Button("Rétablir", ImVec2(half, 0))) AfterSetChange(set_->Redo());
+  if (ImGui::Button(Tr("Rétablir"), ImVec2(half, 0))) AfterSetChange(set_->Redo());
   ImGui::EndDisabled();
   ImGui::EndDisabled();
 }
@@ -121,7 +127,7 @@ void EditorApp::LevelStrip() {
     // Dragged onto another level, a level takes its place.
     if (!start_.readOnly && ImGui::BeginDragDropSource()) {
       ImGui::SetDragDropPayload("niveau", &i, sizeof i);
-      ImGui::Text("Niveau %zu", i + 1);
+      ImGui::TextUnformatted(Filled(Tr("Niveau {1}"), {std::to_string(i + 1)}).c_str());
       ImGui::EndDragDropSource();
     }
     if (ImGui::BeginDragDropTarget()) {
@@ -157,7 +163,8 @@ void EditorApp::StatusLine() {
   if (message_.empty()) {
     // Short enough for the narrowest window; F1 tells the rest.
     ImGui::TextDisabled(
-        "Clic : poser · Glisser : déplacer · Maj : sélection · Alt : sans grille · F1 : aide");
+        "%s",
+        Tr("Clic : poser · Glisser : déplacer · Maj : sélection · Alt : sans grille · F1 : aide"));
   } else {
     ImGui::TextColored(messageIsError_ ? ImVec4(1, 0.45f, 0.4f, 1) : ImVec4(0.6f, 0.9f, 0.6f, 1),
                        "%s", message_.c_str());
@@ -166,18 +173,21 @@ void EditorApp::StatusLine() {
 
 void EditorApp::SetDialogs() {
   if (askOpen_) {
-    ImGui::OpenPopup("Ouvrir un ensemble");
+    ImGui::OpenPopup(Titled(N_("Ouvrir un ensemble"), "open").c_str());
     askOpen_ = false;
   }
-  if (ImGui::BeginPopupModal("Ouvrir un ensemble", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+  if (ImGui::BeginPopupModal(Titled(N_("Ouvrir un ensemble"), "open").c_str(), nullptr,
+                             ImGuiWindowFlags_AlwaysAutoResize)) {
     EditorStart where;
     bool chosen = false;
     const std::vector<RecentSet> recent = prefs_.Recent();
     if (!recent.empty()) {
-      ImGui::TextDisabled("RÉCENTS");
+      ImGui::TextDisabled("%s", Tr("RÉCENTS"));
       for (const RecentSet& r : recent) {
         ImGui::PushID(r.folder.c_str());
-        const std::string label = r.name + (r.readOnly ? " (lecture seule)" : "");
+        // The game's own set is kept by its French name; a player's set keeps the name it was
+        // given.
+        const std::string label = r.readOnly ? Tr(r.name) + Tr(" (lecture seule)") : r.name;
         if (ImGui::Selectable(label.c_str())) {
           where.setFolder = r.folder;
           where.setName = r.name;
@@ -188,11 +198,11 @@ void EditorApp::SetDialogs() {
         ImGui::PopID();
       }
       ImGui::Separator();
-      ImGui::TextDisabled("TOUS");
+      ImGui::TextDisabled("%s", Tr("TOUS"));
     }
-    if (ImGui::Selectable("Niveaux du jeu (lecture seule)")) {
+    if (ImGui::Selectable(Tr("Niveaux du jeu (lecture seule)"))) {
       where.setFolder = start_.gameFolder;
-      where.setName = "Niveaux du jeu";
+      where.setName = N_("Niveaux du jeu");
       where.readOnly = true;
       chosen = true;
     }
@@ -204,20 +214,20 @@ void EditorApp::SetDialogs() {
         chosen = true;
       }
     }
-    if (sets.empty()) ImGui::TextDisabled("Aucun ensemble à vous pour l'instant.");
+    if (sets.empty()) ImGui::TextDisabled("%s", Tr("Aucun ensemble à vous pour l'instant."));
     ImGui::TextDisabled("%s", PlayerSetsFolder().string().c_str());
     if (chosen) {
       SwitchSet(where);
       ImGui::CloseCurrentPopup();
     }
-    if (ImGui::Button("Annuler") || EscapePressed()) ImGui::CloseCurrentPopup();
+    if (ImGui::Button(Tr("Annuler###cancel")) || EscapePressed()) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
   if (askNew_) {
-    ImGui::OpenPopup("Nouvel ensemble de niveaux");
+    ImGui::OpenPopup(Titled(N_("Nouvel ensemble de niveaux"), "new set").c_str());
     askNew_ = false;
   }
-  if (ImGui::BeginPopupModal("Nouvel ensemble de niveaux", nullptr,
+  if (ImGui::BeginPopupModal(Titled(N_("Nouvel ensemble de niveaux"), "new set").c_str(), nullptr,
                              ImGuiWindowFlags_AlwaysAutoResize)) {
     static char name[65];
     static int fromGame = 0;
@@ -227,30 +237,30 @@ void EditorApp::SetDialogs() {
       ImGui::SetKeyboardFocusHere();
     }
     ImGui::SetNextItemWidth(260);
-    const bool entered =
-        ImGui::InputText("Nom", name, sizeof name, ImGuiInputTextFlags_EnterReturnsTrue);
-    ImGui::RadioButton("Un niveau d'une brique, à remplir", &fromGame, 0);
-    ImGui::RadioButton("Copie des niveaux du jeu", &fromGame, 1);
-    if (ImGui::Button("Créer") || entered) {
+    const bool entered = ImGui::InputText(Titled(N_("Nom"), "name").c_str(), name, sizeof name,
+                                          ImGuiInputTextFlags_EnterReturnsTrue);
+    ImGui::RadioButton(Tr("Un niveau d'une brique, à remplir"), &fromGame, 0);
+    ImGui::RadioButton(Tr("Copie des niveaux du jeu"), &fromGame, 1);
+    if (ImGui::Button(Tr("Créer")) || entered) {
       const std::string chosen = name;
       const bool copy = fromGame == 1;
       auto create = [this, chosen, copy] {
         const std::string error = CreateSet(chosen, copy);
-        if (!error.empty()) SetMessage("Nouvel ensemble impossible : " + error, true);
+        if (!error.empty()) SetMessage(Tr("Nouvel ensemble impossible : ") + error, true);
         return error;
       };
       if (AnyModified()) {
         // The question comes first; the set is made only once it is answered.
         ImGui::CloseCurrentPopup();
         Confirm(
-            "Des niveaux de cet ensemble ont des modifications non enregistrées.",
+            Tr("Des niveaux de cet ensemble ont des modifications non enregistrées."),
             [create] { create(); }, true);
       } else if (create().empty()) {
         ImGui::CloseCurrentPopup();
       }
     }
     ImGui::SameLine();
-    if (ImGui::Button("Annuler") || EscapePressed()) ImGui::CloseCurrentPopup();
+    if (ImGui::Button(Tr("Annuler###cancel")) || EscapePressed()) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
 }
@@ -261,11 +271,11 @@ void EditorApp::Dialogs() {
   PublishDialog();
   OnlineSetsDialog();
   if (askClose_) {
-    ImGui::OpenPopup("Modifications non enregistrées");
+    ImGui::OpenPopup(Titled(N_("Modifications non enregistrées"), "unsaved").c_str());
     askClose_ = false;
   }
-  if (ImGui::BeginPopupModal("Modifications non enregistrées", nullptr,
-                             ImGuiWindowFlags_AlwaysAutoResize)) {
+  if (ImGui::BeginPopupModal(Titled(N_("Modifications non enregistrées"), "unsaved").c_str(),
+                             nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
     DialogCommon(dialogError_);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420);
     ImGui::TextUnformatted(confirmText_.c_str());
@@ -273,46 +283,47 @@ void EditorApp::Dialogs() {
     // The action runs after the dialog is closed: it may open another one.
     std::function<void()> then;
     if (confirmSave_) {
-      if (ImGui::Button("Enregistrer") && SaveAll()) then = confirmThen_;
+      if (ImGui::Button(Tr("Enregistrer")) && SaveAll()) then = confirmThen_;
       ImGui::SameLine();
     }
     if (ImGui::Button(confirmYes_.c_str())) then = confirmThen_;
     ImGui::SameLine();
-    if (ImGui::Button("Annuler") || EscapePressed()) ImGui::CloseCurrentPopup();
+    if (ImGui::Button(Tr("Annuler###cancel")) || EscapePressed()) ImGui::CloseCurrentPopup();
     if (then) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
     if (then) then();
   }
   if (askCopy_) {
-    ImGui::OpenPopup("Nouvel ensemble");
+    ImGui::OpenPopup(Titled(N_("Nouvel ensemble"), "save copy").c_str());
     askCopy_ = false;
   }
-  if (ImGui::BeginPopupModal("Nouvel ensemble", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+  if (ImGui::BeginPopupModal(Titled(N_("Nouvel ensemble"), "save copy").c_str(), nullptr,
+                             ImGuiWindowFlags_AlwaysAutoResize)) {
     DialogCommon(dialogError_);
     if (start_.readOnly)
-      ImGui::TextWrapped(
-          "Les niveaux du jeu ne se modifient pas :\nenregistrez dans un "
-          "ensemble à vous.");
+      ImGui::TextWrapped("%s", Tr("Les niveaux du jeu ne se modifient pas :\nenregistrez dans un "
+                                  "ensemble à vous."));
     static char name[65];
     if (ImGui::IsWindowAppearing()) std::snprintf(name, sizeof name, "%s", copyName_.c_str());
     ImGui::SetNextItemWidth(260);
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-    const bool entered =
-        ImGui::InputText("Nom", name, sizeof name, ImGuiInputTextFlags_EnterReturnsTrue);
-    if (ImGui::Button("Enregistrer") || entered) {
+    const bool entered = ImGui::InputText(Titled(N_("Nom"), "name").c_str(), name, sizeof name,
+                                          ImGuiInputTextFlags_EnterReturnsTrue);
+    if (ImGui::Button(Tr("Enregistrer")) || entered) {
       if (SaveIntoCopy(name)) ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
-    if (ImGui::Button("Annuler") || EscapePressed()) ImGui::CloseCurrentPopup();
+    if (ImGui::Button(Tr("Annuler###cancel")) || EscapePressed()) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
   HelpDialog();
   if (game_.Running()) {
-    ImGui::OpenPopup("Partie de test");
+    ImGui::OpenPopup(Titled(N_("Partie de test"), "test play").c_str());
   }
-  if (ImGui::BeginPopupModal("Partie de test", nullptr,
+  if (ImGui::BeginPopupModal(Titled(N_("Partie de test"), "test play").c_str(), nullptr,
                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove)) {
-    ImGui::Text("La partie de test est en cours.\nÉchap dans le jeu revient à l'éditeur.");
+    ImGui::TextUnformatted(
+        Tr("La partie de test est en cours.\nÉchap dans le jeu revient à l'éditeur."));
     if (!game_.Running()) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
@@ -320,36 +331,38 @@ void EditorApp::Dialogs() {
 
 void EditorApp::HelpDialog() {
   if (askHelp_) {
-    ImGui::OpenPopup("Aide");
+    ImGui::OpenPopup(Titled(N_("Aide"), "help").c_str());
     askHelp_ = false;
   }
   const ImVec2 size = ImGui::GetMainViewport()->WorkSize;
   ImGui::SetNextWindowSize(ImVec2(std::min(560.f, size.x - 40), std::min(560.f, size.y - 40)));
-  if (!ImGui::BeginPopupModal("Aide", nullptr, ImGuiWindowFlags_NoResize)) return;
+  if (!ImGui::BeginPopupModal(Titled(N_("Aide"), "help").c_str(), nullptr,
+                              ImGuiWindowFlags_NoResize))
+    return;
   ImGui::BeginChild("keys", ImVec2(0, -ImGui::GetFrameHeightWithSpacing()));
   // The same table as the menus and the keyboard: a shortcut added there shows here.
   const char* menu = "";
   for (const EditorCommand& c : commands_) {
     if (c.shortcut == nullptr && c.keys.empty()) continue;
-    const char* group = c.menu != nullptr ? c.menu : "Clavier";
+    const char* group = c.menu != nullptr ? c.menu : N_("Clavier");
     if (std::strcmp(group, menu) != 0) {
       menu = group;
       ImGui::Spacing();
-      ImGui::TextDisabled("%s", menu);
+      ImGui::TextDisabled("%s", Tr(menu));
     }
-    ImGui::TextUnformatted(c.label);
+    ImGui::TextUnformatted(Tr(c.label));
     ImGui::SameLine(300);
-    ImGui::TextUnformatted(c.shortcut != nullptr ? c.shortcut : KeysText(c.keys).c_str());
+    ImGui::TextUnformatted(c.shortcut != nullptr ? Tr(c.shortcut) : KeysText(c.keys).c_str());
   }
   ImGui::Spacing();
-  ImGui::TextDisabled("Souris");
+  ImGui::TextDisabled("%s", Tr("Souris"));
   for (const auto& [what, how] : kMouseHelp) {
-    ImGui::TextUnformatted(what);
+    ImGui::TextUnformatted(Tr(what));
     ImGui::SameLine(300);
-    ImGui::TextUnformatted(how);
+    ImGui::TextUnformatted(Tr(how));
   }
   ImGui::EndChild();
-  if (ImGui::Button("Fermer") || EscapePressed()) ImGui::CloseCurrentPopup();
+  if (ImGui::Button(Tr("Fermer")) || EscapePressed()) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
 }
 

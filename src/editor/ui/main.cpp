@@ -4,11 +4,14 @@
 
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 
+#include "core/tr.h"
 #include "core/types.h"
+#include "data/language.h"
 #include "editor_app.h"
 #include "editor_cli.h"
 #include "platform/sdl/compose_cache.h"
@@ -54,6 +57,10 @@ int main(int argc, char** argv) {
               << (exeFolder / KORVALIN_DATA_RELATIVE).lexically_normal().string() << '\n';
     return 1;
   }
+  // The editor's language; the game it starts for a test speaks the same.
+  if (const std::string warning = ChooseLanguage(cl.language, folder->path); !warning.empty())
+    std::cerr << "korvalin-editor: " << warning << '\n';
+  if (!cl.language.empty()) ::setenv("LANGUAGE", cl.language.c_str(), 1);
   EditorStart start;
   start.gameFolder = folder->path;
   start.editorFolder = exeFolder;
@@ -79,7 +86,7 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   try {
-    UiWindow window("Éditeur Korvalin", 1280, 800);
+    UiWindow window(Tr("Éditeur Korvalin"), 1280, 800);
     EditorApp app(window, start);
     if (cl.measureFrames > 0) {
       // Frames as an edit makes them (the playfield redrawn from the level), then frames of

@@ -1,6 +1,7 @@
 #include "set_choice.h"
 
 #include "data/level_sets.h"
+#include "editor/tr_fill.h"
 
 namespace korvalin {
 
@@ -8,20 +9,20 @@ namespace fs = std::filesystem;
 
 std::optional<fs::path> NewPlayerSetFolder(const std::string& name, std::string& error) {
   if (!IsValidSetName(name)) {
-    error = "« " + name + " » ne peut pas servir de nom d'ensemble";
+    error = Filled(Tr("« {1} » ne peut pas servir de nom d'ensemble"), {name});
     return std::nullopt;
   }
   const fs::path sets = PlayerSetsFolder();
   if (sets.empty()) {
     error =
-        "pas de dossier pour les ensembles du joueur (ni XDG_DATA_HOME ni HOME ne sont "
-        "définis)";
+        Tr("pas de dossier pour les ensembles du joueur (ni XDG_DATA_HOME ni HOME ne sont "
+           "définis)");
     return std::nullopt;
   }
   const fs::path folder = sets / name;
   std::error_code ec;
   if (fs::exists(folder, ec)) {
-    error = "un ensemble nommé « " + name + " » existe déjà : " + folder.string();
+    error = Filled(Tr("un ensemble nommé « {1} » existe déjà : {2}"), {name, folder.string()});
     return std::nullopt;
   }
   return folder;
@@ -44,11 +45,11 @@ bool ChooseSet(const EditorCommandLine& cl, EditorStart& start, std::string& err
     start.setFolder = *folder;
     start.setName = folder->filename().string();
     start.readOnly = fs::equivalent(*folder, start.gameFolder, ec);
-    if (start.readOnly) start.setName = "Niveaux du jeu";
+    if (start.readOnly) start.setName = N_("Niveaux du jeu");
     return true;
   }
   start.setFolder = start.gameFolder;
-  start.setName = "Niveaux du jeu";
+  start.setName = N_("Niveaux du jeu");
   start.readOnly = true;
   return true;
 }
