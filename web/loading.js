@@ -13,19 +13,19 @@ function loadGameFiles() {
                       'text-align:center;color:#ccc;font-size:14px';
   const bar = document.createElement('progress');
   bar.style.cssText = 'width:100%;height:16px';
-  bar.setAttribute('aria-label', 'Chargement du jeu');
+  bar.setAttribute('aria-label', tr('Chargement du jeu'));
   const line = document.createElement('p');
   const retry = document.createElement('button');
   retry.type = 'button';
-  retry.textContent = 'Réessayer';
+  retry.textContent = tr('Réessayer');
   retry.hidden = true;
   box.append(bar, line, retry);
   document.body.appendChild(box);
   const status = document.getElementById('status');
   if (status) status.textContent = '';
 
-  const mo = (n) => (n / 1e6).toLocaleString('fr-FR', { minimumFractionDigits: 1,
-                                                         maximumFractionDigits: 1 }) + ' Mo';
+  const mo = (n) => (n / 1e6).toLocaleString(KorvalinLang.code, { minimumFractionDigits: 1,
+                                                                  maximumFractionDigits: 1 }) + tr(' Mo');
   const got = {};       // the files checked whole: name → bytes
   const received = {};  // bytes come so far, per file
   let expected = null;  // korvalin.files.json
@@ -39,7 +39,7 @@ function loadGameFiles() {
       bar.max = total;
       bar.value = done;
     }
-    line.textContent = 'Chargement… ' + mo(done) + (total ? ' sur ' + mo(total) : '');
+    line.textContent = tr('Chargement… ') + mo(done) + (total ? tr(' sur ') + mo(total) : '');
   }
 
   class LoadError extends Error {}
@@ -48,9 +48,9 @@ function loadGameFiles() {
     try {
       response = await fetch(name, { cache: 'no-cache' });
     } catch (e) {
-      throw new LoadError('impossible de joindre le serveur pour ' + name);
+      throw new LoadError(tr('impossible de joindre le serveur pour ') + name);
     }
-    if (!response.ok) throw new LoadError(name + ' : le serveur répond ' + response.status);
+    if (!response.ok) throw new LoadError(name + tr(' : le serveur répond ') + response.status);
     // A server that sends the pack with a gzip encoding of its own hands over the unpacked bytes.
     let want = expected[name];
     const encoded = !!response.headers.get('Content-Encoding');
@@ -69,17 +69,18 @@ function loadGameFiles() {
         showProgress();
       }
     } catch (e) {
-      throw new LoadError(name + ' : le téléchargement s\'est interrompu (' + mo(size) + ' reçus)');
+      throw new LoadError(trf('{file} : le téléchargement s\'est interrompu ({size} reçus)',
+                              { file: name, size: mo(size) }));
     }
     if (size !== want.size) {
-      throw new LoadError(name + ' est incomplet ou abîmé : ' + mo(size) + ' reçus, ' +
-                          mo(want.size) + ' attendus');
+      throw new LoadError(trf('{file} est incomplet ou abîmé : {size} reçus, {wanted} attendus',
+                              { file: name, size: mo(size), wanted: mo(want.size) }));
     }
     const bytes = new Uint8Array(size);
     for (let at = 0, i = 0; i < parts.length; at += parts[i].length, i++) bytes.set(parts[i], at);
     const digest = await sha256(bytes);
     if (digest !== null && digest !== want.sha256)
-      throw new LoadError(name + ' est abîmé : son empreinte SHA-256 n\'est pas la bonne');
+      throw new LoadError(name + tr(' est abîmé : son empreinte SHA-256 n\'est pas la bonne'));
     return bytes;
   }
   async function sha256(bytes) {
@@ -99,14 +100,14 @@ function loadGameFiles() {
       try {
         response = await fetch('korvalin.files.json', { cache: 'no-cache' });
       } catch (e) {
-        throw new LoadError('impossible de joindre le serveur');
+        throw new LoadError(tr('impossible de joindre le serveur'));
       }
       if (!response.ok)
-        throw new LoadError('korvalin.files.json : le serveur répond ' + response.status);
+        throw new LoadError('korvalin.files.json' + tr(' : le serveur répond ') + response.status);
       const list = await response.json().catch(() => null);
       if (!list || !kFiles.every((f) => list[f] && Number.isInteger(list[f].size) &&
                                         typeof list[f].sha256 === 'string'))
-        throw new LoadError('korvalin.files.json est illisible');
+        throw new LoadError('korvalin.files.json' + tr(' est illisible'));
       expected = list;
     }
     showProgress();
@@ -120,14 +121,14 @@ function loadGameFiles() {
   return new Promise((resolve) => {
     function run() {
       retry.hidden = true;
-      line.textContent = 'Chargement…';
+      line.textContent = tr('Chargement…');
       attempt().then(() => {
         box.remove();
         resolve({ wasm: got['korvalin.wasm'], pack: got['korvalin.pack'] });
       }, (e) => {
         const why = e instanceof LoadError ? e.message : String(e);
         showProgress();  // the bar back to what was kept
-        line.textContent = 'Le contenu du jeu n\'a pas pu être chargé : ' + why + '.';
+        line.textContent = tr('Le contenu du jeu n\'a pas pu être chargé : ') + why + '.';
         console.warn('korvalin: ' + why);
         retry.hidden = false;
         retry.focus();
@@ -144,13 +145,13 @@ function programScriptFailed(tag) {
   const status = document.getElementById('status');
   const retry = document.createElement('button');
   retry.type = 'button';
-  retry.textContent = 'Réessayer';
-  status.textContent = 'Le contenu du jeu n\'a pas pu être chargé : korvalin.js n\'est pas ' +
-                       'arrivé. ';
+  retry.textContent = tr('Réessayer');
+  status.textContent = tr('Le contenu du jeu n\'a pas pu être chargé : ') +
+                       tr('korvalin.js n\'est pas arrivé. ');
   status.appendChild(retry);
   retry.focus();
   retry.addEventListener('click', () => {
-    status.textContent = 'Chargement…';
+    status.textContent = tr('Chargement…');
     const again = document.createElement('script');
     again.src = 'korvalin.js';
     again.onload = () => startKorvalin();

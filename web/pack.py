@@ -12,7 +12,7 @@ import os
 import struct
 import sys
 
-CONTENT_FOLDERS = ('Textures', 'brique', 'fonds', 'fontes', 'menu', 'musiques', 'niveaux', 'sons',
+CONTENT_FOLDERS = ('Textures', 'brique', 'fonds', 'fontes', 'locale', 'menu', 'musiques', 'niveaux', 'sons',
                    'sprites')
 
 
