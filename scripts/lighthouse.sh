@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Lighthouse's four scores for every kind of page Korvalin en ligne serves: the game, the table,
-# the published sets, a set's page and a game's page, in French and (the main ones) in English. Builds nothing: it starts the built
-# korvalin-server on loopback with the built browser version, sends it one game and one set so
-# that those pages exist, and has Lighthouse (npm, tests/web) drive Debian's Chromium.
+# the published sets, a set's page and a game's page, in French and (the main ones) in English.
+# Builds nothing: it starts the built korvalin-server on loopback with the built browser
+# version, sends it one game and one set so that those pages exist, and has Lighthouse (npm,
+# tests/web) drive Debian's Chromium.
 #
 #   scripts/lighthouse.sh [--check] [BUILD [WEB]]
 #     BUILD  the desktop build with tools/korvalin-server and korvalin/ (default build/ci)
