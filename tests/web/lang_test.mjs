@@ -53,14 +53,16 @@ try {
         'the scripts\' texts too');
 
   // The switch from the keyboard: French at once, then the menu again, started in French.
+  // What the page showed as it went away, read back after the reload.
+  await page.evaluate(() => window.addEventListener('beforeunload', () => sessionStorage.setItem(
+    'seen', document.documentElement.lang + ',' + document.getElementById('jouer').textContent)));
   await page.focus('#langues button[lang="fr"]');
   const reloaded = page.waitForNavigation({ timeout: 30000 });
   await page.keyboard.press('Enter');
-  const atOnce = await page.evaluate(() => [document.documentElement.lang,
-                                            document.getElementById('jouer').textContent]);
-  check(atOnce.join() === 'fr,Jouer', 'the switch turns the page to French at once: ' + atOnce);
   await reloaded;
   await page.waitForSelector('#menu:not([hidden])', { timeout: 30000 });
+  const atOnce = await page.evaluate(() => sessionStorage.getItem('seen'));
+  check(atOnce === 'fr,Jouer', 'the switch turns the page to French at once: ' + atOnce);
   const french = await shown(page);
   check(french.lang === 'fr' && french.play === 'Jouer' && french.argument === '--lang fr' &&
         french.pressed.join() === 'fr',
