@@ -37,13 +37,16 @@ const KorvalinLang = (() => {
     lang.tr(french).replace(/\{(\w+)\}/g, (all, k) => (k in values ? String(values[k]) : all));
 
   // index.html's texts: data-tr marks an element whose text is translated, data-tr-attr an
-  // attribute. The French stays in the HTML, read once, for a switch back.
-  const french = new Map(), frenchAttr = new Map();
+  // attribute. The French stays in the HTML, read once, for a switch back; a text the scripts
+  // have changed since (the status line) is theirs and stays.
+  const french = new Map(), frenchAttr = new Map(), shown = new Map();
   function applyPage() {
     document.documentElement.lang = lang.code;
     for (const el of document.querySelectorAll('[data-tr]')) {
       if (!french.has(el)) french.set(el, el.textContent);
+      else if (el.textContent !== shown.get(el)) continue;
       el.textContent = lang.tr(french.get(el));
+      shown.set(el, el.textContent);
     }
     for (const el of document.querySelectorAll('[data-tr-attr]')) {
       const name = el.getAttribute('data-tr-attr');
@@ -65,13 +68,10 @@ const KorvalinLang = (() => {
     lang.changed(code);
   };
 
-  function start() {
-    applyPage();
-    for (const b of document.querySelectorAll('#langues button'))
-      b.addEventListener('click', () => lang.choose(b.lang));
-  }
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
-  else start();
+  // index.html puts every marked element before its scripts: translated before the first paint.
+  applyPage();
+  for (const b of document.querySelectorAll('#langues button'))
+    b.addEventListener('click', () => lang.choose(b.lang));
   return lang;
 })();
 const tr = KorvalinLang.tr;
