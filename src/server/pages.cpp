@@ -66,8 +66,10 @@ std::string Page(const std::string& title, const std::string& description, const
   out += T(lang, "Niveaux publiés");
   out += "</a><a href=\"/play/\">";
   out += T(lang, "Jouer dans le navigateur");
-  out += lang ? "</a><a href=\"?lang=fr\" hreflang=\"fr\" lang=\"fr\">Français</a></nav>\n<main>\n"
-              : "</a><a href=\"?lang=en\" hreflang=\"en\" lang=\"en\">English</a></nav>\n<main>\n";
+  // Tall enough to be touched where the links wrap onto a second line (a phone).
+  out += "</a><a style=\"display:inline-block;padding:.25em 0\" ";
+  out += lang ? "href=\"?lang=fr\" hreflang=\"fr\" lang=\"fr\">Français</a></nav>\n<main>\n"
+              : "href=\"?lang=en\" hreflang=\"en\" lang=\"en\">English</a></nav>\n<main>\n";
   out += body;
   out += "</main></body></html>\n";
   return out;

@@ -77,7 +77,7 @@ TEST_F(PageLanguageServer, TheBrowsersLanguageChoosesThePage) {
   ASSERT_EQ(french.status, 200);
   EXPECT_EQ(Title(french.body), "Meilleurs scores – Korvalin en ligne");
   EXPECT_NE(french.body.find("<html lang=\"fr\">"), std::string::npos);
-  EXPECT_NE(french.body.find("<a href=\"?lang=en\" hreflang=\"en\" lang=\"en\">English</a>"),
+  EXPECT_NE(french.body.find("href=\"?lang=en\" hreflang=\"en\" lang=\"en\">English</a>"),
             std::string::npos);
   EXPECT_EQ(french.Header("vary"), "Accept-Language, Cookie");
 
@@ -85,7 +85,7 @@ TEST_F(PageLanguageServer, TheBrowsersLanguageChoosesThePage) {
   ASSERT_EQ(english.status, 200);
   EXPECT_EQ(Title(english.body), "High scores – Korvalin online");
   EXPECT_NE(english.body.find("<html lang=\"en\">"), std::string::npos);
-  EXPECT_NE(english.body.find("<a href=\"?lang=fr\" hreflang=\"fr\" lang=\"fr\">Français</a>"),
+  EXPECT_NE(english.body.find("href=\"?lang=fr\" hreflang=\"fr\" lang=\"fr\">Français</a>"),
             std::string::npos);
   EXPECT_EQ(english.Header("content-language"), "en");
   EXPECT_EQ(english.Header("set-cookie"), "");  // only a click on the switch is kept
