@@ -24,8 +24,8 @@ function loadGameFiles() {
   const status = document.getElementById('status');
   if (status) status.textContent = '';
 
-  const mo = (n) => (n / 1e6).toLocaleString(KorvalinLang.code, { minimumFractionDigits: 1,
-                                                                  maximumFractionDigits: 1 }) + tr(' Mo');
+  const mo = (n) => (n / 1e6).toLocaleString(KorvalinLang.code, {
+    minimumFractionDigits: 1, maximumFractionDigits: 1 }) + tr(' Mo');
   const got = {};       // the files checked whole: name → bytes
   const received = {};  // bytes come so far, per file
   let expected = null;  // korvalin.files.json

@@ -100,11 +100,13 @@ function startKorvalin() {
     }
     M.korvalinLevelSet = folder;
   }
-  const endings = [tr('Fin de la partie'), tr('Partie refusée'), tr('Arrêtée'), tr('Partie coupée')];
+  const endings = [tr('Fin de la partie'), tr('Partie refusée'), tr('Arrêtée'),
+                   tr('Partie coupée')];
   M.korvalinReplayNote = (text) => { status.textContent = text; };
   M.korvalinReplayEnded = (how, message, score, level, passes) => {
     M.korvalinReplayResult = { how, message, score, level, passes };
-    status.textContent = trf('{how} : score {score}, niveau {level}', { how: endings[how], score, level }) +
+    status.textContent = trf('{how} : score {score}, niveau {level}',
+                             { how: endings[how], score, level }) +
       (how === 0 ? '' : ' (' + message + ')');
   };
 

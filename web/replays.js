@@ -152,7 +152,8 @@ const KorvalinReplays = (() => {
       picker.accept = '.kvr';
       picker.hidden = true;
       picker.addEventListener('change', () => openFile(picker.files[0]));
-      const open = button(tr('Ouvrir un fichier .kvr…'), tr('Ouvrir un fichier .kvr depuis le disque'),
+      const open = button(tr('Ouvrir un fichier .kvr…'),
+                          tr('Ouvrir un fichier .kvr depuis le disque'),
                           () => picker.click());
       section.append(list, open, picker);
       menu.appendChild(section);
