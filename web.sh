@@ -49,6 +49,8 @@ echo "   built in $(( $(date +%s) - start )) s"
 web/pack.py --music-masters "$content/../tools/contentgen/work/music" "$content" build/web \
   /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
   /usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf
+# The page's English, from the same catalogue as the game's (web/lang.js reads it).
+web/page_texts.py catalogue po/en.po build/web/texts-en.js web/index.html web/*.js
 # The page's icon is the game's own, as a PNG every browser shows.
 web/icon.py "$content/menu/icone.bmp" build/web/icone.png
 web/files_manifest.py build/web

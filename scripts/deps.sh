@@ -13,6 +13,7 @@ KORVALIN_PLAY_PACKAGES=(
   fonts-dejavu-core fonts-liberation2
   lame vorbis-tools   # the build makes the game's music with them
   gettext   # the English catalogue: the .pot from the sources, po/en.po to .mo
+  python3   # the browser page's texts into the .pot (web/page_texts.py), its pack
   libimgui-dev        # the level editor's panels
   dpkg-dev file       # the Debian package: its library dependencies are computed
   # korvalin-server: its databases, HTTP, JSON and set archives

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Lighthouse's four scores for every kind of page Korvalin en ligne serves: the game, the table,
-# the published sets, a set's page and a game's page. Builds nothing: it starts the built
-# korvalin-server on loopback with the built browser version, sends it one game and one set so
-# that those pages exist, and has Lighthouse (npm, tests/web) drive Debian's Chromium.
+# the published sets, a set's page and a game's page, in French and (the main ones) in English.
+# Builds nothing: it starts the built korvalin-server on loopback with the built browser
+# version, sends it one game and one set so that those pages exist, and has Lighthouse (npm,
+# tests/web) drive Debian's Chromium.
 #
 #   scripts/lighthouse.sh [--check] [BUILD [WEB]]
 #     BUILD  the desktop build with tools/korvalin-server and korvalin/ (default build/ci)
@@ -75,16 +76,20 @@ set_id="$(curl -sf -H "$key" --data-binary @"$work/set.tgz" \
 
 failed=0
 printf '%-14s %11s %13s %14s %6s\n' page performance accessibilité 'bonnes prat.' SEO
-for page in /play/ / /sets "/sets/$set_id" "/games/$game"; do
+# Each page as a French browser reads it, and the main ones as an English browser does.
+for visit in fr:/play/ en:/play/ fr:/ en:/ fr:/sets "fr:/sets/$set_id" "fr:/games/$game" \
+  "en:/games/$game"; do
+  lang="${visit%%:*}"
+  page="${visit#*:}"
   rm -f "$work/report.json"
   if ! "$lighthouse" "$base$page" --quiet --output=json --output-path="$work/report.json" \
-    --chrome-flags="--headless=new --no-sandbox --disable-gpu --no-first-run" \
+    --chrome-flags="--headless=new --no-sandbox --disable-gpu --no-first-run --accept-lang=$lang" \
     --only-categories=performance,accessibility,best-practices,seo 2>"$work/lighthouse.log"; then
     echo "$page: Lighthouse could not measure it: $(tail -1 "$work/lighthouse.log")"
     failed=1
     continue
   fi
-  verdict="$(python3 - "$work/report.json" "$page" "$check" <<'EOF'
+  verdict="$(python3 - "$work/report.json" "$lang $page" "$check" <<'EOF'
 import json, sys
 report, page, check = json.load(open(sys.argv[1])), sys.argv[2], sys.argv[3] == '1'
 c = report['categories']

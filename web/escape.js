@@ -19,12 +19,12 @@ function installEscape(M, canvas) {
                          'text-align:center;font-size:15px;color:#000';
   const question = document.createElement('p');
   question.id = 'quitter-question';
-  question.textContent = 'Quitter la partie ?';
+  question.textContent = tr('Quitter la partie ?');
   const oui = document.createElement('button');
   const non = document.createElement('button');
   oui.type = non.type = 'button';
-  oui.textContent = 'Oui';
-  non.textContent = 'Non';
+  oui.textContent = tr('Oui');
+  non.textContent = tr('Non');
   for (const b of [oui, non]) b.style.cssText = 'min-width:6em;margin:0 6px;font-size:13px';
   dialog.append(question, oui, non);
   document.body.appendChild(dialog);
@@ -62,7 +62,7 @@ function installEscape(M, canvas) {
     if (!dialog.hidden) {
       const k = e.key.toLowerCase();
       if (k === 'escape' || k === 'n') answer(false);
-      else if (k === 'o') answer(true);
+      else if (k === oui.textContent[0].toLowerCase()) answer(true);  // O, or Y for Yes
       else if (k === 'enter' || k === ' ' || k === 'tab') return;  // the focused button's
       e.preventDefault();
       e.stopImmediatePropagation();

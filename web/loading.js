@@ -22,14 +22,17 @@ function loadGameFiles() {
     try {
       response = await fetch('korvalin.files.json', { cache: 'no-cache' });
     } catch (e) {
-      throw new LoadError('impossible de joindre le serveur');
+      throw new LoadError(tr('impossible de joindre le serveur'));
     }
-    if (!response.ok) throw new LoadError('korvalin.files.json : le serveur répond ' + response.status);
+    if (!response.ok) {
+      throw new LoadError(trf('{file} : le serveur répond {status}',
+                              { file: 'korvalin.files.json', status: response.status }));
+    }
     const got = await response.json().catch(() => null);
     const names = kFirstFiles.concat(kLaterFiles);
     if (!got || !names.every((f) => got[f] && Number.isInteger(got[f].size) &&
                                     typeof got[f].sha256 === 'string'))
-      throw new LoadError('korvalin.files.json est illisible');
+      throw new LoadError('korvalin.files.json' + tr(' est illisible'));
     return (expected = got);
   };
   return checkedDownload(kFirstFiles, list, true).then((first) => {
@@ -42,7 +45,7 @@ function loadGameFiles() {
 
 class LoadError extends Error {}
 // Made once: each toLocaleString with options makes a formatter again.
-const kMegabytes = new Intl.NumberFormat('fr-FR', { minimumFractionDigits: 1,
+const kMegabytes = new Intl.NumberFormat(KorvalinLang.code, { minimumFractionDigits: 1,
                                                     maximumFractionDigits: 1 });
 
 // Fetches the files, each checked whole; resolves with name → bytes once all came. A box with
@@ -58,20 +61,20 @@ function checkedDownload(kFiles, list, shown, started = null) {
                       'text-align:center;color:#ccc;font-size:14px;background:#000;padding:8px';
   const bar = document.createElement('progress');
   bar.style.cssText = 'width:100%;height:16px';
-  bar.setAttribute('aria-label', 'Chargement du jeu');
+  bar.setAttribute('aria-label', tr('Chargement du jeu'));
   const line = document.createElement('p');
   const retry = document.createElement('button');
   retry.type = 'button';
-  retry.textContent = 'Réessayer';
+  retry.textContent = tr('Réessayer');
   retry.hidden = true;
   box.append(bar, line, retry);
   document.body.appendChild(box);
 
-  const mo = (n) => kMegabytes.format(n / 1e6) + ' Mo';
+  const mo = (n) => kMegabytes.format(n / 1e6) + tr(' Mo');
   const got = {};       // the files checked whole: name → bytes
   const received = {};  // bytes come so far, per file
   let expected = null;
-  let what = 'Chargement…';
+  let what = tr('Chargement…');
 
   function showProgress() {
     const total = kFiles.reduce((t, f) => t + (expected ? expected[f].size : 0), 0);
@@ -82,7 +85,7 @@ function checkedDownload(kFiles, list, shown, started = null) {
       bar.max = total;
       bar.value = done;
     }
-    line.textContent = what + ' ' + mo(done) + (total ? ' sur ' + mo(total) : '');
+    line.textContent = what + ' ' + mo(done) + (total ? tr(' sur ') + mo(total) : '');
   }
 
   // Each file in a Worker of its own (fetch_worker.js): the page's thread only gets the
@@ -97,12 +100,14 @@ function checkedDownload(kFiles, list, shown, started = null) {
           return;
         }
         worker.terminate();
-        if (data.error) reject(new LoadError(data.error));
+        const sizes = { size: data.values?.size, wanted: data.values?.wanted };
+        for (const k in sizes) if (sizes[k] !== undefined) data.values[k] = mo(sizes[k]);
+        if (data.error) reject(new LoadError(trf(data.error, data.values)));
         else resolve(data.bytes);
       };
       worker.onerror = () => {
         worker.terminate();
-        reject(new LoadError('impossible de joindre le serveur pour ' + name));
+        reject(new LoadError(trf('impossible de joindre le serveur pour {file}', { file: name })));
       };
       worker.postMessage({ name, want: expected[name] });
     });
@@ -128,7 +133,7 @@ function checkedDownload(kFiles, list, shown, started = null) {
       }, (e) => {
         const why = e instanceof LoadError ? e.message : String(e);
         showProgress();  // the bar back to what was kept
-        line.textContent = 'Le contenu du jeu n\'a pas pu être chargé : ' + why + '.';
+        line.textContent = tr('Le contenu du jeu n\'a pas pu être chargé : ') + why + '.';
         console.warn('korvalin: ' + why);
         box.hidden = false;
         box.id = 'loading';
@@ -159,13 +164,13 @@ function programScriptFailed(tag) {
   const status = document.getElementById('status');
   const retry = document.createElement('button');
   retry.type = 'button';
-  retry.textContent = 'Réessayer';
-  status.textContent = 'Le contenu du jeu n\'a pas pu être chargé : korvalin.js n\'est pas ' +
-                       'arrivé. ';
+  retry.textContent = tr('Réessayer');
+  status.textContent = tr('Le contenu du jeu n\'a pas pu être chargé : ') +
+                       tr('korvalin.js n\'est pas arrivé. ');
   status.appendChild(retry);
   retry.focus();
   retry.addEventListener('click', () => {
-    status.textContent = 'Chargement…';
+    status.textContent = tr('Chargement…');
     const again = document.createElement('script');
     again.src = 'korvalin.js';
     again.onload = () => {

@@ -96,7 +96,7 @@ const KorvalinOnline = (() => {
         r = await fetch('/api/games', { method: 'POST', body: FS.readFile(file),
                                         headers: { Authorization: 'Bearer ' + key() } });
       } catch (e) {
-        say('Impossible de joindre le serveur : la partie sera envoyée plus tard');
+        say(tr('Impossible de joindre le serveur : la partie sera envoyée plus tard'));
         return undefined;
       }
       const answer = await r.json().catch(() => ({}));
@@ -106,7 +106,7 @@ const KorvalinOnline = (() => {
         FS.unlink(file);
         follow(answer.id);
       } else if (r.status === 429 || r.status >= 500) {
-        say('Le serveur est occupé : la partie sera envoyée plus tard');
+        say(tr('Le serveur est occupé : la partie sera envoyée plus tard'));
         const after = Number(r.headers.get('Retry-After'));
         return after > 0 ? Math.min(after * 1000, kLongestWaitMs) : undefined;
       } else {
@@ -114,7 +114,7 @@ const KorvalinOnline = (() => {
         FS.mkdirTree(kRefused);
         FS.rename(file, `${kRefused}/${n}`);
         FS.writeFile(`${kRefused}/${digest}.txt`, `${r.status} ${answer.error || ''}\n`);
-        say('Partie refusée par le serveur : ' + (answer.error || r.status));
+        say(tr('Partie refusée par le serveur : ') + (answer.error || r.status));
       }
     }
     return null;
@@ -122,7 +122,7 @@ const KorvalinOnline = (() => {
 
   // The verdict, then the rank in the world table, on the status line.
   async function follow(id) {
-    say('Partie envoyée, en attente de vérification…');
+    say(tr('Partie envoyée, en attente de vérification…'));
     let game = {};
     for (let i = 0; i < 30 && !['verified', 'rejected'].includes(game.status); ++i) {
       await new Promise((r) => setTimeout(r, 1000));
@@ -130,18 +130,19 @@ const KorvalinOnline = (() => {
     }
     const page = document.createElement('a');
     page.href = `/games/${id}`;
-    page.textContent = 'voir la partie';
+    page.textContent = tr('voir la partie');
     if (game.status === 'rejected') {
-      say(`Partie refusée par le serveur : ${game.reason} — `);
+      say(tr('Partie refusée par le serveur : ') + game.reason + ' — ');
     } else if (game.status !== 'verified') {
-      say('Partie envoyée, pas encore vérifiée — ');
+      say(tr('Partie envoyée, pas encore vérifiée — '));
     } else {
       const board = await fetch(`/api/boards/${game.set}?limit=1000`).then((r) => r.json())
         .catch(() => ({}));
       const line = (board.entries || []).find((e) => e.game === game.id);
-      const rank = line ? ` : ${line.rank === 1 ? '1er' : line.rank + 'e'} au classement mondial`
-                        : '';
-      say(`Partie vérifiée, ${game.score} points${rank} — `);
+      const rank = !line ? ''
+        : line.rank === 1 ? tr(' : 1er au classement mondial')
+        : trf(' : {rank}e au classement mondial', { rank: line.rank });
+      say(trf('Partie vérifiée, {score} points', { score: game.score }) + rank + ' — ');
     }
     const status = document.getElementById('status');
     status.appendChild(page);
@@ -166,7 +167,7 @@ const KorvalinOnline = (() => {
       localStorage.setItem(kChoice, box.checked ? '1' : '0');
       send();
     });
-    label.append(box, ' Envoyer mes parties au classement mondial');
+    label.append(box, tr(' Envoyer mes parties au classement mondial'));
     section.appendChild(label);
     send();
   }

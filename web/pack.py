@@ -21,10 +21,11 @@ import sys
 
 import web_media
 
-CONTENT_FOLDERS = ('Textures', 'brique', 'fonds', 'fontes', 'menu', 'musiques', 'niveaux', 'sons',
-                   'sprites')
-# What the menu needs before "Jouer": its pictures, the levels' list and its music.
-FIRST = ('menu/', 'niveaux/', 'musiques/intro.mp3')
+CONTENT_FOLDERS = ('Textures', 'brique', 'fonds', 'fontes', 'locale', 'menu', 'musiques', 'niveaux',
+                   'sons', 'sprites')
+# What the menu needs before "Jouer": its pictures, the levels' list, its music, and the
+# catalogues (the program picks its language as it starts).
+FIRST = ('menu/', 'niveaux/', 'musiques/intro.mp3', 'locale/')
 
 
 def write_pack(output, entries):

@@ -22,6 +22,7 @@ function startKorvalin() {
     korvalinEvents: [],
     korvalinCursorX: 400,
     korvalinMenu: { name: '', action: 0 },
+    arguments: ['--lang', KorvalinLang.code],  // the game's texts in the page's language
     print: (text) => console.log(text),
     printErr: (text) => {
       console.error(text);
@@ -67,7 +68,7 @@ function startKorvalin() {
     Promise.resolve(watching || menuShown).then(later.start);
     const unpacked = later.files.then((bytes) => unpack(FS, bytes));
     M.korvalinWaitForContent = () => {
-      later.show('Chargement des niveaux…');
+      later.show(tr('Chargement des niveaux…'));
       return unpacked;
     };
     return unpacked;
@@ -117,11 +118,13 @@ function startKorvalin() {
     }
     M.korvalinLevelSet = folder;
   }
-  const endings = ['Fin de la partie', 'Partie refusée', 'Arrêtée', 'Partie coupée'];
+  const endings = [tr('Fin de la partie'), tr('Partie refusée'), tr('Arrêtée'),
+                   tr('Partie coupée')];
   M.korvalinReplayNote = (text) => { status.textContent = text; };
   M.korvalinReplayEnded = (how, message, score, level, passes) => {
     M.korvalinReplayResult = { how, message, score, level, passes };
-    status.textContent = endings[how] + ' : score ' + score + ', niveau ' + level +
+    status.textContent = trf('{how} : score {score}, niveau {level}',
+                             { how: endings[how], score, level }) +
       (how === 0 ? '' : ' (' + message + ')');
   };
 
@@ -178,6 +181,12 @@ function startKorvalin() {
     jouer.disabled = !playEnabled;
   };
   nameBox.addEventListener('input', () => { M.korvalinMenu.name = nameBox.value; });
+  // A new language on the menu: the game starts again in it, once the player's files are kept.
+  KorvalinLang.changed = () => {
+    if (menu.hidden || watching) return;  // a game or a replay runs: the next start takes it
+    const reload = () => (M.korvalinSyncPending() ? setTimeout(reload, 50) : location.reload());
+    reload();
+  };
   menu.addEventListener('submit', (e) => {
     e.preventDefault();
     wakeAudio();

@@ -58,7 +58,7 @@ const KorvalinReplays = (() => {
     const read = (p) => (FS.analyzePath(p).exists ? FS.readFile(p) : null);
     const games = [];
     const last = read(kData + '/last.kvr');
-    if (last) games.push({ what: 'last', label: 'Dernière partie — ' + replayName(last),
+    if (last) games.push({ what: 'last', label: tr('Dernière partie — ') + replayName(last),
                            file: 'korvalin-derniere-partie.kvr' });
     const table = read(kData + '/Hscore.kvx');
     if (!table) return games;
@@ -106,8 +106,8 @@ const KorvalinReplays = (() => {
       M.korvalinReplayEnded = (how, message, score, level, passes) => {
         ended(how, message, score, level, passes);
         if (how === 1 && passes === 0)
-          say('Cette partie ne peut pas être rejouée par ce jeu (' + message + ')');
-        status.textContent += ' — Entrée : retour au menu';
+          say(tr('Cette partie ne peut pas être rejouée par ce jeu') + ' (' + message + ')');
+        status.textContent += tr(' — Entrée : retour au menu');
       };
       window.addEventListener('keydown', (e) => {
         if ((e.key === 'Enter' || e.key === 'Escape') && M.korvalinReplayResult)
@@ -121,7 +121,7 @@ const KorvalinReplays = (() => {
       const menu = document.getElementById('menu');
       const section = document.createElement('section');
       section.id = 'replays';
-      section.setAttribute('aria-label', 'Parties enregistrées');
+      section.setAttribute('aria-label', tr('Parties enregistrées'));
       const list = document.createElement('ul');
       const button = (text, label, act) => {
         const b = document.createElement('button');
@@ -136,15 +136,15 @@ const KorvalinReplays = (() => {
         const name = document.createElement('span');
         name.textContent = g.label;
         li.append(name,
-                  button('Regarder', 'Regarder : ' + g.label,
+                  button(tr('Regarder'), tr('Regarder : ') + g.label,
                          () => location.assign(menuAddress + '?watch=' + g.what)),
-                  button('Télécharger', 'Télécharger : ' + g.label,
+                  button(tr('Télécharger'), tr('Télécharger : ') + g.label,
                          () => download(FS.readFile(fileOf(g.what)), g.file)));
         list.appendChild(li);
       }
       if (!list.children.length) {
         const li = document.createElement('li');
-        li.textContent = 'Aucune partie enregistrée pour l\'instant';
+        li.textContent = tr('Aucune partie enregistrée pour l\'instant');
         list.appendChild(li);
       }
       const picker = document.createElement('input');
@@ -152,7 +152,8 @@ const KorvalinReplays = (() => {
       picker.accept = '.kvr';
       picker.hidden = true;
       picker.addEventListener('change', () => openFile(picker.files[0]));
-      const open = button('Ouvrir un fichier .kvr…', 'Ouvrir un fichier .kvr depuis le disque',
+      const open = button(tr('Ouvrir un fichier .kvr…'),
+                          tr('Ouvrir un fichier .kvr depuis le disque'),
                           () => picker.click());
       section.append(list, open, picker);
       menu.appendChild(section);
@@ -161,8 +162,8 @@ const KorvalinReplays = (() => {
         if (!f) return;
         const bytes = f.size <= kMostBytes ? new Uint8Array(await f.arrayBuffer()) : null;
         picker.value = '';
-        if (!bytes) return say(`${f.name} : fichier trop grand pour une partie de Korvalin`);
-        if (!isReplay(bytes)) return say(`${f.name} : ce n'est pas une partie de Korvalin`);
+        if (!bytes) return say(f.name + tr(' : fichier trop grand pour une partie de Korvalin'));
+        if (!isReplay(bytes)) return say(f.name + tr(' : ce n\'est pas une partie de Korvalin'));
         FS.mkdirTree(kOpened.substring(0, kOpened.lastIndexOf('/')));
         FS.writeFile(kOpened, bytes);
         // Watched after a reload: once the browser keeps the file.

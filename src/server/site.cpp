@@ -11,6 +11,7 @@ Site::Site(Store& store, SetFolders& sets, SiteSetup setup)
       sets_(sets),
       setup_(std::move(setup)),
       rate_(setup_.ratePerMinute),
+      languages_(setup_.content, setup_.log),
       ownLevels_(replay::LevelsDigest(replay::LevelsFolder(setup_.content))) {}
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "server/http_front.h"
+#include "server/page_language.h"
 #include "server/rate_limit.h"
 #include "server/set_folders.h"
 #include "server/store.h"
@@ -43,11 +44,15 @@ class Site : public RequestHandler {
   Response GetSets();
   Response GetSet(const std::string& id, bool archive);
 
+  // A page in the visitor's language (page_language.h), with the headers that go with it.
   Response Page(const Request& request, const std::vector<std::string>& parts);
-  Response LevelSvg(const std::string& setId, const std::string& file);
-  Response ContentFile(const std::vector<std::string>& parts);
-  Response SetFile(const std::string& setId, const std::string& name);
-  Response WebFile(const Request& request, const std::vector<std::string>& parts);
+  Response Route(const Request& request, const std::vector<std::string>& parts,
+                 const Translations* lang);
+  Response LevelSvg(const std::string& setId, const std::string& file, const Translations* lang);
+  Response ContentFile(const std::vector<std::string>& parts, const Translations* lang);
+  Response SetFile(const std::string& setId, const std::string& name, const Translations* lang);
+  Response WebFile(const Request& request, const std::vector<std::string>& parts,
+                   const Translations* lang);
 
   // 0 when `keyHash` and `address` may send one more now, else the seconds to wait.
   int RateWait(const std::string& keyHash, const std::string& address);
@@ -56,6 +61,7 @@ class Site : public RequestHandler {
   SetFolders& sets_;
   SiteSetup setup_;
   RateLimit rate_;
+  PageLanguages languages_;
   std::uint64_t ownLevels_ = 0;  // the digest of the game's own levels
 };
 

@@ -5,6 +5,7 @@
 
 #include "data/paths.h"
 #include "server/html_text.h"
+#include "server/page_language.h"
 #include "server/pages.h"
 #include "server/site.h"
 #include "server/site_answers.h"
@@ -19,8 +20,14 @@ namespace {
 constexpr const char* kPicturePolicy =
     "default-src 'none'; img-src 'self'; style-src 'unsafe-inline'";
 
-Response NotFound(const std::string& text) {
-  return PageAnswer(404, ErrorPage(404, text));
+Response NotFound(const Translations* lang, const char* text) {
+  return PageAnswer(404, ErrorPage(404, T(lang, text), lang));
+}
+
+bool IsPage(const Response& r) {
+  return std::any_of(r.headers.begin(), r.headers.end(), [](const auto& h) {
+    return h.first == "Content-Security-Policy" && h.second == kPagePolicy;
+  });
 }
 
 bool SafePart(const std::string& part) {
@@ -97,8 +104,22 @@ bool StartsWithGzip(const fs::path& file) {
 }  // namespace
 
 Response Site::Page(const Request& request, const std::vector<std::string>& parts) {
+  const PageLanguages::Choice language = languages_.For(request);
+  Response r = Route(request, parts, language.texts);
+  if (!IsPage(r)) return r;
+  // The same address answers in more than one language: caches keep them apart.
+  r.headers.emplace_back("Vary", "Accept-Language, Cookie");
+  r.headers.emplace_back("Content-Language", language.code);
+  if (language.fromQuery)
+    r.headers.emplace_back("Set-Cookie", std::string(kLanguageCookie) + "=" + language.code +
+                                             "; Path=/; Max-Age=31536000; SameSite=Lax");
+  return r;
+}
+
+Response Site::Route(const Request& request, const std::vector<std::string>& parts,
+                     const Translations* lang) {
   const std::size_t n = parts.size();
-  if (n == 0) return PageAnswer(200, HomePage(store_.Board("default", 100), store_.Sets(20)));
+  if (n == 0) return PageAnswer(200, HomePage(store_.Board("default", 100), store_.Sets(20), lang));
   if (parts[0] == "play") {
     if (request.path == "/play") {
       // /play?set=ID and /play?replay=... keep what they ask for behind the slash.
@@ -108,9 +129,9 @@ Response Site::Page(const Request& request, const std::vector<std::string>& part
               PercentEncodePath(value);
       return {301, "text/plain; charset=utf-8", to + "\n", {}, {{"Location", to}}};
     }
-    return WebFile(request, parts);
+    return WebFile(request, parts, lang);
   }
-  if (parts[0] == "content") return ContentFile(parts);
+  if (parts[0] == "content") return ContentFile(parts, lang);
   // Search engines may read every page; the API's answers are for programs.
   if (request.path == "/robots.txt")
     return {200, "text/plain; charset=utf-8", "User-agent: *\nDisallow: /api/\n", {}, {}};
@@ -118,28 +139,29 @@ Response Site::Page(const Request& request, const std::vector<std::string>& part
     const bool digits =
         parts[1].size() <= 18 && parts[1].find_first_not_of("0123456789") == std::string::npos;
     const auto game = digits ? store_.Game(std::stoll(parts[1])) : std::nullopt;
-    if (!game) return NotFound("Partie introuvable");
-    return PageAnswer(200, GamePage(*game));
+    if (!game) return NotFound(lang, N_("Partie introuvable"));
+    return PageAnswer(200, GamePage(*game, lang));
   }
-  if (parts[0] == "sets" && n == 1) return PageAnswer(200, SetsPage(store_.Sets(1000)));
+  if (parts[0] == "sets" && n == 1) return PageAnswer(200, SetsPage(store_.Sets(1000), lang));
   if (parts[0] == "sets" && n >= 2) {
     if (n == 2) {
       const auto set = IsSetId(parts[1]) ? store_.Set(parts[1]) : std::nullopt;
-      if (!set) return NotFound("Série introuvable");
-      return PageAnswer(200, SetPage(*set, store_.Board(set->id, 100)));
+      if (!set) return NotFound(lang, N_("Série introuvable"));
+      return PageAnswer(200, SetPage(*set, store_.Board(set->id, 100), lang));
     }
-    if (n == 4 && parts[2] == "levels") return LevelSvg(parts[1], parts[3]);
-    if (n == 4 && parts[2] == "files") return SetFile(parts[1], parts[3]);
+    if (n == 4 && parts[2] == "levels") return LevelSvg(parts[1], parts[3], lang);
+    if (n == 4 && parts[2] == "files") return SetFile(parts[1], parts[3], lang);
   }
-  return NotFound("Page introuvable");
+  return NotFound(lang, N_("Page introuvable"));
 }
 
-Response Site::LevelSvg(const std::string& setId, const std::string& file) {
+Response Site::LevelSvg(const std::string& setId, const std::string& file,
+                        const Translations* lang) {
   const auto dot = file.find(".svg");
   const std::string number = file.substr(0, dot);
   if (dot == std::string::npos || dot + 4 != file.size() || number.empty() || number.size() > 5 ||
       number.find_first_not_of("0123456789") != std::string::npos)
-    return NotFound("Niveau introuvable");
+    return NotFound(lang, N_("Niveau introuvable"));
   std::optional<SetRow> set;
   fs::path folder;
   std::string why;
@@ -148,13 +170,13 @@ Response Site::LevelSvg(const std::string& setId, const std::string& file) {
     folder = setup_.content;
   } else if (IsSetId(setId) && (set = store_.Set(setId))) {
     const auto found = sets_.Folder(setId, why);
-    if (!found) return NotFound("Série introuvable");
+    if (!found) return NotFound(lang, N_("Série introuvable"));
     folder = *found;
   } else {
-    return NotFound("Série introuvable");
+    return NotFound(lang, N_("Série introuvable"));
   }
   auto svg = LevelPicture(folder, setup_.content, *set, std::stoi(number));
-  if (!svg) return NotFound("Niveau introuvable");
+  if (!svg) return NotFound(lang, N_("Niveau introuvable"));
   return {200,
           "image/svg+xml; charset=utf-8",
           std::move(*svg),
@@ -162,44 +184,48 @@ Response Site::LevelSvg(const std::string& setId, const std::string& file) {
           {{"Content-Security-Policy", kPicturePolicy}}};
 }
 
-Response Site::ContentFile(const std::vector<std::string>& parts) {
+Response Site::ContentFile(const std::vector<std::string>& parts, const Translations* lang) {
   std::string relative;
   for (std::size_t i = 1; i < parts.size(); ++i) {
-    if (!SafePart(parts[i])) return NotFound("Image introuvable");
+    if (!SafePart(parts[i])) return NotFound(lang, N_("Image introuvable"));
     relative += (i > 1 ? "/" : "") + parts[i];
   }
   const char* type = PictureType(relative);
   if (relative.empty() || type == nullptr || !IsSafeGameName(relative))
-    return NotFound("Image introuvable");
+    return NotFound(lang, N_("Image introuvable"));
   const auto found = ResolveGamePath(setup_.content, relative);
   const auto inside = found ? Inside(setup_.content, *found) : std::nullopt;
-  if (!inside) return NotFound("Image introuvable");
+  if (!inside) return NotFound(lang, N_("Image introuvable"));
   return FileAnswer(*inside, type);
 }
 
-Response Site::SetFile(const std::string& setId, const std::string& name) {
+Response Site::SetFile(const std::string& setId, const std::string& name,
+                       const Translations* lang) {
   const char* type = PictureType(name);
   std::string why;
-  if (!SafePart(name) || type == nullptr || !IsSetId(setId)) return NotFound("Image introuvable");
+  if (!SafePart(name) || type == nullptr || !IsSetId(setId))
+    return NotFound(lang, N_("Image introuvable"));
   const auto folder = sets_.Folder(setId, why);
-  if (!folder) return NotFound("Série introuvable");
+  if (!folder) return NotFound(lang, N_("Série introuvable"));
   auto found = ResolveGamePath(*folder, "fonds/" + name);
   if (!found) found = ResolveGamePath(*folder, name);
   const auto inside = found ? Inside(*folder, *found) : std::nullopt;
-  if (!inside) return NotFound("Image introuvable");
+  if (!inside) return NotFound(lang, N_("Image introuvable"));
   return FileAnswer(*inside, type);
 }
 
-Response Site::WebFile(const Request& request, const std::vector<std::string>& parts) {
-  if (setup_.web.empty()) return NotFound("Le jeu dans le navigateur n'est pas installé ici");
+Response Site::WebFile(const Request& request, const std::vector<std::string>& parts,
+                       const Translations* lang) {
+  if (setup_.web.empty())
+    return NotFound(lang, N_("Le jeu dans le navigateur n'est pas installé ici"));
   fs::path file = setup_.web;
   for (std::size_t i = 1; i < parts.size(); ++i) {
-    if (!SafePart(parts[i])) return NotFound("Fichier introuvable");
+    if (!SafePart(parts[i])) return NotFound(lang, N_("Fichier introuvable"));
     file /= parts[i];
   }
   if (parts.size() == 1) file /= "index.html";
   const auto inside = Inside(setup_.web, file);
-  if (!inside) return NotFound("Fichier introuvable");
+  if (!inside) return NotFound(lang, N_("Fichier introuvable"));
   Response r = FileAnswer(*inside, WebType(inside->filename().string()));
   r.headers = {{"Cache-Control", "no-cache"}, {"Vary", "Accept-Encoding"}};
   if (request.Header("accept-encoding").find("gzip") == std::string::npos) return r;

@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { startKorvalinServer } from './site.mjs';
+import { kFrench, startKorvalinServer } from './site.mjs';
 
 const [serverBin, simBin, content, site, golden, shots] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -31,7 +31,7 @@ const errors = [], consoleText = [];
 try {
   browser = await puppeteer.launch({
     executablePath: chromium, headless: true, userDataDir: path.join(scratch, 'profile'),
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', ...kFrench,
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--autoplay-policy=no-user-gesture-required'],
   });

@@ -50,6 +50,8 @@ echo "== the page on a phone: 390 x 844, a touch screen"
 echo "== two tabs, Escape, the downloads checked"
 (cd tests/web && node tabs_test.mjs "$PWD/../../build/web" out)
 (cd tests/web && node loading_test.mjs "$PWD/../../build/web" out)
+echo "== the page in English, and the FR | EN switch"
+(cd tests/web && node lang_test.mjs "$PWD/../../build/web" out)
 
 echo "== Korvalin en ligne: the server's pages and a game watched, in headless Chromium"
 mkdir "$out/set"

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { startKorvalinServer } from './site.mjs';
+import { kFrench, startKorvalinServer } from './site.mjs';
 
 const [serverBin, content, site, replayFile, setArchive, shots] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -40,7 +40,7 @@ try {
   browser = await puppeteer.launch({
     executablePath: chromium, headless: true,
     userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'korvalin-chromium-')),
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', ...kFrench,
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--autoplay-policy=no-user-gesture-required'],
   });

@@ -6,6 +6,9 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+// The tests' browser is a French player's: its languages pick the page's language (lang.js).
+export const kFrench = ['--accept-lang=fr-FR,fr', '--lang=fr-FR'];
+
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.json': 'application/json', '.css': 'text/css', '.png': 'image/png' };
 
@@ -25,7 +28,7 @@ export async function openSite(site) {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', ...kFrench,
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--autoplay-policy=no-user-gesture-required', '--window-size=1024,768',
            '--disable-background-timer-throttling', '--disable-renderer-backgrounding',

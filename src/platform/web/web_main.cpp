@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "data/language.h"
 #include "data/settings.h"
 #include "data/user_files.h"
 #include "platform/web/web_display.h"
@@ -152,11 +153,22 @@ int Play() {
   }
 }
 
+// The page passes its language as --lang (lang.js): the browser's, or the player's choice.
+std::string LanguageOption(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--lang") return argv[i + 1];
+  return "";
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   int status = 1;
   try {
+    // The catalogue is in the content pack (/korvalin/locale); French without one.
+    if (const std::string warning = ChooseLanguage(LanguageOption(argc, argv), kContent);
+        !warning.empty())
+      std::cerr << "korvalin: " << warning << '\n';
     status = Play();
   } catch (const std::exception& e) {
     std::cerr << "korvalin: " << e.what() << '\n';

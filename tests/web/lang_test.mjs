@@ -1,0 +1,85 @@
+// The page in English for a browser that asks for it, in Debian's headless Chromium: the page's
+// texts, the loading line, the game started with --lang en and its catalogue in the pack; the
+// FR | EN switch, by keyboard, turns the page back to French at once, is kept over the
+// browser's languages, and reloads the menu so the game starts in French.
+//
+//   node lang_test.mjs SITE_FOLDER [SCREENSHOT_FOLDER]
+import fs from 'node:fs';
+import path from 'node:path';
+import { openSite, sleep, startGame } from './site.mjs';
+
+const [siteFolder, shots = 'out'] = process.argv.slice(2);
+const site = await openSite(siteFolder);
+const { check } = site;
+fs.mkdirSync(shots, { recursive: true });
+
+const shown = (page) => page.evaluate(() => ({
+  lang: document.documentElement.lang,
+  play: document.getElementById('jouer').textContent,
+  controls: document.querySelector('.controls .mouse').textContent,
+  pressed: [...document.querySelectorAll('#langues button')]
+    .filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.lang),
+  argument: (window.korvalin.arguments || []).join(' '),
+}));
+
+try {
+  const page = await site.newPage();
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'languages', { get: () => ['en-GB', 'en'] });
+  });
+  // The pack comes late, so the loading line can be read.
+  await page.setRequestInterception(true);
+  page.on('request', async (req) => {
+    if (req.url().endsWith('/korvalin.pack')) await sleep(1500);
+    req.continue();
+  });
+  await page.goto(site.base, { waitUntil: 'load' });
+  await page.waitForSelector('#loading p', { timeout: 10000 });
+  await sleep(300);
+  const loading = await page.$eval('#loading p', (e) => e.textContent);
+  await page.screenshot({ path: path.join(shots, 'page-loading-en.png') });
+  check(/^Loading…( [\d.]+ MB of [\d.]+ MB)?$/.test(loading), 'the loading line in English: ' + loading);
+
+  await page.waitForSelector('#menu:not([hidden])', { timeout: 30000 });
+  const english = await shown(page);
+  await page.screenshot({ path: path.join(shots, 'page-menu-en.png') });
+  check(english.lang === 'en' && english.play === 'Play' &&
+        english.controls.startsWith('Mouse: paddle') && english.pressed.join() === 'en',
+        'an English browser gets the page in English: ' + JSON.stringify(english));
+  check(english.argument === '--lang en' && await page.evaluate(() =>
+          window.korvalin.FS.analyzePath('/korvalin/locale/en/LC_MESSAGES/korvalin.mo').exists),
+        'the game is started with --lang en and finds its catalogue in the pack');
+  check(await page.$eval('#replays', (e) => e.getAttribute('aria-label')) === 'Recorded games',
+        'the scripts\' texts too');
+
+  // The switch from the keyboard: French at once, then the menu again, started in French.
+  // What the page showed as it went away, read back after the reload.
+  await page.evaluate(() => window.addEventListener('beforeunload', () => sessionStorage.setItem(
+    'seen', document.documentElement.lang + ',' + document.getElementById('jouer').textContent)));
+  await page.focus('#langues button[lang="fr"]');
+  const reloaded = page.waitForNavigation({ timeout: 30000 });
+  await page.keyboard.press('Enter');
+  await reloaded;
+  await page.waitForSelector('#menu:not([hidden])', { timeout: 30000 });
+  const atOnce = await page.evaluate(() => sessionStorage.getItem('seen'));
+  check(atOnce === 'fr,Jouer', 'the switch turns the page to French at once: ' + atOnce);
+  const french = await shown(page);
+  check(french.lang === 'fr' && french.play === 'Jouer' && french.argument === '--lang fr' &&
+        french.pressed.join() === 'fr',
+        'the choice is kept over the browser\'s languages and the game starts in French: ' +
+        JSON.stringify(french));
+  check(await page.evaluate(() => document.cookie.includes('korvalin-lang=fr')),
+        'the choice is in the cookie the server\'s pages read');
+
+  // Back to English, then a game: the switch is out of the way while playing.
+  await page.click('#langues button[lang="en"]');
+  await page.waitForNavigation({ timeout: 30000 }).catch(() => {});
+  await page.waitForSelector('#menu:not([hidden])', { timeout: 30000 });
+  await startGame(page, 'Player');
+  check(await page.$eval('#langues', (e) => getComputedStyle(e).display === 'none'),
+        'the switch is hidden over a game');
+  await page.screenshot({ path: path.join(shots, 'page-game-en.png') });
+  check(site.errors.length === 0, 'no errors: ' + site.errors.join(' | '));
+} finally {
+  process.exitCode = (await site.close()) > 0 ? 1 : 0;
+}
