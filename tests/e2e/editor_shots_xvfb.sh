@@ -5,10 +5,15 @@
 # server, the help. Run with the language asked for in the environment (LANGUAGE), so the same
 # script pictures any build, the editor of before the English texts included:
 #   editor_shots_xvfb.sh PROGRAM_FOLDER LANGUAGE OUT_FOLDER
+# Without arguments (as ctest runs it) it pictures the build's editor in English into a folder
+# of its own, so that every screen is opened in that language at each test run.
 # scripts/editor-french-unchanged.sh compares two builds' French pictures pixel for pixel.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.bash"
 
+if [ $# = 0 ] && [ -n "${KORVALIN_PROGRAM_DIR:-}" ]; then
+  set -- "$KORVALIN_PROGRAM_DIR" en "$E2E_HOME/shots"
+fi
 [ $# = 3 ] || fail "usage: $0 PROGRAM_FOLDER LANGUAGE OUT_FOLDER"
 editor="$1/korvalin-editor"
 lang=$2
@@ -100,4 +105,7 @@ xdotool key Escape F1
 sleep 0.5
 shot help
 close_editor
+for name in main level delete findings publish test-refused online help; do
+  [ -s "$out/editor-$name.png" ] || fail "no picture of the editor's $name screen"
+done
 echo "ok: $(ls "$out" | wc -l) pictures in $out"
