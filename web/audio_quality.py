@@ -56,11 +56,11 @@ def measure(master, copy, rate):
     snr = 10 * np.log10(np.sum(a * a) / max(np.sum((a - b) ** 2), 1e-9))
     frames = n // 2048
     win = np.hanning(2048)
-    spec = lambda x: np.abs(np.fft.rfft(x[:frames * 2048].reshape(frames, 2048) * win, axis=1))
+    spectrum = lambda x: np.abs(np.fft.rfft(x[:frames * 2048].reshape(frames, 2048) * win, axis=1))
     # Up to 16 kHz, where both the MP3 and the Vorbis keep the sound, with a floor 60 dB
     # below the loudest: silence and what no one hears do not weigh.
     band = int(16000 / rate * 2048)
-    pa, pb = spec(a)[:, :band] ** 2, spec(b)[:, :band] ** 2
+    pa, pb = spectrum(a)[:, :band] ** 2, spectrum(b)[:, :band] ** 2
     floor = 1e-6 * pa.max()
     pa, pb = pa + floor, pb + floor
     lsd = np.mean(np.sqrt(np.mean((10 * np.log10(pa / pb)) ** 2, axis=1)))
