@@ -18,9 +18,46 @@ using online::ShareFailure;
 
 namespace {
 
+// A failure in the author's language: what this tool can say in full, else its kind with the
+// detail as the server, libcurl or the archive's rules gave it.
+std::string FailureText(const ShareError& error) {
+  const std::string& detail = error.detail;
+  switch (error.kind) {
+    case ShareFailure::None:
+      break;
+    case ShareFailure::NoServer: {
+      const fs::path settings = Settings::DefaultFile();
+      return Filled(
+          Tr("aucun serveur : donnez --server URL ou mettez une ligne server=URL dans {1}"),
+          {settings.empty() ? std::string(Tr("le fichier de réglages")) : settings.string()});
+    }
+    case ShareFailure::BadServer: {
+      // "not a server address (http://… or https://…): TEXT"
+      const auto at = detail.rfind("): ");
+      return Filled(Tr("pas une adresse de serveur (http://… ou https://…) : {1}"),
+                    {at == std::string::npos ? detail : detail.substr(at + 3)});
+    }
+    case ShareFailure::NoKey:
+      return Filled(Tr("clé de joueur illisible : {1}"), {detail});
+    case ShareFailure::Unreachable:
+      return Filled(Tr("impossible de joindre le serveur : {1}"), {detail});
+    case ShareFailure::Refused:
+      return Filled(Tr("le serveur a refusé : {1}"), {detail});
+    case ShareFailure::BadAnswer:
+      return Filled(Tr("réponse du serveur incompréhensible : {1}"), {detail});
+    case ShareFailure::Faults:
+      return Tr("le jeu refuserait cet ensemble");
+    case ShareFailure::BadSet:
+      return Filled(Tr("ensemble refusé : {1}"), {detail});
+    case ShareFailure::Local:
+      return Filled(Tr("erreur de fichier : {1}"), {detail});
+  }
+  return detail;
+}
+
 int Fail(const std::string& what, const ShareError& error) {
   for (const std::string& line : error.findings) std::cout << PrintableText(line) << '\n';
-  std::cerr << "korvalin-levels: " << what << ": " << PrintableText(error.detail) << '\n';
+  std::cerr << "korvalin-levels: " << what << ": " << PrintableText(FailureText(error)) << '\n';
   return 1;
 }
 
