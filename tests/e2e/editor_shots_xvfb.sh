@@ -9,6 +9,11 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.bash"
 
+# ctest finds it among the checks and runs it bare: it is a tool, there is nothing to picture.
+if [ $# = 0 ] && [ -n "${KORVALIN_BUILD_DIR:-}" ]; then
+  echo "SKIPPED: a tool, run by hand or by scripts/editor-french-unchanged.sh"
+  exit 77
+fi
 [ $# = 3 ] || fail "usage: $0 PROGRAM_FOLDER LANGUAGE OUT_FOLDER"
 editor="$1/korvalin-editor"
 lang=$2
