@@ -31,7 +31,7 @@ struct Wording {
     bool translated = false;
   };
   struct Part {
-    std::string french;  // a text of the catalogue; one not in it shows as it is
+    const char* french;  // a text of the catalogue (a literal); one not in it shows as it is
     std::vector<Blank> blanks;
   };
   std::vector<Part> parts;
