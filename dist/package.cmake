@@ -21,7 +21,7 @@ worth 15000 points, and the ten best games are kept in a top-10 table.
 Levels are plain text files, grouped in level sets of your own:
 korvalin-editor makes them with the mouse and plays them at once, and
 korvalin-levels checks them and draws them.
-All texts of the game are in French.")
+The game speaks French, its own language, and English, as the locale asks.")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION ${KORVALIN_GAME_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KORVALIN_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
@@ -48,9 +48,9 @@ only then enters it in the world table, with its own score. Players may also
 publish level sets, which are checked like the game's own levels and get a
 table of their own.
 .
-It answers HTTP with pages in French, a JSON API for clients, and the
-browser version of the game. Games and sets are kept in SQLite, or in
-PostgreSQL shared by several machines. A systemd service is included.")
+It answers HTTP with pages in French or English, a JSON API for clients,
+and the browser version of the game. Games and sets are kept in SQLite, or
+in PostgreSQL shared by several machines. A systemd service is included.")
   # The game's content: the levels the games are played on, the pictures the pages show.
   set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "korvalin (= ${PROJECT_VERSION})")
 endif()

@@ -14,6 +14,7 @@
 
 #include "audio/audio_paths.h"
 #include "core/brick_kinds.h"
+#include "core/filled.h"
 #include "core/types.h"
 #include "data/level_parse.h"
 #include "data/paths.h"
@@ -51,34 +52,43 @@ std::size_t BrickLine(std::size_t k, int field) {
   return 3 + 3 * (k - 1) + static_cast<std::size_t>(field);
 }
 
-// A finding's text in English, for korvalin-levels, and in French, for the editor; every
-// finding is written in both at the one place it is found.
-struct Said {
-  std::string en, fr;
-};
+using Blank = Wording::Blank;
+using Part = Wording::Part;
 
-const char* const kStops = ": the game would stop here";
-const char* const kStopsFr = " : le jeu s'arrêterait ici";
+// A text of the catalogue with its blanks filled: Said(N_("la brique {1}..."), {"3"}).
+Wording Said(const char* french, std::vector<Blank> blanks = {}) {
+  return {{{french, std::move(blanks)}}};
+}
+Wording operator+(Wording a, Part b) {
+  a.parts.push_back(std::move(b));
+  return a;
+}
+
+const char* const kStops = N_(" : le jeu s'arrêterait ici");
+const char* const kSilence = N_(" : le niveau se joue en silence");
 
 class Checker {
  public:
   Checker(LevelReport& report, const CheckOptions& options) : r_(report), options_(options) {}
 
-  void Fault(const fs::path& file, std::size_t line, Said text,
+  void Fault(const fs::path& file, std::size_t line, Wording text,
              std::vector<std::size_t> bricks = {}) {
-    r_.findings.push_back({file.string(), line, std::move(text.en), std::move(text.fr), false,
-                           false, std::move(bricks)});
+    r_.findings.push_back({file.string(), line, std::move(text), false, false, std::move(bricks)});
   }
   // A fault the game would stop on.
-  void Stop(const fs::path& file, std::size_t line, Said text,
+  void Stop(const fs::path& file, std::size_t line, Wording text,
             std::vector<std::size_t> bricks = {}) {
-    Fault(file, line, std::move(text), std::move(bricks));
+    Fault(file, line, std::move(text) + Part{kStops, {}}, std::move(bricks));
     r_.findings.back().stopsGame = true;
   }
-  void Warn(const fs::path& file, std::size_t line, Said text,
+  // A fault the game stops on whose text says so itself.
+  void StopSaid(const fs::path& file, std::size_t line, Wording text) {
+    Fault(file, line, std::move(text));
+    r_.findings.back().stopsGame = true;
+  }
+  void Warn(const fs::path& file, std::size_t line, Wording text,
             std::vector<std::size_t> bricks = {}) {
-    r_.findings.push_back({file.string(), line, std::move(text.en), std::move(text.fr), true, false,
-                           std::move(bricks)});
+    r_.findings.push_back({file.string(), line, std::move(text), true, false, std::move(bricks)});
   }
   // A loader failure, "<file>:<line>: <reason>", split back into its parts.
   void LoaderFault(const std::string& what, const fs::path& level, const fs::path& message) {
@@ -96,14 +106,10 @@ class Checker {
       const std::string reason = rest.substr(colon + 2);
       // A file of its two header lines alone: the game wants one brick at least.
       if (f == level && line == 3 && reason == "missing x line of brick 1")
-        return Stop(
-            f, line,
-            {std::string("the level has no brick: the game needs one at least") + kStops,
-             std::string("le niveau n'a aucune brique : le jeu en veut au moins une") + kStopsFr});
-      return Stop(f, line, {reason + kStops, FrenchLoaderReason(reason) + kStopsFr},
-                  std::move(bricks));
+        return Stop(f, line, Said(N_("le niveau n'a aucune brique : le jeu en veut au moins une")));
+      return Stop(f, line, {{LoaderReason(reason)}}, std::move(bricks));
     }
-    Stop(level, 0, {what, what});
+    StopSaid(level, 0, {{{"{1}", {what}}}});
   }
 
   void Run(const fs::path& level);
@@ -120,14 +126,15 @@ class Checker {
       if (auto found = ResolveGamePath(folder, name)) return found;
     return std::nullopt;
   }
-  // The folders, as a finding names them.
-  std::string Where(const char* orWord = " or ") const {
-    std::string out;
-    for (const fs::path& folder : options_.contentFolders)
-      out += (out.empty() ? "" : orWord) + folder.string();
-    return out;
+  // `text`, whose last blank is the first content folder, followed by the others.
+  Wording InFolders(const char* text, std::vector<Blank> blanks) const {
+    const auto& folders = options_.contentFolders;
+    blanks.emplace_back(folders.empty() ? std::string() : folders[0].string());
+    Wording w = Said(text, std::move(blanks));
+    for (std::size_t i = 1; i < folders.size(); ++i)
+      w.parts.push_back({N_(" ou {1}"), {folders[i].string()}});
+    return w;
   }
-  std::string WhereFr() const { return Where(" ou "); }
   void CheckBackground(const fs::path& level, const std::string& line);
   void CheckMusic(const fs::path& level, const std::string& line);
   void CheckBricks(const fs::path& level, const fs::path& message, const ParsedLevel& parsed,
@@ -149,16 +156,12 @@ void Checker::CheckName(const fs::path& level, std::string& digits) {
   const bool padded = digits.size() == 5 || (digits.size() > 5 && digits[0] != '0');
   if (!padded)
     Warn(level, 0,
-         {"the game loads only levels named niv + the level number with five digits + .bri "
-          "(niv00001.bri)",
-          "le jeu ne charge que les niveaux nommés niv + le numéro du niveau sur cinq chiffres "
-          "+ .bri (niv00001.bri)"});
+         Said(N_("le jeu ne charge que les niveaux nommés niv + le numéro du niveau sur cinq "
+                 "chiffres + .bri (niv00001.bri)")));
   // A name given from inside the niveaux folder ("niv00001.bri", "./niv00001.bri") is in it.
   const fs::path folder = fs::absolute(level).lexically_normal().parent_path();
   if (!SameIgnoringCase(folder.filename().string(), "niveaux"))
-    Warn(level, 0,
-         {"not in a niveaux folder: the game looks for its levels there",
-          "hors d'un dossier niveaux : c'est là que le jeu cherche ses niveaux"});
+    Warn(level, 0, Said(N_("hors d'un dossier niveaux : c'est là que le jeu cherche ses niveaux")));
 }
 
 void Checker::CheckBackground(const fs::path& level, const std::string& line) {
@@ -167,50 +170,36 @@ void Checker::CheckBackground(const fs::path& level, const std::string& line) {
     std::optional<fs::path> found;
     if (IsSafeGameName(line)) found = Find(name);
     if (!found)
-      return Stop(level, 1,
-                  {"background picture fonds/" + line + " not found in " + Where() + kStops,
-                   "image de fond fonds/" + line + " introuvable dans " + WhereFr() + kStopsFr});
+      return Stop(level, 1, InFolders(N_("image de fond fonds/{1} introuvable dans {2}"), {line}));
     const PictureInfo picture = options_.probe ? options_.probe(*found) : ProbeBmpHeader(*found);
     if (!picture.error.empty())
       return Stop(level, 1,
-                  {"background picture " + found->string() + " cannot be loaded (" + picture.error +
-                       ")" + kStops,
-                   "l'image de fond " + found->string() + " ne peut pas être chargée (" +
-                       FrenchPictureError(picture.error) + ")" + kStopsFr});
-    const std::string size = std::to_string(picture.w) + " × " + std::to_string(picture.h);
+                  Said(N_("l'image de fond {1} ne peut pas être chargée ({2})"),
+                       {found->string(), PictureError(picture.error)}));
     if (picture.w > 800 || picture.h > 600)
       Warn(level, 1,
-           {"background picture " + line + " is " + size +
-                ": only pictures up to 800 × 600 are drawn",
-            "l'image de fond " + line + " mesure " + size +
-                " : seules les images jusqu'à 800 × 600 s'affichent"});
+           Said(N_("l'image de fond {1} mesure {2} × {3} : seules les images jusqu'à 800 × 600 "
+                   "s'affichent"),
+                {line, std::to_string(picture.w), std::to_string(picture.h)}));
     return;
   }
-  if (!ColourOf(line))
-    return Stop(level, 1,
-                {std::string("colour number too large for 32 bits") + kStops,
-                 std::string("numéro de couleur trop grand pour 32 bits") + kStopsFr});
+  if (!ColourOf(line)) return Stop(level, 1, Said(N_("numéro de couleur trop grand pour 32 bits")));
   // A colour is a number; letters here are most likely a picture name the game cannot see.
   const bool numeric = std::all_of(line.begin(), line.end(), [](char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) || std::strchr(" \t+-.&HhOoDd", c);
   });
-  if (!numeric) {
-    const std::string colour = Number(static_cast<double>(*ColourOf(line)));
+  if (!numeric)
     Warn(level, 1,
-         {"\"" + line + "\" is not a .bmp name: it is read as the colour " + colour +
-              " (0 is black)",
-          "« " + line + " » n'est pas un nom de .bmp : il se lit comme la couleur " + colour +
-              " (0 est le noir)"});
-  }
+         Said(N_("« {1} » n'est pas un nom de .bmp : il se lit comme la couleur {2} (0 est le "
+                 "noir)"),
+              {line, Number(static_cast<double>(*ColourOf(line)))}));
 }
 
 void Checker::CheckMusic(const fs::path& level, const std::string& line) {
   std::string name = line;
   const auto b = name.find_first_not_of(" \t");
   if (b == std::string::npos)
-    return Warn(
-        level, 2,
-        {"no music: the level plays in silence", "pas de musique : le niveau se joue en silence"});
+    return Warn(level, 2, Said(N_("pas de musique : le niveau se joue en silence")));
   name = name.substr(b, name.find_last_not_of(" \t") - b + 1);
   for (const fs::path& folder : options_.contentFolders)
     if (auto below = GameNameBelow(folder, name)) {
@@ -219,14 +208,11 @@ void Checker::CheckMusic(const fs::path& level, const std::string& line) {
     }
   if (!IsSafeGameName(name))
     return Fault(level, 2,
-                 {"music " + name + " is outside the program folder: the level plays in silence",
-                  "la musique " + name +
-                      " est hors du dossier du programme : le niveau se joue en silence"});
+                 Said(N_("la musique {1} est hors du dossier du programme : le niveau se joue en "
+                         "silence"),
+                      {name}));
   if (!Find(name))
-    Fault(
-        level, 2,
-        {"music " + name + " not found in " + Where() + ": the level plays in silence",
-         "musique " + name + " introuvable dans " + WhereFr() + " : le niveau se joue en silence"});
+    Fault(level, 2, InFolders(N_("musique {1} introuvable dans {2}"), {name}) + Part{kSilence, {}});
 }
 
 void Checker::CheckBricks(const fs::path& level, const fs::path& message, const ParsedLevel& parsed,
@@ -249,60 +235,49 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
     const double counted = PointsOverLife(b.code);
     r_.total += counted;
     if (b.code != kGearBrick) scoring = true;
+    const std::string brick = std::to_string(k);
 
     std::int64_t earned = 0;
     try {
       earned = EarnedOverLife(b.code);
     } catch (const std::exception&) {
-      Stop(level, codeLine,
-           {"code " + Number(b.code) + " is too large: its strike would stop the game",
-            "code " + Number(b.code) + " trop grand : frapper la brique arrêterait le jeu"},
-           {k - 1});
+      StopSaid(
+          level, codeLine,
+          Said(N_("code {1} trop grand : frapper la brique arrêterait le jeu"), {Number(b.code)}));
+      r_.findings.back().bricks = {k - 1};
       overflow = true;
       continue;
     }
     if (static_cast<double>(earned) != counted)
       Fault(level, codeLine,
-            {"brick " + std::to_string(k) + ": code " + Number(b.code) + " counts " +
-                 Number(counted) + " towards the level's total but its strikes earn " +
-                 std::to_string(earned) + ": the level can never be cleared",
-             "brique " + std::to_string(k) + " : le code " + Number(b.code) + " compte " +
-                 Number(counted) + " dans le total du niveau mais ses coups rapportent " +
-                 std::to_string(earned) + " : le niveau ne pourra jamais être effacé"},
+            Said(N_("brique {1} : le code {2} compte {3} dans le total du niveau mais ses coups "
+                    "rapportent {4} : le niveau ne pourra jamais être effacé"),
+                 {brick, Number(b.code), Number(counted), std::to_string(earned)}),
             {k - 1});
     if (earned > 0) most += earned;
     if (earned < 0) least += earned;
 
     const bool outside = box.x < kWallLeft || box.x + kBrickW > kWallRight || box.y < kWallTop ||
                          box.y + kBrickH > kScreenBottom;
+    const std::string x = std::to_string(box.x), y = std::to_string(box.y);
     if (outside) {
-      const std::string at = "(" + std::to_string(box.x) + ", " + std::to_string(box.y) + ")";
-      Said text{"brick " + std::to_string(k) + " at " + at +
-                    " is outside the walls (x from 20, x + 44 up to 780, y from 20, "
-                    "y + 20 up to 600)",
-                "la brique " + std::to_string(k) + " en " + at +
-                    " sort des murs (x à partir de 20, x + 44 jusqu'à 780, y à partir de 20, "
-                    "y + 20 jusqu'à 600)"};
+      Wording text = Said(N_("la brique {1} en ({2}, {3}) sort des murs (x à partir de 20, x + 44 "
+                             "jusqu'à 780, y à partir de 20, y + 20 jusqu'à 600)"),
+                          {brick, x, y});
       // Wholly off the screen, not even a fast ball gets there.
       const bool unreachable =
           box.x + kBrickW <= -20 || box.x >= 820 || box.y + kBrickH <= 0 || box.y >= 620;
-      if (unreachable && earned != 0) {
-        text.en += ": its " + std::to_string(earned) +
-                   " points can never be earned, so the level can never be cleared";
-        text.fr += " : ce qu'elle rapporte (" + std::to_string(earned) +
-                   ") ne pourra jamais être gagné, le niveau ne pourra donc jamais être "
-                   "effacé";
-      }
-      Fault(level, xLine, text, {k - 1});
+      if (unreachable && earned != 0)
+        text.parts.push_back({N_(" : ce qu'elle rapporte ({1}) ne pourra jamais être gagné, le "
+                                 "niveau ne pourra donc jamais être effacé"),
+                              {std::to_string(earned)}});
+      Fault(level, xLine, std::move(text), {k - 1});
     } else if (box.y + kBrickH > kPaddleTop) {
-      const std::string at = "(" + std::to_string(box.x) + ", " + std::to_string(box.y) + ")";
       Warn(level, xLine,
-           {"brick " + std::to_string(k) + " at " + at +
-                " is where the paddle runs (y from 566): the ball gets there only as it is "
-                "lost, so the level may never be cleared",
-            "la brique " + std::to_string(k) + " en " + at +
-                " est là où court la raquette (y à partir de 566) : la balle n'y arrive qu'en "
-                "se perdant, le niveau risque de ne jamais être effacé"},
+           Said(N_("la brique {1} en ({2}, {3}) est là où court la raquette (y à partir de 566) : "
+                   "la balle n'y arrive qu'en se perdant, le niveau risque de ne jamais être "
+                   "effacé"),
+                {brick, x, y}),
            {k - 1});
     }
     for (std::size_t j = 1; j < k; ++j) {
@@ -310,10 +285,8 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
       if (box.x < o.x + kBrickW && o.x < box.x + kBrickW && box.y < o.y + kBrickH &&
           o.y < box.y + kBrickH)
         Fault(level, xLine,
-              {"brick " + std::to_string(k) + " overlaps brick " + std::to_string(j) + " (line " +
-                   std::to_string(BrickLine(j, 0)) + ")",
-               "la brique " + std::to_string(k) + " chevauche la brique " + std::to_string(j) +
-                   " (ligne " + std::to_string(BrickLine(j, 0)) + ")"},
+              Said(N_("la brique {1} chevauche la brique {2} (ligne {3})"),
+                   {brick, std::to_string(j), std::to_string(BrickLine(j, 0))}),
               {j - 1, k - 1});
     }
     // The gear is drawn from frames of its own; the hidden brick is meant to be unseen.
@@ -321,47 +294,41 @@ void Checker::CheckBricks(const fs::path& level, const fs::path& message, const 
     const bool drawn = kind != nullptr && (kind->picture[0] != '\0' || kind->code == kGearBrick);
     if (!drawn && b.code != kHiddenBrick)
       Warn(level, codeLine,
-           {"code " + Number(b.code) + " has no picture: brick " + std::to_string(k) +
-                " is invisible",
-            "le code " + Number(b.code) + " n'a pas d'image : la brique " + std::to_string(k) +
-                " est invisible"},
+           Said(N_("le code {1} n'a pas d'image : la brique {2} est invisible"),
+                {Number(b.code), brick}),
            {k - 1});
     if (hasMessage && !b.letter.empty()) {
       // The letter line of a message file's group falls on the same line as the brick's x.
       const std::size_t letterLine = BrickLine(k, 0);
-      const std::string en = "letter " + b.letter + " of brick " + std::to_string(k),
-                        fr = "la lettre " + b.letter + " de la brique " + std::to_string(k);
       if (b.code != kLetterBrick)
         Warn(message, letterLine,
-             {en + " never shows: only letter bricks (code 20) show theirs",
-              fr + " ne s'affiche jamais : seules les briques à lettre (code 20) montrent la "
-                   "leur"},
+             Said(N_("la lettre {1} de la brique {2} ne s'affiche jamais : seules les briques à "
+                     "lettre (code 20) montrent la leur"),
+                  {b.letter, brick}),
              {k - 1});
       else if (b.letter[0] < 'A' || b.letter[0] > 'Z')
         Warn(message, letterLine,
-             {en + " never shows: only A to Z have a picture",
-              fr + " ne s'affiche jamais : seules les lettres de A à Z ont une image"},
+             Said(N_("la lettre {1} de la brique {2} ne s'affiche jamais : seules les lettres de "
+                     "A à Z ont une image"),
+                  {b.letter, brick}),
              {k - 1});
     }
   }
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
   if (!overflow && (most > kMax || least < -kMax - 1))
-    Stop(level, 0,
-         {"the bricks' points can pass the score's limit of 2147483647: the game would stop",
-          "les points des briques peuvent dépasser la limite du score, 2147483647 : le jeu "
-          "s'arrêterait"});
+    StopSaid(level, 0,
+             Said(N_("les points des briques peuvent dépasser la limite du score, 2147483647 : le "
+                     "jeu s'arrêterait")));
   if (scoring && r_.total == 0)
-    Warn(level, 0,
-         {"the level's total is 0: it is cleared as soon as it starts",
-          "le total du niveau est 0 : il est effacé dès qu'il commence"});
+    Warn(level, 0, Said(N_("le total du niveau est 0 : il est effacé dès qu'il commence")));
 }
 
 void Checker::Run(const fs::path& level) {
   std::string digits;
   CheckName(level, digits);
   const auto lines = ReadTextLines(level);
-  const Said unreadable{"cannot read the file", "impossible de lire le fichier"};
-  if (!lines) return Fault(level, 0, unreadable);
+  const char* const unreadable = N_("impossible de lire le fichier");
+  if (!lines) return Fault(level, 0, Said(unreadable));
 
   fs::path messagePath;
   std::optional<std::vector<std::string>> message;
@@ -370,7 +337,7 @@ void Checker::Run(const fs::path& level) {
     if (auto found = ResolveGamePath(folder, "mes" + digits + ".niv")) {
       messagePath = *found;
       message = ReadTextLines(*found);
-      if (!message) return Fault(messagePath, 0, unreadable);
+      if (!message) return Fault(messagePath, 0, Said(unreadable));
     }
   }
 
@@ -399,29 +366,29 @@ void Checker::RunLines(const fs::path& level, const std::vector<std::string>& li
 
 void Checker::CheckNumbers(const fs::path& level, const std::vector<std::string>& lines,
                            const fs::path& messagePath, const std::vector<std::string>* message) {
-  static const char* const kWhat[] = {"x", "y", "code"};
-  static const char* const kWhatFr[] = {"le x", "le y", "le code"};
+  static const char* const kBrickField[] = {
+      N_("brique {1} : le x « {2} » n'est pas un nombre : le jeu le lit comme {3}"),
+      N_("brique {1} : le y « {2} » n'est pas un nombre : le jeu le lit comme {3}"),
+      N_("brique {1} : le code « {2} » n'est pas un nombre : le jeu le lit comme {3}")};
+  static const char* const kLetterField[] = {
+      N_("brique {1} : le x de la lettre « {2} » n'est pas un nombre : le jeu le lit comme {3}"),
+      N_("brique {1} : le y de la lettre « {2} » n'est pas un nombre : le jeu le lit comme {3}")};
   auto check = [&](const fs::path& file, const std::vector<std::string>& in, std::size_t index,
-                   std::size_t brick, const std::string& what, const std::string& whatFr) {
+                   std::size_t brick, const char* text) {
     const std::string& line = in[index];
     if (IsWholeNumber(line)) return;
     const std::string read = Number(LeadingNumber(line));
     std::string shown = line.size() > 40 ? line.substr(0, 40) + "…" : line;
-    Warn(file, index + 1,
-         {"brick " + std::to_string(brick + 1) + ": the " + what + " \"" + shown +
-              "\" is not a number: the game reads it as " + read,
-          "brique " + std::to_string(brick + 1) + " : " + whatFr + " « " + shown +
-              " » n'est pas un nombre : le jeu le lit comme " + read},
-         {brick});
+    Warn(file, index + 1, Said(text, {std::to_string(brick + 1), shown, read}), {brick});
   };
   for (std::size_t k = 0; k < r_.bricks; ++k)
-    for (std::size_t f = 0; f < 3; ++f) check(level, lines, 2 + 3 * k + f, k, kWhat[f], kWhatFr[f]);
+    for (std::size_t f = 0; f < 3; ++f) check(level, lines, 2 + 3 * k + f, k, kBrickField[f]);
   // An empty letter group is a brick without a letter; a letter's place must be a number.
   if (message)
     for (std::size_t k = 0; k < r_.bricks; ++k) {
       if (LetterTextOf((*message)[3 * k + 2]).empty()) continue;
-      check(messagePath, *message, 3 * k, k, "letter's x", "le x de la lettre");
-      check(messagePath, *message, 3 * k + 1, k, "letter's y", "le y de la lettre");
+      check(messagePath, *message, 3 * k, k, kLetterField[0]);
+      check(messagePath, *message, 3 * k + 1, k, kLetterField[1]);
     }
 }
 
@@ -514,49 +481,72 @@ PictureInfo ProbeBmpHeader(const fs::path& file) {
   return info;
 }
 
-std::string FrenchLoaderReason(const std::string& reason) {
+// In `language` (nullptr: French).
+static const char* In(const Translations* language, const char* french) {
+  return language ? language->Find(french) : french;
+}
+
+std::string Wording::In(const Translations* language) const {
+  std::string out;
+  for (const Part& part : parts) {
+    std::vector<std::string> values;
+    for (const Blank& b : part.blanks)
+      values.push_back(b.translated && language ? language->Find(b.value) : b.value);
+    out += Filled(language ? language->Find(part.french) : part.french, values);
+  }
+  return out;
+}
+
+Wording::Part LoaderReason(const std::string& reason) {
   static const std::regex kMissingBrickLine(
       "missing (x|y|code|letter x|letter y|letter) line of "
       "brick ([0-9]+)");
   static const std::regex kTooMany("more than ([0-9]+) bricks");
-  static const std::map<std::string, std::string> kFixed = {
-      {"number out of range", "nombre hors limites"},
-      {"position out of range", "position hors limites"},
-      {"missing background line", "il manque la ligne du fond"},
-      {"missing music line", "il manque la ligne de la musique"},
+  static const std::map<std::string, const char*> kFixed = {
+      {"number out of range", N_("nombre hors limites")},
+      {"position out of range", N_("position hors limites")},
+      {"missing background line", N_("il manque la ligne du fond")},
+      {"missing music line", N_("il manque la ligne de la musique")},
   };
-  static const std::map<std::string, std::string> kLines = {
-      {"x", "du x"},
-      {"y", "du y"},
-      {"code", "du code"},
-      {"letter x", "du x de la lettre"},
-      {"letter y", "du y de la lettre"},
-      {"letter", "de la lettre"},
+  static const std::map<std::string, const char*> kLines = {
+      {"x", N_("il manque la ligne du x de la brique {1}")},
+      {"y", N_("il manque la ligne du y de la brique {1}")},
+      {"code", N_("il manque la ligne du code de la brique {1}")},
+      {"letter x", N_("il manque la ligne du x de la lettre de la brique {1}")},
+      {"letter y", N_("il manque la ligne du y de la lettre de la brique {1}")},
+      {"letter", N_("il manque la ligne de la lettre de la brique {1}")},
   };
-  if (auto it = kFixed.find(reason); it != kFixed.end()) return it->second;
+  if (auto it = kFixed.find(reason); it != kFixed.end()) return {it->second, {}};
   std::smatch m;
-  if (std::regex_match(reason, m, kMissingBrickLine))
-    return "il manque la ligne " + kLines.at(m[1].str()) + " de la brique " + m[2].str();
-  if (std::regex_match(reason, m, kTooMany)) return "plus de " + m[1].str() + " briques";
-  return reason;
+  if (std::regex_match(reason, m, kMissingBrickLine)) return {kLines.at(m[1].str()), {m[2].str()}};
+  if (std::regex_match(reason, m, kTooMany)) return {N_("plus de {1} briques"), {m[1].str()}};
+  return {"{1}", {reason}};
+}
+
+Wording::Blank PictureError(const std::string& error) {
+  static const std::map<std::string, const char*> kErrors = {
+      {"not a BMP picture", N_("ce n'est pas une image BMP")},
+      {"unknown BMP header", N_("en-tête BMP inconnu")},
+      {"bad BMP header", N_("en-tête BMP invalide")},
+  };
+  const auto it = kErrors.find(error);
+  return it == kErrors.end() ? Wording::Blank(error) : Wording::Blank::Text(it->second);
+}
+
+std::string FrenchLoaderReason(const std::string& reason) {
+  return Wording{{LoaderReason(reason)}}.In(nullptr);
 }
 
 std::string FrenchPictureError(const std::string& error) {
-  static const std::map<std::string, std::string> kErrors = {
-      {"not a BMP picture", "ce n'est pas une image BMP"},
-      {"unknown BMP header", "en-tête BMP inconnu"},
-      {"bad BMP header", "en-tête BMP invalide"},
-  };
-  const auto it = kErrors.find(error);
-  return it == kErrors.end() ? error : it->second;
+  return PictureError(error).value;
 }
 
-std::string FormatFinding(const Finding& f) {
+std::string FormatFinding(const Finding& f, const Translations* language) {
   std::string out = f.file;
   if (f.line > 0) out += ":" + std::to_string(f.line);
   out += ": ";
-  if (f.warning) out += "warning: ";
-  return PrintableText(out + f.text);
+  if (f.warning) out += In(language, N_("remarque : "));
+  return PrintableText(out + f.Text(language));
 }
 
 std::string PrintableText(const std::string& utf8) {

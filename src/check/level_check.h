@@ -10,16 +10,48 @@
 #include <string>
 #include <vector>
 
+#include "core/tr.h"
+
 namespace korvalin {
+
+// What a finding says: French sentences with numbered blanks {1}, {2}..., one after the other,
+// and what fills them. It is put into a language only where it is shown, so one check serves
+// every reader: the server answers each request in its own language.
+struct Wording {
+  struct Blank {
+    Blank(std::string v) : value(std::move(v)) {}
+    Blank(const char* v) : value(v) {}
+    // One of the checker's own French texts (a loader's reason), translated with the rest.
+    static Blank Text(const char* french) {
+      Blank b(french);
+      b.translated = true;
+      return b;
+    }
+    std::string value;
+    bool translated = false;
+  };
+  struct Part {
+    const char* french;  // a text of the catalogue (a literal); one not in it shows as it is
+    std::vector<Blank> blanks;
+  };
+  std::vector<Part> parts;
+
+  // In `language` (nullptr: French).
+  std::string In(const Translations* language) const;
+};
 
 struct Finding {
   std::string file;
   std::size_t line = 0;             // 0: about the whole file
-  std::string text;                 // as `korvalin-levels check` writes it
-  std::string textFr;               // the same in the game's French, as the editor shows it
+  Wording said;                     // what it says, in any language
   bool warning = false;             // worth a look, but the level plays as its author may mean it
   bool stopsGame = false;           // the game would refuse the level, or stop while playing it
   std::vector<std::size_t> bricks;  // the bricks concerned, 0-based in file order
+
+  // What it says in `language` (nullptr: French), by default the program's.
+  std::string Text(const Translations* language = CurrentLanguage()) const {
+    return said.In(language);
+  }
 };
 
 struct LevelReport {
@@ -72,14 +104,17 @@ LevelReport CheckLevelLines(const std::filesystem::path& levelFile,
                             const std::vector<std::string>* message, const CheckOptions& options);
 
 // The loader's reason for stopping ("missing x line of brick 3", "position out of range"...)
-// in French; a reason it does not know comes back as it is.
+// as a French text of the catalogue; a reason it does not know comes back as it is.
+Wording::Part LoaderReason(const std::string& reason);
+// A picture probe's reason ("not a BMP picture"...) likewise.
+Wording::Blank PictureError(const std::string& error);
+// Both in French.
 std::string FrenchLoaderReason(const std::string& reason);
-// A picture probe's reason ("not a BMP picture"...) in French, or as it is.
 std::string FrenchPictureError(const std::string& error);
 
-// "file:line: text", "file:line: warning: text" or, for the whole file, "file: text", fit for
-// a terminal: see PrintableText.
-std::string FormatFinding(const Finding& f);
+// "file:line: text", "file:line: remarque : text" or, for the whole file, "file: text", in
+// `language` (nullptr: French; by default the program's), fit for a terminal: see PrintableText.
+std::string FormatFinding(const Finding& f, const Translations* language = CurrentLanguage());
 
 // A text read from a file, fit for a terminal: control characters (C0, DEL and C1), which
 // could move the cursor or change colours, are written \xNN with their byte in the file.

@@ -12,7 +12,7 @@ LevelReport CheckDocument(const LevelDocument& doc, const std::filesystem::path&
 }
 
 std::string FindingText(const Finding& finding) {
-  return CurrentLanguage() == nullptr ? finding.textFr : finding.text;
+  return finding.Text();
 }
 
 }  // namespace korvalin

@@ -14,8 +14,7 @@ namespace korvalin {
 LevelReport CheckDocument(const LevelDocument& doc, const std::filesystem::path& levelFile,
                           const CheckOptions& options);
 
-// A finding as the author reads it: the checker says each in French and in English, so the
-// French text in French and the English one in any other language.
+// A finding as the author reads it, in the editor's language.
 std::string FindingText(const Finding& finding);
 
 }  // namespace korvalin

@@ -146,12 +146,11 @@ ReadResult ReadLevelLines(const std::vector<std::string>& level,
                           const std::string& messageName) {
   ReadResult r;
   r.readable = true;
-  // The loader speaks English; the author reads it in French unless another language is chosen.
+  // The loader speaks English; the author reads its reason in the editor's language.
   auto fault = [&](const std::string& file, std::size_t line, const std::string& reason) {
-    const bool french = CurrentLanguage() == nullptr;
     r.faults.push_back(
         {file, line,
-         (french ? FrenchLoaderReason(reason) : reason) + Tr(" : le jeu s'arrêterait ici")});
+         Wording{{LoaderReason(reason)}}.In(CurrentLanguage()) + Tr(" : le jeu s'arrêterait ici")});
   };
   if (level.empty())
     fault(levelName, 1, "missing background line");

@@ -81,16 +81,21 @@ bool MakeStaging(const fs::path& folder, Staging& staging, std::string& error) {
   return true;
 }
 
-// Paths the checker writes into its lines, as a player of the set would know them.
-std::string Unrooted(std::string line, const fs::path& staging, const fs::path& content) {
-  auto replace = [&line](const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = line.find(from, at)) != std::string::npos; at += to.size())
-      line.replace(at, from.size(), to);
-  };
-  replace(staging.string() + "/", "");
-  replace(staging.string(), "the set");
-  if (!content.empty()) replace(content.string(), "the game");
-  return line;
+// The paths a finding names, as a player of the set knows them: its files by their names, the
+// folders as the set and the game.
+void Unroot(Finding& f, const fs::path& staging, const fs::path& content) {
+  f.file = fs::path(f.file).filename().string();
+  const std::string inside = staging.string() + "/";
+  for (Wording::Part& part : f.said.parts)
+    for (Wording::Blank& b : part.blanks) {
+      if (b.translated) continue;
+      if (b.value == staging.string())
+        b = Wording::Blank::Text(N_("l'ensemble"));
+      else if (!content.empty() && b.value == content.string())
+        b = Wording::Blank::Text(N_("le jeu"));
+      else if (b.value.starts_with(inside))
+        b.value.erase(0, inside.size());
+    }
 }
 
 struct Reader {
@@ -265,8 +270,8 @@ std::optional<UnpackedSet> UnpackSet(std::string_view archive, const fs::path& f
     for (Finding f : CheckLevel(*level, options).findings) {
       if (f.warning) continue;
       // Named as in the archive the player sent, which is flat.
-      f.file = fs::path(f.file).filename().string();
-      set.findings.push_back(Unrooted(FormatFinding(f), staging.path, content));
+      Unroot(f, staging.path, content);
+      set.findings.push_back(std::move(f));
     }
   }
 
@@ -276,6 +281,13 @@ std::optional<UnpackedSet> UnpackSet(std::string_view archive, const fs::path& f
   }
   staging.keep = true;
   return set;
+}
+
+std::vector<std::string> FindingLines(const std::vector<Finding>& findings,
+                                      const Translations* language) {
+  std::vector<std::string> lines;
+  for (const Finding& f : findings) lines.push_back(FormatFinding(f, language));
+  return lines;
 }
 
 }  // namespace korvalin::online

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/level_check.h"
+
 namespace korvalin::online {
 
 struct ArchiveLimits {
@@ -22,9 +24,13 @@ struct ArchiveLimits {
 struct UnpackedSet {
   std::uint64_t digest = 0;  // LevelsDigest of its niveaux folder: the set's id
   int levels = 0;            // niv00001.bri to nivN.bri without a gap
-  // The checker's faults (not its warnings), one line each: "niv00002.bri:4: ...".
-  std::vector<std::string> findings;
+  // The checker's faults (not its warnings), named as a player of the set knows its files.
+  std::vector<Finding> findings;
 };
+
+// The faults one line each, "niv00002.bri:4: ...", in `language` (nullptr: French).
+std::vector<std::string> FindingLines(const std::vector<Finding>& findings,
+                                      const Translations* language = CurrentLanguage());
 
 // Unpacks `archive` into `folder` (which must not exist; it is made, and removed again on a
 // refusal). Refused, with the reason in `error`: not a gzip tar, a name with a folder part,

@@ -133,7 +133,8 @@ std::optional<InstalledSet> InstallRemoteSet(const std::string& server, const st
     return std::nullopt;
   }
   if (!unpacked->findings.empty()) {
-    error = {ShareFailure::Faults, "set " + id + ": the game would refuse it", unpacked->findings};
+    error = {ShareFailure::Faults, "set " + id + ": the game would refuse it",
+             FindingLines(unpacked->findings)};
     return std::nullopt;
   }
   if (SetId(unpacked->digest) != id) {

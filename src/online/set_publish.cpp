@@ -48,7 +48,7 @@ std::vector<std::string> ArchiveFaults(const std::string& archive, const fs::pat
     error = {ShareFailure::BadSet, setFolder.string() + ": " + why, {}};
     return {};
   }
-  return unpacked->findings;
+  return FindingLines(unpacked->findings);
 }
 
 }  // namespace
@@ -107,7 +107,10 @@ std::optional<PublishedSet> PublishSet(const fs::path& setFolder, const std::str
              {}};
     return std::nullopt;
   }
-  request.headers = {BearerHeader(key), "Content-Type: application/gzip"};
+  // The server writes the checker's faults, if it finds any, in the author's language.
+  const Translations* language = CurrentLanguage();
+  request.headers = {BearerHeader(key), "Content-Type: application/gzip",
+                     "Accept-Language: " + (language ? language->language : std::string("fr"))};
   request.timeoutMs = 60000;
   const HttpAnswer answer = Exchange(request);
   auto json = AnswerJson(answer, server, error);

@@ -38,8 +38,10 @@ Response Site::PostSet(const Request& request, const std::string& keyHash) {
   }
   if (!unpacked->findings.empty()) {
     SetFolders::Discard(scratch);
-    return JsonAnswer(
-        422, {{"error", "the game would refuse this set"}, {"findings", unpacked->findings}});
+    // In the sender's language, as its own checker would have written them.
+    const Translations* language = languages_.For(request).texts;
+    return JsonAnswer(422, {{"error", "the game would refuse this set"},
+                            {"findings", online::FindingLines(unpacked->findings, language)}});
   }
   SetRow row;
   row.id = SetId(unpacked->digest);

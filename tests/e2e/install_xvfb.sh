@@ -59,6 +59,23 @@ if command -v appstreamcli >/dev/null; then
     fail "the editor's metainfo does not validate: $(cat "$work/appstream.log")"
 fi
 [ "$("$prefix/bin/korvalin-editor" --version)" = "korvalin-editor 1.0" ] || fail "editor --version"
+# Both languages: the menu entries and the metainfo in French beside English, the manual pages
+# where man looks for each, the English catalogue where gettext looks.
+for f in "$desktop" "$desktop_ed"; do
+  for key in Name GenericName Comment Keywords; do
+    grep -q "^$key=" "$f" && grep -q "^$key\[fr\]=" "$f" || fail "$f: no $key and $key[fr]"
+  done
+done
+for f in "$metainfo" "$metainfo_ed"; do
+  grep -q '<summary xml:lang="fr">' "$f" && grep -q '<p xml:lang="fr">' "$f" ||
+    fail "$f: no French summary or description"
+done
+for page in korvalin korvalin-levels korvalin-editor; do
+  for folder in man6 fr/man6; do
+    [ -f "$prefix/share/man/$folder/$page.6.gz" ] || fail "no $folder/$page.6.gz"
+  done
+done
+[ -f "$prefix/share/locale/en/LC_MESSAGES/korvalin.mo" ] || fail "no English catalogue installed"
 
 [ "$("$prefix/bin/korvalin" --version)" = "korvalin 1.0" ] || fail "--version"
 status=0

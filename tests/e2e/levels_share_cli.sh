@@ -11,6 +11,9 @@ server="$KORVALIN_TOOLS_DIR/korvalin-server"
 work=$(mktemp -d)
 pid=
 trap 'stop_all "$pid"; rm -rf "$work"' EXIT
+# The lines read below are the English ones, whatever the machine's locale.
+unset LC_ALL LC_MESSAGES
+export LANGUAGE=en LANG=C.UTF-8
 
 # The manual page's synopsis and --help's usage name the same commands.
 help_commands=$("$levels" --help | sed -n 's/^ *\(Usage: \)\{0,1\}korvalin-levels \([a-z]*\) .*/\2/p' | sort)
@@ -47,6 +50,10 @@ status=0
 [ "$status" = 1 ] && grep -q "^niv00002.bri:1: .*absente.bmp" "$work/out.txt" ||
   fail "a fault gave $status: $(cat "$work/out.txt" "$work/err.txt")"
 [ "$(curl -sf "$base/api/sets")" = '{"sets":[]}' ] || fail "a faulty set reached the server"
+# In French, the set and the game named in French too.
+"$levels" publish --lang fr Grottes >"$work/out.txt" 2>"$work/err.txt" || true
+grep -qx "niv00002.bri:1: image de fond fonds/absente.bmp introuvable dans l'ensemble ou le jeu : le jeu s'arrêterait ici" \
+  "$work/out.txt" || fail "the French fault: $(cat "$work/out.txt" "$work/err.txt")"
 cp "$work/good2.bri" "$set_dir/niveaux/niv00002.bri"
 
 "$levels" publish Grottes >"$work/out.txt" 2>"$work/err.txt" ||

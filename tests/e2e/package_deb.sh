@@ -61,7 +61,9 @@ programs=$(grep '^/usr/games/.' "$work/contents")
 ! grep -q '^/usr/bin/.' "$work/contents" || fail "programs in /usr/bin"
 for program in $programs; do
   has "/usr/share/man/man6/$(basename "$program").6.gz"
+  has "/usr/share/man/fr/man6/$(basename "$program").6.gz"
 done
+has /usr/share/locale/en/LC_MESSAGES/korvalin.mo
 has /usr/games/korvalin
 has /usr/games/korvalin-levels
 has /usr/share/korvalin/niveaux/niv00001.bri
@@ -95,6 +97,7 @@ if [ -n "$server_deb" ]; then
   shas() { grep -qx -- "$1" "$work/server-contents" || fail "not in the server's package: $1"; }
   shas /usr/sbin/korvalin-server
   shas /usr/share/man/man8/korvalin-server.8.gz
+  shas /usr/share/man/fr/man8/korvalin-server.8.gz
   shas /lib/systemd/system/korvalin-server.service
   shas /usr/share/doc/korvalin-server/copyright
   shas /usr/share/doc/korvalin-server/changelog.gz
@@ -133,7 +136,17 @@ fi
   fail "the installed korvalin --version says $(/usr/games/korvalin --version)"
 /usr/games/korvalin-levels check /usr/share/korvalin/niveaux/niv00001.bri >"$work/check.log" 2>&1 ||
   fail "korvalin-levels check on an installed level: $(cat "$work/check.log")"
+# In each language: French where the locale names none, English from the installed catalogue.
+level=/usr/share/korvalin/niveaux/niv00001.bri
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C /usr/games/korvalin-levels check "$level" |
+  grep -q "^$level: ok, [0-9]* briques, total" || fail "the installed checker in French"
+LANGUAGE=en LANG=C.UTF-8 /usr/games/korvalin-levels check "$level" |
+  grep -q "^$level: ok, [0-9]* bricks, total" || fail "the installed checker in English"
 man -w korvalin >/dev/null 2>&1 || ! command -v man >/dev/null || fail "man korvalin finds no page"
+if command -v man >/dev/null; then
+  [ "$(man -w -L fr korvalin)" = /usr/share/man/fr/man6/korvalin.6.gz ] ||
+    fail "man -L fr korvalin finds $(man -w -L fr korvalin)"
+fi
 
 # Removed: nothing of it is left.
 to_remove=(korvalin)

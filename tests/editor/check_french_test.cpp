@@ -1,5 +1,5 @@
-// The editor shows the checker's findings in French: every kind of finding, met in a faulty
-// level, carries its French text beside the English one `korvalin-levels check` writes.
+// The checker's findings in both languages: every kind of finding, met in a faulty level, says
+// its French text, the game's own, and the build's English catalogue gives its English.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 
 #include "check/level_check.h"
 #include "data/level_parse.h"
+#include "support/english.h"
 #include "support/temp_dir.h"
 
 namespace korvalin {
@@ -157,15 +158,16 @@ TEST(FrenchFindings, EveryKindOfFindingHasItsFrenchText) {
     CheckOptions options;
     options.contentFolders = {dir.path()};
     const LevelReport r = CheckLevel(level.path() / c.name, options);
+    const Translations* english = testing::English();
     std::string all;
-    for (const Finding& f : r.findings) all += f.text + " | " + f.textFr + "\n";
+    for (const Finding& f : r.findings) all += f.Text(english) + " | " + f.Text(nullptr) + "\n";
     bool met = false;
     for (const Finding& f : r.findings) {
-      EXPECT_FALSE(f.textFr.empty()) << all;
-      EXPECT_FALSE(LooksEnglish(f.textFr)) << f.textFr;
-      if (f.text == c.en) {
+      EXPECT_FALSE(f.Text(nullptr).empty()) << all;
+      EXPECT_FALSE(LooksEnglish(f.Text(nullptr))) << f.Text(nullptr);
+      if (f.Text(english) == c.en) {
         met = true;
-        EXPECT_EQ(f.textFr, c.fr);
+        EXPECT_EQ(f.Text(nullptr), c.fr);
         EXPECT_EQ(f.stopsGame, c.stops);
       }
     }
@@ -178,8 +180,8 @@ TEST(FrenchFindings, AnUnreadableFileIsSaidInFrench) {
   fs::create_directories(dir.path() / "niveaux" / "niv00001.bri");  // a folder, not a file
   const LevelReport r = CheckLevel(dir.path() / "niveaux" / "niv00001.bri");
   ASSERT_EQ(r.findings.size(), 1u);
-  EXPECT_EQ(r.findings[0].text, "cannot read the file");
-  EXPECT_EQ(r.findings[0].textFr, "impossible de lire le fichier");
+  EXPECT_EQ(r.findings[0].Text(testing::English()), "cannot read the file");
+  EXPECT_EQ(r.findings[0].Text(nullptr), "impossible de lire le fichier");
 }
 
 TEST(FrenchFindings, EveryReasonOfTheLoaderHasItsFrenchText) {
@@ -198,7 +200,11 @@ TEST(FrenchFindings, EveryReasonOfTheLoaderHasItsFrenchText) {
       {"missing letter line of brick 6", "il manque la ligne de la lettre de la brique 6"},
       {"more than 300 bricks", "plus de 300 briques"},
   };
-  for (const auto& r : reasons) EXPECT_EQ(FrenchLoaderReason(r.en), r.fr);
+  for (const auto& r : reasons) {
+    EXPECT_EQ(FrenchLoaderReason(r.en), r.fr);
+    // Back in English through the catalogue, as the loader said it.
+    EXPECT_EQ(Wording{{LoaderReason(r.en)}}.In(testing::English()), r.en);
+  }
   // The loader's own words, as it throws them, are among those known.
   const std::vector<std::vector<std::string>> broken = {
       {}, {"a.bmp"}, {"a.bmp", "m"}, {"a.bmp", "m", "1e999"}, {"a.bmp", "m", "1", "2"}};

@@ -9,6 +9,7 @@
 
 #include "check/level_check.h"
 #include "data/level_parse.h"
+#include "support/english.h"
 #include "support/temp_dir.h"
 
 namespace korvalin {
@@ -59,7 +60,7 @@ TEST(CheckReading, ALevelNamedFromItsOwnFolderIsInItsNiveauxFolder) {
     SCOPED_TRACE(name.string());
     const LevelReport r = CheckLevel(name, dir.path());
     std::string all;
-    for (const Finding& f : r.findings) all += FormatFinding(f) + "\n";
+    for (const Finding& f : r.findings) all += FormatFinding(f, testing::English()) + "\n";
     EXPECT_EQ(all.find("niveaux folder"), std::string::npos) << all;
     EXPECT_NE(all.find("letter B of brick 1 never shows"), std::string::npos) << all;
   }

@@ -8,6 +8,7 @@
 #include "data/text_file.h"
 #include "editor/document_check.h"
 #include "editor/level_set.h"
+#include "support/english.h"
 #include "support/temp_dir.h"
 
 namespace korvalin {
@@ -46,7 +47,8 @@ TEST(DocumentCheck, FindsWhatTheCheckerFindsInTheSavedFile) {
   for (std::size_t i = 0; i < std::size(want); ++i) {
     SCOPED_TRACE(want[i].text);
     EXPECT_EQ(live.findings[i].line, want[i].line);
-    EXPECT_NE(live.findings[i].text.find(want[i].text), std::string::npos) << live.findings[i].text;
+    const std::string text = live.findings[i].Text(testing::English());
+    EXPECT_NE(text.find(want[i].text), std::string::npos) << text;
     EXPECT_EQ(live.findings[i].bricks, want[i].bricks);
   }
   EXPECT_EQ(live.bricks, 6u);
@@ -97,13 +99,15 @@ TEST(DocumentCheck, LoaderFaultsNameTheirBrick) {
   const LevelReport r = CheckDocument(doc, "niv00001.bri", options);
   ASSERT_FALSE(r.findings.empty());
   const Finding& f = r.findings.back();
-  EXPECT_NE(f.text.find("position out of range: the game would stop here"), std::string::npos)
-      << f.text;
+  EXPECT_NE(f.Text(testing::English()).find("position out of range: the game would stop here"),
+            std::string::npos)
+      << f.Text(testing::English());
   EXPECT_EQ(f.bricks, std::vector<std::size_t>{7});
 
   doc.bricks[7].y = FileNumber(40);
   const LevelReport full = CheckDocument(doc, "niv00001.bri", options);
-  EXPECT_NE(full.findings.back().text.find("more than 300 bricks"), std::string::npos);
+  EXPECT_NE(full.findings.back().Text(testing::English()).find("more than 300 bricks"),
+            std::string::npos);
   EXPECT_EQ(full.findings.back().bricks, std::vector<std::size_t>{300});
 }
 

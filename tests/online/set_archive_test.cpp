@@ -10,6 +10,7 @@
 
 #include "replay/recorder.h"
 #include "server/support/tar_maker.h"
+#include "support/english.h"
 #include "support/temp_dir.h"
 
 namespace korvalin::online {
@@ -125,15 +126,19 @@ TEST(UnpackSet, ListsTheCheckersFaultsByTheSetsOwnFileNames) {
   ASSERT_TRUE(set) << error;
   EXPECT_EQ(set->levels, 3);
   ASSERT_EQ(set->findings.size(), 2u);
-  EXPECT_EQ(set->findings[0].rfind("niv00002.bri:4: position out of range", 0), 0u)
-      << set->findings[0];
-  EXPECT_EQ(set->findings[1].rfind("niv00003.bri:1: background picture fonds/gone.bmp "
-                                   "not found in the set or the game",
-                                   0),
+  const std::vector<std::string> lines = FindingLines(set->findings, testing::English());
+  EXPECT_EQ(lines[0].rfind("niv00002.bri:4: position out of range", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("niv00003.bri:1: background picture fonds/gone.bmp "
+                           "not found in the set or the game",
+                           0),
             0u)
-      << set->findings[1];
+      << lines[1];
+  // The set and the game in French too, named so in the words around them.
+  EXPECT_EQ(FindingLines(set->findings, nullptr)[1],
+            "niv00003.bri:1: image de fond fonds/gone.bmp introuvable dans l'ensemble ou le jeu "
+            ": le jeu s'arrêterait ici");
   // Warnings (the silent music) are not faults; no staging folder shows anywhere.
-  for (const std::string& line : set->findings) {
+  for (const std::string& line : lines) {
     EXPECT_EQ(line.find("unpacking"), std::string::npos) << line;
     EXPECT_EQ(line.find(server.root.path().string()), std::string::npos) << line;
   }
@@ -173,7 +178,7 @@ TEST(UnpackSet, AGoodSetComesBackLaidOutAsTheGameReadsIt) {
   std::string error;
   const auto set = server.Unpack(PackSet(source), error);
   ASSERT_TRUE(set) << error;
-  EXPECT_TRUE(set->findings.empty()) << set->findings.front();
+  EXPECT_TRUE(set->findings.empty()) << FormatFinding(set->findings.front());
   EXPECT_EQ(set->levels, 27);
   EXPECT_EQ(set->digest, replay::LevelsDigest(source / "niveaux"));
   EXPECT_EQ(set->digest, replay::LevelsDigest(kContent / "niveaux"));

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "online/set_archive.h"
 #include "support/http_client.h"
 #include "support/local_server.h"
+#include "support/temp_dir.h"
 
 namespace korvalin::server {
 namespace {
@@ -125,6 +129,39 @@ TEST_F(PageLanguageServer, AHostileAcceptLanguageGetsFrench) {
     const HttpAnswer page = Page("/", {{"Accept-Language", header}});
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(Title(page.body), "Meilleurs scores – Korvalin en ligne");
+  }
+}
+
+// The checker's faults in a refused set answer in the sender's language, as its own checker
+// would have written them; the set and the game are named in it too.
+TEST_F(PageLanguageServer, ARefusedSetsFaultsAreInTheSendersLanguage) {
+  korvalin::testing::TempDir set;
+  set.Write("niveaux/niv00001.bri", "absente.bmp\r\n\r\n100\r\n40\r\n1\r\n");
+  HttpCall call;
+  call.method = "POST";
+  call.target = "/api/sets?name=Grottes";
+  call.body = online::PackSet(set.path());
+  call.headers = {{"Authorization", "Bearer " + std::string(40, 'a')}};
+  const struct {
+    const char* accept;
+    std::string finding;
+  } cases[] = {
+      {nullptr,
+       "niv00001.bri:1: image de fond fonds/absente.bmp introuvable dans l'ensemble ou le jeu : "
+       "le jeu s'arrêterait ici"},
+      {"en-GB,en;q=0.8",
+       "niv00001.bri:1: background picture fonds/absente.bmp not found in the set or the game: "
+       "the game would stop here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.accept ? c.accept : "no Accept-Language");
+    HttpCall sent = call;
+    if (c.accept) sent.headers.emplace_back("Accept-Language", c.accept);
+    const HttpAnswer answer = Http(server_.Port(), sent);
+    ASSERT_EQ(answer.status, 422) << answer.body;
+    const auto json = nlohmann::json::parse(answer.body);
+    ASSERT_EQ(json["findings"].size(), 1u) << answer.body;
+    EXPECT_EQ(json["findings"][0], c.finding);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "check/level_check.h"
 #include "data/level_parse.h"
 #include "level_render.h"
+#include "support/english.h"
 #include "support/temp_dir.h"
 
 namespace korvalin {
@@ -49,14 +50,14 @@ struct Expect {
 
 void ExpectFindings(const LevelReport& r, const fs::path& level, const std::vector<Expect>& want) {
   std::string all;
-  for (const Finding& f : r.findings) all += FormatFinding(f) + "\n";
+  for (const Finding& f : r.findings) all += FormatFinding(f, testing::English()) + "\n";
   ASSERT_EQ(r.findings.size(), want.size()) << all;
   for (std::size_t i = 0; i < want.size(); ++i) {
     const Finding& f = r.findings[i];
     const fs::path file = want[i].file == "level" ? level : level.parent_path() / "mes00001.niv";
     EXPECT_EQ(f.file, file.string()) << all;
     EXPECT_EQ(f.line, want[i].line) << all;
-    EXPECT_NE(f.text.find(want[i].text), std::string::npos) << all;
+    EXPECT_NE(f.Text(testing::English()).find(want[i].text), std::string::npos) << all;
     EXPECT_EQ(f.warning, want[i].warning) << all;
   }
 }
@@ -178,7 +179,8 @@ TEST(LevelChecker, TotalsAndStrikesAgreeForEveryCode) {
   const fs::path level = folder.Level(Level(bricks));
   const LevelReport r = CheckLevel(level);
   for (const Finding& f : r.findings)
-    EXPECT_EQ(f.text.find("never be cleared"), std::string::npos) << FormatFinding(f);
+    EXPECT_EQ(f.Text(testing::English()).find("never be cleared"), std::string::npos)
+        << FormatFinding(f);
   EXPECT_EQ(r.bricks, 15u);
 }
 
@@ -197,8 +199,8 @@ TEST(LevelChecker, NamesAndFolders) {
   testing::TempDir elsewhere;
   const LevelReport r = CheckLevel(level, elsewhere.path());
   ASSERT_EQ(r.findings.size(), 2u);
-  EXPECT_NE(r.findings[0].text.find("music"), std::string::npos);
-  EXPECT_NE(r.findings[1].text.find("background"), std::string::npos);
+  EXPECT_NE(r.findings[0].Text(testing::English()).find("music"), std::string::npos);
+  EXPECT_NE(r.findings[1].Text(testing::English()).find("background"), std::string::npos);
 }
 
 TEST(LevelRender, DrawsTheLevelAsTheGameShowsIt) {

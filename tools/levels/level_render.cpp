@@ -5,6 +5,9 @@
 #include <memory>
 #include <regex>
 
+#include "check/level_check.h"
+#include "core/filled.h"
+#include "core/tr.h"
 #include "core/types.h"
 #include "data/level_parse.h"
 #include "data/paths.h"
@@ -31,11 +34,11 @@ std::int32_t LevelNumberOf(const fs::path& file) {
 
 std::string RenderLevel(const fs::path& levelFile, const std::vector<fs::path>& contentFolders,
                         const fs::path& png) {
-  if (contentFolders.empty()) return "no program folder to draw the level with";
+  if (contentFolders.empty()) return Tr("aucun dossier du programme pour dessiner le niveau");
   const fs::path& programFolder = contentFolders.back();
   try {
     const auto lines = ReadTextLines(levelFile);
-    if (!lines) return levelFile.string() + ": cannot read the file";
+    if (!lines) return Filled(Tr("{1}: impossible de lire le fichier"), {levelFile.string()});
     ParsedLevel level = ParseLevelHeader(*lines, levelFile.string());
     ParseLevelBricks(level, *lines, levelFile.string(), nullptr, {});
 
@@ -43,19 +46,21 @@ std::string RenderLevel(const fs::path& levelFile, const std::vector<fs::path>& 
     try {
       picture = std::make_unique<LevelPicture>(programFolder);
     } catch (const GameError& e) {
-      return std::string(e.what()) +
-             ": render needs a program folder with all the game's pictures (--data DIR)";
+      return Filled(Tr("{1}: render a besoin d'un dossier du programme avec toutes les images "
+                       "du jeu (--data DOSSIER)"),
+                    {e.what()});
     }
     if (IsBitmapName(level.background)) {
       std::optional<fs::path> found;
       if (IsSafeGameName(level.background))
         for (const fs::path& folder : contentFolders)
           if ((found = ResolveGamePath(folder, "\\fonds\\" + level.background))) break;
-      if (!found) return levelFile.string() + ":1: background picture not found";
+      if (!found) return Filled(Tr("{1}:1: image de fond introuvable"), {levelFile.string()});
       picture->SetBackgroundPicture(*found);
     } else {
       const auto colour = ColourOf(level.background);
-      if (!colour) return levelFile.string() + ":1: colour number too large for 32 bits";
+      if (!colour)
+        return Filled(Tr("{1}:1: numéro de couleur trop grand pour 32 bits"), {levelFile.string()});
       picture->SetBackgroundColour(*colour);
     }
     picture->Draw(level.bricks, LevelNumberOf(levelFile));
@@ -63,7 +68,12 @@ std::string RenderLevel(const fs::path& levelFile, const std::vector<fs::path>& 
     WritePngAtomically(png, picture->BackBuffer(), error);
     return error;
   } catch (const std::exception& e) {
-    return e.what();
+    // The loader's "<file>:<line>: <reason>", its reason in the author's language.
+    const std::string what = e.what(), prefix = levelFile.string() + ":";
+    const auto colon = what.find(": ", prefix.size());
+    if (what.rfind(prefix, 0) != 0 || colon == std::string::npos) return what;
+    return what.substr(0, colon + 2) +
+           Wording{{LoaderReason(what.substr(colon + 2))}}.In(CurrentLanguage());
   }
 }
 

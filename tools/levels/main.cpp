@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "check/level_check.h"
+#include "core/filled.h"
+#include "core/tr.h"
 #include "data/language.h"
 #include "level_render.h"
 #include "share_commands.h"
@@ -17,34 +20,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage =
-    "Usage: korvalin-levels check [--data DIR] [--lang fr|en] FILE...\n"
-    "       korvalin-levels render [--data DIR] FILE OUT.png\n"
-    "       korvalin-levels publish [--server URL] NAME|DIR\n"
-    "       korvalin-levels get [--server URL] ID\n"
-    "\n"
-    "check   reads level files (niveaux/niv00001.bri) and message files\n"
-    "        (niveaux/mes00001.niv) as the game does and reports, with file and line,\n"
-    "        whatever would stop the game, overlapping bricks, bricks outside the walls,\n"
-    "        totals that can never be reached, missing backgrounds and music.\n"
-    "        Exit status 0 when no fault is found (warnings allowed), 1 otherwise.\n"
-    "render  draws the level as the game shows it when it starts, as an 800 x 600 PNG.\n"
-    "publish checks a level set (one of yours by NAME, or a folder) as the server will\n"
-    "        and sends it to Korvalin en ligne with your player key; prints its id and\n"
-    "        page. The checker's faults are printed and nothing is sent (status 1).\n"
-    "get     fetches the published set ID, checks it and installs it among your level\n"
-    "        sets under its name (a different set already of that name is kept: the new\n"
-    "        one takes a free name, which is printed). Play it with korvalin --levels.\n"
-    "\n"
-    "--data DIR    the program folder with the pictures and music; by default the folder\n"
-    "              above the level's niveaux folder.\n"
-    "--server URL  the Korvalin en ligne server; by default the server= line of the\n"
-    "              game's settings file.\n"
-    "--lang fr|en  the language of check's findings: English unless fr asks for them in\n"
-    "              French, as the level editor shows them.\n";
+// TRANSLATORS: korvalin-levels --help; the commands and options are typed as they are.
+const char* const kUsage =
+    N_("Utilisation : korvalin-levels check [--data DOSSIER] [--lang fr|en] FICHIER...\n"
+       "              korvalin-levels render [--data DOSSIER] FICHIER SORTIE.png\n"
+       "              korvalin-levels publish [--server URL] NOM|DOSSIER\n"
+       "              korvalin-levels get [--server URL] ID\n"
+       "\n"
+       "check   lit les fichiers de niveau (niveaux/niv00001.bri) et de messages\n"
+       "        (niveaux/mes00001.niv) comme le jeu et signale, avec fichier et ligne,\n"
+       "        ce qui arrêterait le jeu, les briques qui se chevauchent, les briques hors\n"
+       "        des murs, les totaux jamais atteints, les fonds et musiques introuvables.\n"
+       "        Code de sortie 0 sans faute (les remarques sont permises), 1 sinon.\n"
+       "render  dessine le niveau comme le jeu le montre à son début, en PNG de 800 x 600.\n"
+       "publish vérifie un ensemble de niveaux (l'un des vôtres par son NOM, ou un dossier)\n"
+       "        comme le fera le serveur et l'envoie à Korvalin en ligne avec votre clé de\n"
+       "        joueur ; affiche son identifiant et sa page. Les fautes du vérificateur sont\n"
+       "        affichées et rien n'est envoyé (code 1).\n"
+       "get     récupère l'ensemble publié ID, le vérifie et l'installe parmi vos ensembles\n"
+       "        de niveaux sous son nom (un autre ensemble déjà de ce nom est gardé : le\n"
+       "        nouveau prend un nom libre, qui est affiché). Jouez-le avec korvalin --levels.\n"
+       "\n"
+       "--data DOSSIER le dossier du programme, avec les images et les musiques ; par défaut\n"
+       "               le dossier au-dessus du dossier niveaux du niveau.\n"
+       "--server URL   le serveur Korvalin en ligne ; par défaut la ligne server= du fichier\n"
+       "               de réglages du jeu.\n"
+       "--lang fr|en   la langue des messages pour cette fois ; sinon celle de la locale\n"
+       "               (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), le français quand aucune\n"
+       "               n'est connue.\n");
 
 int Usage(const std::string& why) {
-  std::cerr << "korvalin-levels: " << why << "\n" << kUsage;
+  std::cerr << "korvalin-levels: " << why << "\n" << korvalin::Tr(kUsage);
   return 2;
 }
 
@@ -85,14 +91,17 @@ std::vector<fs::path> ContentFolders(const fs::path& level, const std::optional<
 }
 
 int Check(const std::vector<std::string>& files, const std::optional<fs::path>& data,
-          const std::optional<fs::path>& game, bool french) {
+          const std::optional<fs::path>& game) {
+  using korvalin::Filled;
+  using korvalin::PrintableText;
+  using korvalin::Tr;
   bool clean = true;
   std::set<fs::path> seen;
   for (const std::string& name : files) {
     fs::path level = name;
     std::error_code ec;
     if (!fs::is_regular_file(level, ec)) {
-      std::cout << korvalin::PrintableText(name) << ": no such file\n";
+      std::cout << Filled(Tr("{1}: fichier introuvable"), {PrintableText(name)}) << '\n';
       clean = false;
       continue;
     }
@@ -100,8 +109,10 @@ int Check(const std::vector<std::string>& files, const std::optional<fs::path>& 
       // A message file is read together with its level, as the game reads them.
       auto found = korvalin::LevelFileFor(level);
       if (!found) {
-        std::cout << korvalin::PrintableText(name)
-                  << ": no level file beside this message file: the game never reads it\n";
+        std::cout << Filled(Tr("{1}: aucun fichier de niveau à côté de ce fichier de messages : "
+                               "le jeu ne le lit jamais"),
+                            {PrintableText(name)})
+                  << '\n';
         clean = false;
         continue;
       }
@@ -112,17 +123,16 @@ int Check(const std::vector<std::string>& files, const std::optional<fs::path>& 
     options.contentFolders = ContentFolders(level, data, game);
     options.probe = SdlPicture;
     const korvalin::LevelReport report = korvalin::CheckLevel(level, options);
-    for (korvalin::Finding f : report.findings) {
-      if (french) {
-        // The editor's words, its own French marking the warnings.
-        f.text = (f.warning ? "remarque : " : "") + f.textFr;
-        f.warning = false;
-      }
+    for (const korvalin::Finding& f : report.findings)
       std::cout << korvalin::FormatFinding(f) << '\n';
-    }
     if (report.Clean()) {
-      std::cout << korvalin::PrintableText(level.string()) << ": ok, " << report.bricks << " brick"
-                << (report.bricks == 1 ? "" : "s") << ", total " << report.total << '\n';
+      std::ostringstream total;
+      total << report.total;
+      std::cout << Filled(
+                       report.bricks == 1 ? Tr("{1}: ok, {2} brique, total {3}")
+                                          : Tr("{1}: ok, {2} briques, total {3}"),
+                       {PrintableText(level.string()), std::to_string(report.bricks), total.str()})
+                << '\n';
     } else {
       clean = false;
     }
@@ -130,46 +140,65 @@ int Check(const std::vector<std::string>& files, const std::optional<fs::path>& 
   return clean ? 0 : 1;
 }
 
+// The language asked for by --lang, "" when none; nothing when its value is not known.
+std::optional<std::string> LanguageOption(const std::vector<std::string>& args) {
+  std::string language;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--lang") continue;
+    const auto& known = korvalin::KnownLanguages();
+    if (i + 1 >= args.size() || std::find(known.begin(), known.end(), args[i + 1]) == known.end())
+      return std::nullopt;
+    language = args[++i];
+  }
+  return language;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  using korvalin::Filled;
+  using korvalin::Tr;
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage("no command");
+  // The language first, so that every message is in it, even a mistake in the options.
+  const auto language = LanguageOption(args);
+  const fs::path content = GameContentFolder(argv[0]).value_or(fs::path());
+  if (const std::string warning = korvalin::ChooseLanguage(language.value_or(""), content);
+      !warning.empty())
+    std::cerr << "korvalin-levels: " << warning << '\n';
+  if (!language) {
+    std::cerr << "korvalin-levels: " << Tr("--lang attend fr ou en") << '\n';
+    return 2;
+  }
+  if (args.empty()) return Usage(Tr("aucune commande"));
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    std::cout << kUsage;
+    std::cout << Tr(kUsage);
     return 0;
   }
   const std::string command = args[0];
   std::optional<fs::path> data;
-  std::string server, language;
+  std::string server;
   std::vector<std::string> files;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--data") {
-      if (i + 1 >= args.size()) return Usage("--data needs a folder");
+      if (i + 1 >= args.size()) return Usage(Tr("--data attend un dossier"));
       data = args[++i];
     } else if (args[i] == "--server") {
-      if (i + 1 >= args.size()) return Usage("--server needs an address");
+      if (i + 1 >= args.size()) return Usage(Tr("--server attend une adresse"));
       server = args[++i];
     } else if (args[i] == "--lang") {
-      const auto& known = korvalin::KnownLanguages();
-      if (i + 1 >= args.size() ||
-          std::find(known.begin(), known.end(), args[i + 1]) == known.end()) {
-        std::cerr << "korvalin-levels: --lang needs fr or en\n";
-        return 2;
-      }
-      language = args[++i];
+      ++i;  // read above
     } else if (args[i].rfind("--", 0) == 0) {
-      return Usage("unknown option " + args[i]);
+      return Usage(Filled(Tr("option inconnue {1}"), {korvalin::PrintableText(args[i])}));
     } else {
       files.push_back(args[i]);
     }
   }
   int status = 0;
   if (command == "check") {
-    if (files.empty()) return Usage("check needs at least one file");
-    status = Check(files, data, GameContentFolder(argv[0]), language == "fr");
+    if (files.empty()) return Usage(Tr("check attend au moins un fichier"));
+    status = Check(files, data, GameContentFolder(argv[0]));
   } else if (command == "render") {
-    if (files.size() != 2) return Usage("render needs a level file and a PNG file");
+    if (files.size() != 2) return Usage(Tr("render attend un fichier de niveau et un fichier PNG"));
     const fs::path level = files[0];
     const std::string error = korvalin::RenderLevel(
         level, ContentFolders(level, data, GameContentFolder(argv[0])), files[1]);
@@ -179,12 +208,12 @@ int main(int argc, char** argv) {
     }
   } else if (command == "publish" || command == "get") {
     if (files.size() != 1)
-      return Usage(command + (command == "get" ? " needs one set id" : " needs one set"));
-    const fs::path game = GameContentFolder(argv[0]).value_or(fs::path());
-    status = command == "publish" ? korvalin::levels::Publish(files[0], server, game)
-                                  : korvalin::levels::Get(files[0], server, game);
+      return Usage(command == "get" ? Tr("get attend un identifiant d'ensemble")
+                                    : Tr("publish attend un ensemble"));
+    status = command == "publish" ? korvalin::levels::Publish(files[0], server, content)
+                                  : korvalin::levels::Get(files[0], server, content);
   } else {
-    return Usage("unknown command " + command);
+    return Usage(Filled(Tr("commande inconnue {1}"), {korvalin::PrintableText(command)}));
   }
   SDL_Quit();
   return status;
