@@ -3,6 +3,7 @@
 // and a text a catalogue lacks is shown in French. The rules never read a translated text back,
 // so nothing a game writes (tables, settings, levels, replays) depends on the language.
 
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -26,6 +27,26 @@ const Translations* CurrentLanguage();
 // A text in the program's language.
 const char* Tr(const char* french);
 std::string Tr(const std::string& french);
+
+// Sentences with numbers or names inside keep numbered blanks, so English may order them its own
+// way: `text` (already in the player's language) with {1}, {2}... replaced by `values` in order of
+// their numbers: Filled(Tr("Niveau {1} sur {2}"), {"3", "12"}). A blank with no value stays.
+inline std::string Filled(const std::string& text, std::initializer_list<std::string> values) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '1' &&
+        text[i + 1] <= '9') {
+      const std::size_t n = static_cast<std::size_t>(text[i + 1] - '1');
+      if (n < values.size()) {
+        out += *(values.begin() + n);
+        i += 2;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
 
 }  // namespace korvalin
 
