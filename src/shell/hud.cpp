@@ -1,6 +1,7 @@
 // What the frame loop draws around the play: title, head-up row, loading, options, game-over
 // and end screens.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/tr.h"
@@ -30,6 +31,14 @@ void DrawOnlineLine(Display& d, const std::string& line) {
   for (const std::string& l : letters) shown += l;
   const auto width = static_cast<std::int32_t>(letters.size()) * kLetter;
   d.DrawString(kCentre - width / 2, 521, shown);
+}
+// Hscore.kvx keeps its lines in French, as every language writes them; only their drawing
+// says "Niveau" in the player's language, in as many letters so the columns stay.
+std::string ShownTableLine(const std::string& line) {
+  constexpr std::string_view kLevel = N_(" ... Niveau ");
+  const auto at = line.rfind(kLevel);
+  if (at == std::string::npos) return line;
+  return line.substr(0, at) + Tr(std::string(kLevel)) + line.substr(at + kLevel.size());
 }
 }  // namespace
 
@@ -81,7 +90,8 @@ void Game::DrawGameOverScreen() {
   d.SetTextFont("Courier New");
   if (HighScoreCount > 0) {
     for (std::int32_t i = 1; i <= HighScoreCount && i <= 10; ++i)
-      if (!HighScoreLines[i].empty()) d.DrawString(170, 300 + 20 * i, HighScoreLines[i]);
+      if (!HighScoreLines[i].empty())
+        d.DrawString(170, 300 + 20 * i, ShownTableLine(HighScoreLines[i]));
     d.DrawString(320, 3, Tr(kTitle));
     d.DrawString(390, 290, Tr("Top 10"));
     d.DrawString(335, 542, Tr("(Esc) pour continuer"));

@@ -13,6 +13,7 @@
 #include "dump.h"
 #include "platform/sdl/png_file.h"
 #include "replay/player.h"
+#include "replay/viewer_controls.h"
 
 namespace korvalin {
 
@@ -186,9 +187,22 @@ int SimRunner::Execute(const std::string& rawLine, int number, std::ostream& out
     } else if (cmd == "dump") {
       out << DumpJson(game, display.FramesPresented()) << '\n';
       out.flush();
+    } else if (cmd == "overlay") {
+      // The replay viewer's note over the frame: "overlay SPEED" or "overlay SPEED paused".
+      replay::ViewerControls controls;
+      long speed = 0;
+      if (!ParseLong(arg.substr(0, arg.find(' ')), speed) || speed < 1)
+        return Fail(number, "overlay needs a speed", err);
+      controls.speed = static_cast<int>(speed);
+      controls.paused = arg.find("paused") != std::string::npos;
+      display.overlayX = 35;
+      display.overlayY = 3;
+      display.overlay = controls.Note();
     } else if (cmd == "shot") {
       if (arg.empty()) return Fail(number, "shot needs a file name", err);
-      SDL_Surface* frame = display.PresentedFrame();
+      // The overlay is drawn on the back buffer after the frame is kept.
+      SDL_Surface* frame =
+          display.overlay.empty() ? display.PresentedFrame() : display.BackBuffer();
       if (frame == nullptr) return Fail(number, "no frame has been presented yet", err);
       std::string why;
       if (!WritePngAtomically(arg, frame, why)) return Fail(number, why, err);
