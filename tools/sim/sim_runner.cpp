@@ -187,6 +187,19 @@ int SimRunner::Execute(const std::string& rawLine, int number, std::ostream& out
     } else if (cmd == "dump") {
       out << DumpJson(game, display.FramesPresented()) << '\n';
       out.flush();
+    } else if (cmd == "frame") {
+      // "frame N FILE": the Nth frame presented from here, though a pass presents it midway
+      // (the loading screen, the start's "Initialisation...").
+      const auto sp = arg.find(' ');
+      long n = 0;
+      if (sp == std::string::npos || !ParseLong(arg.substr(0, sp), n) || n < 1)
+        return Fail(number, "frame needs a count and a file name", err);
+      display.onFrame = [n, file = Trim(arg.substr(sp + 1)), seen = 0L,
+                         &err](const SDL_Surface* frame) mutable {
+        if (++seen != n) return;
+        std::string why;
+        if (!WritePngAtomically(file, const_cast<SDL_Surface*>(frame), why)) err << why << '\n';
+      };
     } else if (cmd == "overlay") {
       // The replay viewer's note over the frame: "overlay SPEED" or "overlay SPEED paused".
       replay::ViewerControls controls;
@@ -314,6 +327,8 @@ bool SimRunner::Set(const std::string& field, const std::string& value) {
     }
     return false;
   }
+  // The line the sender of online games leaves under the table; the simulator has no server.
+  if (field == "onlineLine") return g.onlineLine = value, true;
   // A value of the game by the list of its fields: "Lives", "Ball.X"...
   if (field == "BrickCount") {
     long n = 0;
