@@ -85,7 +85,13 @@ game=""
 cleanup() { stop_all "$game" "$XVFB_PID"; }
 start_x 1024x768x24
 trap cleanup EXIT
-"$program/korvalin" --windowed --data "$pack" >/dev/null 2>&1 &
+# Under ctest the English menu comes from --lang over a French locale: the option wins.
+if [ "$smoke" = 1 ]; then
+  menu_cmd=(env LANGUAGE=fr "$program/korvalin" --lang "$lang")
+else
+  menu_cmd=("$program/korvalin")
+fi
+"${menu_cmd[@]}" --windowed --data "$pack" >/dev/null 2>&1 &
 game=$!
 menu=$(timeout 20 xdotool search --sync --onlyvisible --name '^Visual Korvalin$' | head -n1) ||
   fail "the menu window did not open"
