@@ -9,6 +9,11 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.bash"
 
+# ctest finds it among the end-to-end checks and runs it bare: it pictures on demand only.
+if [ $# = 0 ]; then
+  echo "editor_shots_xvfb: skipped; run $0 PROGRAM_FOLDER LANGUAGE OUT_FOLDER"
+  exit 77
+fi
 [ $# = 3 ] || fail "usage: $0 PROGRAM_FOLDER LANGUAGE OUT_FOLDER"
 editor="$1/korvalin-editor"
 lang=$2
