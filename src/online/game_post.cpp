@@ -5,7 +5,6 @@
 #include <chrono>
 
 #include "core/tr.h"
-
 #include "online/http_client.h"
 
 namespace korvalin::online {

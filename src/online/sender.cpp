@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/tr.h"
-
 #include "online/game_post.h"
 
 namespace korvalin::online {

@@ -3,7 +3,6 @@
 #include <thread>
 
 #include "core/tr.h"
-
 #include "data/text_file.h"
 #include "online/game_post.h"
 #include "online/outbox.h"

@@ -24,10 +24,9 @@ struct CommandLine {
 };
 
 // --help, --version, --windowed, --data DIR, --levels NAME|DIR, --test-play (or
-// --test-play=LEVEL), --replay WHAT, --server URL|off, --online URL|off, --submit WHAT, --lang
-// fr|en (each
-// option with a value also as --option=VALUE). The first of --help and --version wins;
-// anything else is an error.
+// --test-play=LEVEL), --replay WHAT, --server URL|off, --online URL|off, --submit WHAT and
+// --lang fr|en (each option with a value also as --option=VALUE). The first of --help and
+// --version wins; anything else is an error.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The text --help prints.
