@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "data/language.h"
 #include "data/level_sets.h"
 #include "data/settings.h"
 #include "data/user_files.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
     std::cerr << "korvalin: " << why << '\n';
     return refused;
   }
+  // The catalogues stand beside the content (locale/ in a build, share/locale installed).
+  if (const std::string langWhy = ChooseLanguage(cl.language, place->folder.path); !langWhy.empty())
+    std::cerr << "korvalin: " << langWhy << '\n';
   const UserFolders user = ChooseUserFolders(place->folder.path, place->folder.installed);
   const std::filesystem::path outbox =
       (user.data.empty() ? place->folder.path : user.data) / "outbox";

@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/filled.h"  // Filled: sentences with numbered blanks, as catalogues hold them
+
 namespace korvalin {
 
 // One language's texts, French text to its translation (read from a gettext .mo catalogue).

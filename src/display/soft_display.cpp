@@ -84,6 +84,12 @@ TTF_Font* SoftDisplay::FontFor(const std::string& face) {
   return font;
 }
 
+int SoftDisplay::TextWidth(const std::string& face, const std::string& utf8) {
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(FontFor(face), utf8.c_str(), &w, &h) != 0) return -1;
+  return w;
+}
+
 void SoftDisplay::DoSetUp() {
   if (back_ == nullptr) {
     back_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);

@@ -62,6 +62,8 @@ class SoftDisplay final : public Display {
 
   // The font file fontconfig gives for a face name, bold.
   static std::string FindFontFile(const std::string& face);
+  // How wide `utf8` is drawn in `face`, in pixels: what a text's box must hold.
+  int TextWidth(const std::string& face, const std::string& utf8);
 
  protected:
   void DoSetUp() override;

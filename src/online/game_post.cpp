@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "core/tr.h"
 #include "online/http_client.h"
 
 namespace korvalin::online {
@@ -136,12 +137,14 @@ std::string ShownReason(const std::string& reason) {
 
 std::string VerdictLine(const Verdict& v) {
   if (v.status == "rejected")
-    return v.reason.empty() ? "Partie refusée par le serveur"
-                            : "Partie refusée : " + ShownReason(v.reason);
-  if (v.status != "verified") return "Partie envoyée, en attente de vérification";
-  if (v.rank <= 0) return "Partie vérifiée";
-  return "Partie vérifiée : " + std::to_string(v.rank) + (v.rank == 1 ? "re" : "e") +
-         " du classement mondial";
+    return v.reason.empty() ? Tr("Partie refusée par le serveur")
+                            : Filled(Tr("Partie refusée : {1}"), {ShownReason(v.reason)});
+  if (v.status != "verified") return Tr("Partie envoyée, en attente de vérification");
+  if (v.rank <= 0) return Tr("Partie vérifiée");
+  // French says 1re, then 2e, 3e...
+  return Filled(v.rank == 1 ? Tr("Partie vérifiée : {1}re du classement mondial")
+                            : Tr("Partie vérifiée : {1}e du classement mondial"),
+                {std::to_string(v.rank)});
 }
 
 }  // namespace korvalin::online

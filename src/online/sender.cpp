@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/tr.h"
 #include "online/game_post.h"
 
 namespace korvalin::online {
@@ -44,10 +45,10 @@ bool Sender::Post(const std::string& bytes, std::string& why) {
     std::lock_guard lock(mutex_);
     fresh_ = *name;
     settled_ = sent || refused || failures_ > 0;
-    line_ = sent            ? "Partie déjà envoyée"
-            : refused       ? "Partie refusée : " + ShownReason(*refused)
+    line_ = sent            ? Tr("Partie déjà envoyée")
+            : refused       ? Filled(Tr("Partie refusée : {1}"), {ShownReason(*refused)})
             : failures_ > 0 ? awayLine_
-                            : "Partie en cours d'envoi";
+                            : Tr("Partie en cours d'envoi");
     posted_ = !sent && !refused;
   }
   wake_.notify_all();
@@ -100,8 +101,8 @@ void Sender::SendWaiting() {
         // The game just ended waits behind this one, or is this one: either way it is kept.
         std::lock_guard lock(mutex_);
         awayLine_ = o.retryAfterSeconds > 0
-                        ? "Serveur occupé : partie gardée, envoyée plus tard"
-                        : "Serveur injoignable : partie gardée, envoyée plus tard";
+                        ? Tr("Serveur occupé : partie gardée, envoyée plus tard")
+                        : Tr("Serveur injoignable : partie gardée, envoyée plus tard");
         if (!fresh_.empty() && !settled_) {
           line_ = awayLine_;
           settled_ = true;
@@ -116,7 +117,7 @@ void Sender::SendWaiting() {
       if (setup_.note)
         setup_.note(name + ".kvr refused by the server (" + ShownReason(o.reason) + "); kept in " +
                     (outbox_.Folder() / "refused").string());
-      SetLine(name, "Partie refusée : " + ShownReason(o.reason), true);
+      SetLine(name, Filled(Tr("Partie refusée : {1}"), {ShownReason(o.reason)}), true);
       continue;
     }
     outbox_.MarkSent(name, o.id);
@@ -126,7 +127,7 @@ void Sender::SendWaiting() {
       isFresh = name == fresh_;
     }
     if (!isFresh) continue;
-    SetLine(name, "Partie envoyée, en attente de vérification", false);
+    SetLine(name, Tr("Partie envoyée, en attente de vérification"), false);
     const auto v = FetchVerdict(
         setup_.server, o.id, setup_.verdictWaitMs, [this](long ms) { return Pause(ms); }, &stop_);
     Verdict shown = v.value_or(Verdict{o.id, o.status, "", "", 0, 0});

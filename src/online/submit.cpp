@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "core/tr.h"
 #include "data/text_file.h"
 #include "online/game_post.h"
 #include "online/outbox.h"
@@ -23,13 +24,15 @@ int SubmitGame(const SubmitSetup& setup, std::ostream& out, std::ostream& err) {
   }
   const PostOutcome o = PostGame(setup.server, setup.key, *bytes);
   if (o.kind == PostOutcome::Kind::Later) {
-    err << "korvalin: " << file << ": impossible de joindre le serveur " << setup.server << " ("
-        << ShownReason(o.reason) << ")\n";
+    err << "korvalin: " << file << ": "
+        << Filled(Tr("impossible de joindre le serveur {1} ({2})"),
+                  {setup.server, ShownReason(o.reason)})
+        << '\n';
     return 1;
   }
   if (o.kind == PostOutcome::Kind::Refused) {
-    err << "korvalin: " << file << ": partie refusée par le serveur (" << ShownReason(o.reason)
-        << ")\n";
+    err << "korvalin: " << file << ": "
+        << Filled(Tr("partie refusée par le serveur ({1})"), {ShownReason(o.reason)}) << '\n';
     return 1;
   }
   Outbox outbox(setup.outbox);

@@ -1,11 +1,12 @@
 // Game start, lost balls, cleared levels.
+#include "core/tr.h"
 #include "data/paths.h"
 #include "shell/game.h"
 
 namespace korvalin {
 
 namespace {
-constexpr const char* kTitle = "Korvalin v1.0 Préview";
+constexpr const char* kTitle = N_("Korvalin v1.0 Préview");
 constexpr int kLastLevel = 27;
 }  // namespace
 
@@ -64,7 +65,7 @@ void Game::NextLevelCheck() {
     Bricks[i - 1].Alive = kFalse;
   }
   sys.display.DrawSprite(0, 0, {Sheet::SurfFrame}, {});
-  sys.display.DrawString(320, 3, kTitle);
+  sys.display.DrawString(320, 3, Tr(kTitle));
   Present();
   CloseMusic();
   LoadSoundBuffer(GamePath("\\sons\\suivant.wav"));

@@ -1,5 +1,7 @@
 #include "replay/viewer_controls.h"
 
+#include "core/tr.h"
+
 namespace korvalin::replay {
 
 void ViewerControls::Apply(const InputEvent& e) {
@@ -12,7 +14,7 @@ void ViewerControls::Apply(const InputEvent& e) {
 }
 
 std::string ViewerControls::Note() const {
-  return "Replay \xc3\x97" + std::to_string(speed) + (paused ? "  pause" : "");
+  return Filled(Tr(paused ? N_("Replay ×{1}  pause") : N_("Replay ×{1}")), {std::to_string(speed)});
 }
 
 }  // namespace korvalin::replay

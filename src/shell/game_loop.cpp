@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "core/tr.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -61,7 +62,7 @@ void Game::RunGame() {
       sys.display.SetTextColor(kWhite);
       sys.display.DrawSprite(0, 0, {Sheet::SurfStart}, {});
       sys.display.DrawSprite(0, 0, {Sheet::SurfFrame}, {});
-      sys.display.DrawString(355, 305, "Initialisation...");
+      sys.display.DrawString(355, 305, Tr("Initialisation..."));
       Present();
       Sleep(2000);
     }

@@ -1,4 +1,5 @@
 // The idle timer that hands the game to the computer, and the visitor's one-minute timer.
+#include "core/tr.h"
 #include "shell/game.h"
 
 namespace korvalin {
@@ -26,7 +27,7 @@ void Game::OnIdleTimer() {
   Display& d = sys.display;
   d.DrawSprite(0, 0, {Sheet::SurfStart}, {});
   d.DrawSprite(0, 0, {Sheet::SurfFrame}, {});
-  d.DrawString(355, 305, "Initialisation...");
+  d.DrawString(355, 305, Tr("Initialisation..."));
   Present();
 
   // A fresh computer game at level 1. Unlike a new game from the keyboard, the running frame

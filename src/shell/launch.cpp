@@ -1,7 +1,9 @@
 #include "shell/launch.h"
 
+#include <algorithm>
 #include <string_view>
 
+#include "data/language.h"
 #include "data/level_sets.h"
 #include "data/paths.h"
 
@@ -71,6 +73,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.online = *o;
     } else if (auto w = ValueOf(arg, "--submit", i, argc, argv)) {
       cl.submit = *w;
+    } else if (auto l = ValueOf(arg, "--lang", i, argc, argv)) {
+      const auto& known = KnownLanguages();
+      if (std::find(known.begin(), known.end(), *l) == known.end())
+        return fail("--lang needs fr or en, not \"" + *l + "\"");
+      cl.language = *l;
     } else if (arg.starts_with("-")) {
       return fail("unknown option " + std::string(arg));
     } else {
@@ -89,7 +96,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText() {
   return "Usage: korvalin [--windowed] [--data DIR] [--levels NAME|DIR] [--test-play[=N]]\n"
-         "                [--replay FILE|last|best] [--server URL|off]\n"
+         "                [--replay FILE|last|best] [--server URL|off] [--lang fr|en]\n"
          "       korvalin --online URL|off\n"
          "       korvalin [--server URL] --submit FILE|last|best\n"
          "       korvalin --help | --version\n"
@@ -123,6 +130,9 @@ std::string UsageText() {
          "  --submit FILE|last|best\n"
          "                send one recorded game (as --replay names it) to the server, wait a\n"
          "                little for its verdict, print it with the game's page, and end\n"
+         "  --lang fr|en  for this run, show the game in French or in English; otherwise\n"
+         "                it follows LANGUAGE, LC_ALL, LC_MESSAGES and LANG, French where\n"
+         "                no catalogue matches\n"
          "  --help        show this help\n"
          "  --version     show the version\n"
          "\n"

@@ -19,13 +19,14 @@ struct CommandLine {
   std::optional<std::string> server;          // --server URL|off: this run only
   std::optional<std::string> online;          // --online URL|off: kept, then the program ends
   std::optional<std::string> submit;          // --submit FILE|last|best: sent, then it ends
+  std::string language;                       // --lang fr|en: this run; empty: the locale's
   std::string error;                          // what is wrong, for Action::Error
 };
 
 // --help, --version, --windowed, --data DIR, --levels NAME|DIR, --test-play (or
-// --test-play=LEVEL), --replay WHAT, --server URL|off, --online URL|off, --submit WHAT (each
-// option with a value also as --option=VALUE). The first of --help and --version wins;
-// anything else is an error.
+// --test-play=LEVEL), --replay WHAT, --server URL|off, --online URL|off, --submit WHAT and
+// --lang fr|en (each option with a value also as --option=VALUE). The first of --help and
+// --version wins; anything else is an error.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The text --help prints.

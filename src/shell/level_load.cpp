@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/brick_kinds.h"
+#include "core/tr.h"
 #include "data/atomic_file.h"
 #include "data/level_parse.h"
 #include "data/level_sets.h"
@@ -14,7 +15,7 @@ namespace korvalin {
 
 namespace {
 
-constexpr const char* kTitle = "Korvalin v1.0 Préview";
+constexpr const char* kTitle = N_("Korvalin v1.0 Préview");
 
 std::vector<std::string> ReadLinesOrThrow(const std::filesystem::path& file) {
   std::string why;
@@ -27,7 +28,7 @@ std::vector<std::string> ReadLinesOrThrow(const std::filesystem::path& file) {
 
 void Game::LoadLevel() {
   Display& d = sys.display;
-  d.DrawString(320, 3, kTitle);
+  d.DrawString(320, 3, Tr(kTitle));
   Present();
   LevelTotal = 0;
   LevelLoaded = true;

@@ -2,6 +2,7 @@
 // The real window (platform/sdl/sdl_menu) and the simulator drive these routines.
 #include <iostream>
 
+#include "core/tr.h"
 #include "data/paths.h"
 #include "data/text_file.h"
 #include "shell/game.h"
@@ -15,7 +16,7 @@ constexpr const char* kIntroMusic = "\\musiques\\intro.mp3";
 }  // namespace
 
 const char* Game::MenuPrompt() const {
-  return menuGreets ? "Bon jeu" : "Entrez votre nom";
+  return Tr(menuGreets ? N_("Bon jeu") : N_("Entrez votre nom"));
 }
 
 void Game::MenuLoad() {

@@ -1,6 +1,7 @@
 // The menu's choice of level set, and test-play, which starts a set at once without the menu.
 #include <iostream>
 
+#include "core/tr.h"
 #include "data/settings.h"
 #include "shell/game.h"
 
@@ -26,10 +27,10 @@ void Game::MenuLoadSets(const std::vector<LevelSetInfo>& sets) {
 }
 
 std::string Game::MenuSetLabel() const {
-  if (!menuSetFixed.empty()) return "Niveaux : " + menuSetFixed;
-  if (menuSetChoice == 0 || menuSetChoice > menuSets.size())
-    return std::string("Niveaux : ") + kDefaultSetName;
-  return "Niveaux : " + menuSets[menuSetChoice - 1].name;
+  const std::string label = Tr("Niveaux : ");
+  if (!menuSetFixed.empty()) return label + menuSetFixed;
+  if (menuSetChoice == 0 || menuSetChoice > menuSets.size()) return label + kDefaultSetName;
+  return label + menuSets[menuSetChoice - 1].name;
 }
 
 void Game::MenuCycleSet(int step) {

@@ -91,6 +91,17 @@ TEST(CommandLine, OnlineOptionsKeepTheirValues) {
   EXPECT_FALSE(Parse({}).server) << "no option: the kept setting decides";
 }
 
+TEST(CommandLine, LangChoosesFrenchOrEnglishForTheRun) {
+  EXPECT_EQ(Parse({"--lang", "en"}).language, "en");
+  EXPECT_EQ(Parse({"--lang=fr", "--windowed"}).language, "fr");
+  EXPECT_EQ(Parse({}).language, "") << "no option: the locale decides";
+  for (const auto& args : {std::vector<const char*>{"--lang", "de"}, {"--lang=EN"}, {"--lang"}}) {
+    const CommandLine cl = Parse(args);
+    EXPECT_EQ(cl.action, Action::Error) << args[0];
+    EXPECT_NE(cl.error.find("--lang needs fr or en"), std::string::npos) << cl.error;
+  }
+}
+
 TEST(FindProgramFolder, BesideTheProgramElseTheInstalledShareFolder) {
   testing::TempDir root;
   const fs::path bin = root.path() / "usr/bin", share = root.path() / "usr/share/korvalin";

@@ -1,14 +1,16 @@
 // The page in English for a browser that asks for it, in Debian's headless Chromium: the page's
 // texts, the loading line, the game started with --lang en and its catalogue in the pack; the
 // FR | EN switch, by keyboard, turns the page back to French at once, is kept over the
-// browser's languages, and reloads the menu so the game starts in French.
+// browser's languages, and reloads the menu so the game starts in French. Given the desktop's
+// frames of level 1's start in French and in English (korvalin-sim), the game's own head-up
+// row on the canvas must be the English one.
 //
-//   node lang_test.mjs SITE_FOLDER [SCREENSHOT_FOLDER]
+//   node lang_test.mjs SITE_FOLDER [SCREENSHOT_FOLDER [PLAY_FR_PNG PLAY_EN_PNG]]
 import fs from 'node:fs';
 import path from 'node:path';
 import { openSite, sleep, startGame } from './site.mjs';
 
-const [siteFolder, shots = 'out'] = process.argv.slice(2);
+const [siteFolder, shots = 'out', playFr, playEn] = process.argv.slice(2);
 const site = await openSite(siteFolder);
 const { check } = site;
 fs.mkdirSync(shots, { recursive: true });
@@ -79,6 +81,35 @@ try {
   check(await page.$eval('#langues', (e) => getComputedStyle(e).display === 'none'),
         'the switch is hidden over a game');
   await page.screenshot({ path: path.join(shots, 'page-game-en.png') });
+  if (playFr && playEn) {
+    // "Balls: 5", "Score: 0", "Level: 1" (the frame rate left out): how far the canvas is from
+    // each language's row, mean difference per channel, the closest of three heights (the
+    // browser's frame may stand a pixel off the desktop's).
+    const asUrl = (f) => 'data:image/png;base64,' + fs.readFileSync(f).toString('base64');
+    const far = await page.evaluate(async (fr, en) => {
+      const [x, y, w, h] = [25, 585, 490, 13];
+      const shown = document.getElementById('game').getContext('2d').getImageData(x, y, w, h).data;
+      const from = async (src) => {
+        const img = new Image();
+        img.src = src;
+        await img.decode();
+        const c = new OffscreenCanvas(800, 600).getContext('2d');
+        c.drawImage(img, 0, 0);
+        let best = Infinity;
+        for (const dy of [-1, 0, 1]) {
+          const row = c.getImageData(x, y + dy, w, h).data;
+          let sum = 0;
+          for (let i = 0; i < row.length; i += 4)
+            for (let k = 0; k < 3; k++) sum += Math.abs(row[i + k] - shown[i + k]);
+          best = Math.min(best, sum / (w * h * 3));
+        }
+        return best;
+      };
+      return { fr: await from(fr), en: await from(en) };
+    }, asUrl(playFr), asUrl(playEn));
+    check(far.fr > 2 * far.en,
+          'the game\'s own head-up row is drawn in English: ' + JSON.stringify(far));
+  }
   check(site.errors.length === 0, 'no errors: ' + site.errors.join(' | '));
 } finally {
   process.exitCode = (await site.close()) > 0 ? 1 : 0;

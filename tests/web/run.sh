@@ -51,7 +51,11 @@ echo "== two tabs, Escape, the downloads checked"
 (cd tests/web && node tabs_test.mjs "$PWD/../../build/web" out)
 (cd tests/web && node loading_test.mjs "$PWD/../../build/web" out)
 echo "== the page in English, and the FR | EN switch"
-(cd tests/web && node lang_test.mjs "$PWD/../../build/web" out)
+for lang in fr en; do
+  printf 'start Player\nframes 2\nshot %s\n' "$out/play-$lang.png" |
+    SDL_AUDIODRIVER=dummy "$desktop/tools/korvalin-sim" --data "$content" --lang "$lang"
+done
+(cd tests/web && node lang_test.mjs "$PWD/../../build/web" out "$out/play-fr.png" "$out/play-en.png")
 
 echo "== Korvalin en ligne: the server's pages and a game watched, in headless Chromium"
 mkdir "$out/set"

@@ -1,13 +1,17 @@
-// korvalin-sim [--data DIR] [--levels NAME|DIR] [--seed N] [SCRIPT]: the real game, headless,
-// driven by a script. It never writes into the program folder: the player's files and the
-// colour background of a run go to a temporary folder, gone when it ends.
+// korvalin-sim [--data DIR] [--levels NAME|DIR] [--seed N] [--lang fr|en] [SCRIPT]: the real
+// game, headless, driven by a script. It speaks French unless --lang says otherwise, whatever
+// the locale, so that its frames are the same on every machine. It never writes into the program
+// folder: the player's files and the colour background of a run go to a temporary folder, gone when
+// it ends.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
 
+#include "data/language.h"
 #include "data/level_sets.h"
 #include "sim_runner.h"
 
@@ -17,6 +21,7 @@ int main(int argc, char** argv) {
   const char* scriptFile = nullptr;
   const char* levels = nullptr;
   const char* replayFile = nullptr;
+  std::string language = "fr";
   std::optional<long> verify;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
@@ -25,6 +30,13 @@ int main(int argc, char** argv) {
       levels = argv[++i];
     } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
       seed = std::strtoull(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc) {
+      language = argv[++i];
+      const auto& known = korvalin::KnownLanguages();
+      if (std::find(known.begin(), known.end(), language) == known.end()) {
+        std::cerr << "korvalin-sim: --lang needs fr or en\n";
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc) {
       replayFile = argv[++i];
     } else if (std::strcmp(argv[i], "--verify") == 0 && i + 1 < argc) {
@@ -35,7 +47,8 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else if (std::strcmp(argv[i], "--help") == 0) {
-      std::cout << "Usage: korvalin-sim [--data DIR] [--levels NAME|DIR] [--seed N] [SCRIPT]\n"
+      std::cout << "Usage: korvalin-sim [--data DIR] [--levels NAME|DIR] [--seed N] [--lang fr|en]"
+                   " [SCRIPT]\n"
                    "       korvalin-sim [--data DIR] [--levels NAME|DIR] --replay FILE"
                    " [--verify SCORE]\n";
       return 0;
@@ -46,6 +59,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (const std::string warning = korvalin::ChooseLanguage(language, data); !warning.empty())
+    std::cerr << "korvalin-sim: " << warning << '\n';
   if (verify && replayFile == nullptr) {
     std::cerr << "korvalin-sim: --verify goes with --replay\n";
     return 2;

@@ -13,6 +13,7 @@
 #include "dump.h"
 #include "platform/sdl/png_file.h"
 #include "replay/player.h"
+#include "replay/viewer_controls.h"
 
 namespace korvalin {
 
@@ -186,9 +187,35 @@ int SimRunner::Execute(const std::string& rawLine, int number, std::ostream& out
     } else if (cmd == "dump") {
       out << DumpJson(game, display.FramesPresented()) << '\n';
       out.flush();
+    } else if (cmd == "frame") {
+      // "frame N FILE": the Nth frame presented from here, though a pass presents it midway
+      // (the loading screen, the start's "Initialisation...").
+      const auto sp = arg.find(' ');
+      long n = 0;
+      if (sp == std::string::npos || !ParseLong(arg.substr(0, sp), n) || n < 1)
+        return Fail(number, "frame needs a count and a file name", err);
+      display.onFrame = [n, file = Trim(arg.substr(sp + 1)), seen = 0L,
+                         &err](const SDL_Surface* frame) mutable {
+        if (++seen != n) return;
+        std::string why;
+        if (!WritePngAtomically(file, const_cast<SDL_Surface*>(frame), why)) err << why << '\n';
+      };
+    } else if (cmd == "overlay") {
+      // The replay viewer's note over the frame: "overlay SPEED" or "overlay SPEED paused".
+      replay::ViewerControls controls;
+      long speed = 0;
+      if (!ParseLong(arg.substr(0, arg.find(' ')), speed) || speed < 1)
+        return Fail(number, "overlay needs a speed", err);
+      controls.speed = static_cast<int>(speed);
+      controls.paused = arg.find("paused") != std::string::npos;
+      display.overlayX = 35;
+      display.overlayY = 3;
+      display.overlay = controls.Note();
     } else if (cmd == "shot") {
       if (arg.empty()) return Fail(number, "shot needs a file name", err);
-      SDL_Surface* frame = display.PresentedFrame();
+      // The overlay is drawn on the back buffer after the frame is kept.
+      SDL_Surface* frame =
+          display.overlay.empty() ? display.PresentedFrame() : display.BackBuffer();
       if (frame == nullptr) return Fail(number, "no frame has been presented yet", err);
       std::string why;
       if (!WritePngAtomically(arg, frame, why)) return Fail(number, why, err);
@@ -300,6 +327,8 @@ bool SimRunner::Set(const std::string& field, const std::string& value) {
     }
     return false;
   }
+  // The line the sender of online games leaves under the table; the simulator has no server.
+  if (field == "onlineLine") return g.onlineLine = value, true;
   // A value of the game by the list of its fields: "Lives", "Ball.X"...
   if (field == "BrickCount") {
     long n = 0;

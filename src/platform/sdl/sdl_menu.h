@@ -55,8 +55,11 @@ class SdlMenu {
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
 
- private:
+  // The window's faces, and how wide a text is drawn in one: what its box must hold.
   enum Face { kTitleFont, kCreditFont, kPromptFont, kBoxFont, kButtonFont, kFontCount };
+  int TextWidth(Face face, const std::string& utf8) const;
+
+ private:
   struct Text {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
@@ -74,7 +77,6 @@ class SdlMenu {
   void DrawBox();
   void DrawButton(Focus which, const char* label, int x, int y, int w, int h, bool enabled);
   void Fill(std::uint32_t rgb, int x, int y, int w, int h);
-  int TextWidth(Face face, const std::string& utf8) const;
   std::size_t CaretPosAt(int x) const;
   void ScrollToCaret();
 

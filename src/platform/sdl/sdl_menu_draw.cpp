@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/tr.h"
 #include "platform/sdl/sdl_menu_layout.h"
 #include "shell/game.h"
 
@@ -189,12 +190,13 @@ void SdlMenu::Draw() {
   DrawCentred(kTitleFont, kBlue, kTitleText, kTitle.x, kTitle.y, kTitle.w);
   const Box credits[3] = {kCredit1, kCredit2, kCredit3};
   for (int i = 0; i < 3; ++i)
-    DrawCentred(kCreditFont, kDarkBlue, kCredits[i], credits[i].x, credits[i].y, credits[i].w);
+    DrawCentred(kCreditFont, kDarkBlue, Tr(kCredits[i]), credits[i].x, credits[i].y, credits[i].w);
   DrawCentred(kPromptFont, kDarkBlue, game_.MenuPrompt(), kPrompt.x, kPrompt.y, kPrompt.w);
   DrawBox();
   DrawSetChoice();
-  DrawButton(Focus::Jouer, "Jouer", kJouer.x, kJouer.y, kJouer.w, kJouer.h, game_.menuPlayEnabled);
-  DrawButton(Focus::Quitter, "Quitter", kQuitter.x, kQuitter.y, kQuitter.w, kQuitter.h, true);
+  DrawButton(Focus::Jouer, Tr("Jouer"), kJouer.x, kJouer.y, kJouer.w, kJouer.h,
+             game_.menuPlayEnabled);
+  DrawButton(Focus::Quitter, Tr("Quitter"), kQuitter.x, kQuitter.y, kQuitter.w, kQuitter.h, true);
   SDL_UpdateWindowSurface(window_);
   dirty_ = caretDirty_ = false;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/tr.h"
+
 namespace korvalin::menu_layout {
 
 // ---- Window and controls, in pixels of the window's inside.
@@ -29,8 +31,8 @@ inline constexpr int kBoxMargin = 3;
 
 inline constexpr const char* kWindowTitle = "Visual Korvalin";
 inline constexpr const char* kTitleText = "Visual Korvalin version 1.0";
-inline constexpr const char* kCredits[3] = {"Korvalin 1.0", "Décembre 2026",
-                                            "Logiciel libre — licence MIT"};
+inline constexpr const char* kCredits[3] = {"Korvalin 1.0", N_("Décembre 2026"),
+                                            N_("Logiciel libre — licence MIT")};
 
 // ---- Colours: the classic dialog's system colours.
 inline constexpr std::uint32_t kFace = 0xECE9D8;

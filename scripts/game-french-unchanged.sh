@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The game's French, pixel for pixel, against another build's (the one before the English
+# texts): every screen of tests/e2e/game_shots_xvfb.sh pictured by both, on this build's
+# content, and compared.
+#   scripts/game-french-unchanged.sh OLD_PROGRAM_FOLDER OLD_SIM NEW_PROGRAM_FOLDER NEW_SIM
+# The old simulator needs the new one's --lang, frame and overlay (tools/sim only). Exit 1 on
+# any pixel changed, with the differences kept beside the pictures.
+set -euo pipefail
+[ $# = 4 ] || { echo "usage: $0 OLD_PROGRAM_FOLDER OLD_SIM NEW_PROGRAM_FOLDER NEW_SIM" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/korvalin-game-french.XXXXXX")
+export KORVALIN_SHOTS_CONTENT
+KORVALIN_SHOTS_CONTENT=$(cd "$3" && pwd)
+"$here/../tests/e2e/game_shots_xvfb.sh" "$1" "$2" fr "$work/old" >/dev/null
+"$here/../tests/e2e/game_shots_xvfb.sh" "$3" "$4" fr "$work/new" >/dev/null
+status=0
+for old in "$work"/old/*.png; do
+  name=$(basename "$old")
+  changed=$(compare -metric AE "$old" "$work/new/$name" "$work/diff-$name" 2>&1 >/dev/null) || true
+  if [ "$changed" = 0 ]; then
+    echo "same: $name"
+  else
+    echo "CHANGED: $name ($changed pixels; $work/diff-$name)"
+    status=1
+  fi
+done
+[ "$status" = 0 ] && rm -rf "$work"
+exit "$status"
