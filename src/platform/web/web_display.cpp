@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "display/changed_boxes.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO
@@ -15,9 +17,13 @@
 #include <iterator>
 #include <unordered_map>
 
-// Puts one 800 × 600 RGBA frame on the page's canvas.
-EM_JS(void, korvalin_show_frame, (const void* rgba, int w, int h),
-      { Module.korvalinShowFrame(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h); });
+// Puts the rectangles of the 800 × 600 RGBA frame that changed on the page's canvas: `boxes`
+// holds `count` of them, each x0, y0, x1, y1. The page reads the frame where it lies in the
+// program's memory.
+EM_JS(void, korvalin_show_boxes, (const void* rgba, const int* boxes, int count), {
+  Module.korvalinShowBoxes(HEAPU8.buffer, rgba,
+                           HEAP32.subarray(boxes >> 2, (boxes >> 2) + count * 4));
+});
 EM_JS(void, korvalin_show_game, (), { Module.korvalinShowGame(); });
 EM_JS(void, korvalin_release, (), { Module.korvalinRelease(); });
 
@@ -108,6 +114,7 @@ WebDisplay::Font* WebDisplay::FontFor(const std::string& face) {
 void WebDisplay::DoSetUp() {
   if (back_.empty()) {
     back_.assign(static_cast<size_t>(kScreenW) * kScreenH, 0);
+    shown_.assign(back_.size(), 0);
     rgba_.assign(back_.size(), 0xFF000000u);
     // Each 16-bit colour widened as the desktop's window does: the top bits repeated below.
     toRgba_.resize(1 << 16);
@@ -117,6 +124,7 @@ void WebDisplay::DoSetUp() {
           0xFF000000u | ((b << 3 | b >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (r << 3 | r >> 2);
     }
   }
+  shownWhole_ = false;
   korvalin_show_game();
 }
 
@@ -222,8 +230,18 @@ void WebDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) {
 
 void WebDisplay::DoPresent() {
   if (back_.empty()) return;
-  for (size_t i = 0; i < back_.size(); ++i) rgba_[i] = toRgba_[back_[i]];
-  korvalin_show_frame(rgba_.data(), kScreenW, kScreenH);
+  // Only what changed is widened and sent, as the desktop's window sends only its damage.
+  FindChangedBoxes(back_.data(), shown_.data(), !shownWhole_, boxes_);
+  shownWhole_ = true;
+  for (const Box& b : boxes_)
+    for (int y = b.y0; y < b.y1; ++y)
+      for (size_t i = static_cast<size_t>(y) * kScreenW + static_cast<size_t>(b.x0),
+                  end = i + static_cast<size_t>(b.x1 - b.x0);
+           i < end; ++i)
+        rgba_[i] = toRgba_[back_[i]];
+  static_assert(sizeof(Box) == 4 * sizeof(int));
+  korvalin_show_boxes(rgba_.data(), reinterpret_cast<const int*>(boxes_.data()),
+                      static_cast<int>(boxes_.size()));
 }
 
 void WebDisplay::DoRelease() {

@@ -1,6 +1,6 @@
 // The display layer in the browser: an RGB565 back buffer with the desktop's keyed copies
 // (display/keyed_runs.h), text through stb_truetype with the fonts shipped in the page, and
-// each presented frame handed to the page's canvas.
+// of each presented frame the rectangles that changed handed to the page's canvas.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/draw_list.h"
 #include "display/keyed_runs.h"
 
 namespace korvalin {
@@ -48,7 +49,10 @@ class WebDisplay final : public Display {
   Font* FontFor(const std::string& face);
 
   std::vector<std::uint16_t> back_;
-  std::vector<std::uint32_t> rgba_;    // what the canvas receives
+  std::vector<std::uint16_t> shown_;   // the frame the canvas shows
+  bool shownWhole_ = false;            // false: the canvas has no frame of ours yet
+  std::vector<Box> boxes_;             // what changed at the last Present
+  std::vector<std::uint32_t> rgba_;    // what the canvas shows, widened
   std::vector<std::uint32_t> toRgba_;  // RGB565 → the canvas's RGBA
   std::vector<Picture> pictures_;
   std::map<std::string, std::unique_ptr<Font>> fonts_;
