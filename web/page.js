@@ -179,7 +179,12 @@ function startKorvalin() {
     document.getElementById('prompt').textContent = prompt;
     jouer.disabled = !playEnabled;
   };
-  nameBox.addEventListener('input', () => { M.korvalinMenu.name = nameBox.value; });
+  // The menu sleeps between its timers: a change on the form wakes it at once.
+  const wakeMenu = () => { if (M.korvalinMenuWake) M.korvalinMenuWake(); };
+  nameBox.addEventListener('input', () => {
+    M.korvalinMenu.name = nameBox.value;
+    wakeMenu();
+  });
   // A new language on the menu: the game starts again in it, once the player's files are kept.
   KorvalinLang.changed = () => {
     if (menu.hidden || watching) return;  // a game or a replay runs: the next start takes it
@@ -190,8 +195,12 @@ function startKorvalin() {
     e.preventDefault();
     wakeAudio();
     if (!jouer.disabled) M.korvalinMenu.action = 1;
+    wakeMenu();
   });
-  document.getElementById('quitter').addEventListener('click', () => { M.korvalinMenu.action = 2; });
+  document.getElementById('quitter').addEventListener('click', () => {
+    M.korvalinMenu.action = 2;
+    wakeMenu();
+  });
 
   // ---- The canvas, scaled to the window with its aspect kept; the page's style scales it
   // pixel by pixel (nearest neighbour), sharp at whole multiples.

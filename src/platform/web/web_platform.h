@@ -36,6 +36,8 @@ class WebPacer final : public Pacer {
 class WebInput final : public InputSource {
  public:
   void Poll(std::deque<InputEvent>& queue) override;
+  // Whether the page holds input the game has not taken yet.
+  bool HasPending() const;
   std::int32_t CursorX() override;
 };
 
