@@ -160,6 +160,13 @@ void WebDisplay::DoSetKey(int index) {
 }
 
 void WebDisplay::DoClear() {
+  // Done at the next drawing, unless that covers the whole screen (each pass's background).
+  clearPending_ = true;
+}
+
+void WebDisplay::Clear() {
+  if (!clearPending_) return;
+  clearPending_ = false;
   std::fill(back_.begin(), back_.end(), 0);
 }
 
@@ -177,6 +184,15 @@ void WebDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
   const Picture& p = pictures_[static_cast<size_t>(index)];
   if (p.pixels.empty() || back_.empty()) return;
   const int w = src.Right - src.Left, h = src.Bottom - src.Top;
+  if (!p.keyed && x == 0 && y == 0 && w == kScreenW && h == kScreenH) clearPending_ = false;
+  Clear();
+  if (!p.keyed && w == kScreenW && p.w == kScreenW) {
+    // Whole rows on both sides (the background): one copy, not one per row, each of which
+    // would go out to JavaScript.
+    std::memcpy(back_.data() + y * kScreenW, p.pixels.data() + src.Top * p.w,
+                static_cast<size_t>(w) * static_cast<size_t>(h) * 2);
+    return;
+  }
   for (int r = 0; r < h; ++r) {
     const std::uint16_t* in = p.pixels.data() + (src.Top + r) * p.w + src.Left;
     std::uint16_t* out = back_.data() + (y + r) * kScreenW + x;
@@ -193,6 +209,7 @@ void WebDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
 
 void WebDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) {
   if (back_.empty() || font_ == nullptr || utf8.empty()) return;
+  Clear();
   const unsigned tr = textColor_ & 0xFF, tg = (textColor_ >> 8) & 0xFF,
                  tb = (textColor_ >> 16) & 0xFF;
   float penX = static_cast<float>(x);
@@ -230,6 +247,7 @@ void WebDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) {
 
 void WebDisplay::DoPresent() {
   if (back_.empty()) return;
+  Clear();
   // Only what changed is widened and sent, as the desktop's window sends only its damage.
   FindChangedBoxes(back_.data(), shown_.data(), !shownWhole_, boxes_);
   shownWhole_ = true;

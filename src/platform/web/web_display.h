@@ -24,7 +24,10 @@ class WebDisplay final : public Display {
 
   // The font file standing for a face name the game uses ("Verdana", "Courier New").
   static std::string FontFileFor(const std::string& face);
-  const std::vector<std::uint16_t>& BackBuffer() const { return back_; }
+  const std::vector<std::uint16_t>& BackBuffer() {
+    Clear();
+    return back_;
+  }
 
  protected:
   void DoSetUp() override;
@@ -47,8 +50,11 @@ class WebDisplay final : public Display {
   };
   struct Font;
   Font* FontFor(const std::string& face);
+  // Clears the back buffer if a clear is pending.
+  void Clear();
 
   std::vector<std::uint16_t> back_;
+  bool clearPending_ = false;
   std::vector<std::uint16_t> shown_;   // the frame the canvas shows
   bool shownWhole_ = false;            // false: the canvas has no frame of ours yet
   std::vector<Box> boxes_;             // what changed at the last Present
