@@ -38,9 +38,10 @@ inline bool TileDiffers(const std::uint16_t* now, const std::uint16_t* shown, in
 // Finds the rectangles of the 800 × 600 frame `now` that differ from `shown` and copies them
 // into `shown`, which then equals `now`. Changed tiles side by side in a row of tiles make one
 // rectangle; one with the same columns in the row below grows it downwards. `all` takes the
-// whole frame (nothing shown yet).
+// whole frame (nothing shown yet). When `where` is given, only its tiles are compared: the
+// caller knows nothing changed outside them.
 inline void FindChangedBoxes(const std::uint16_t* now, std::uint16_t* shown, bool all,
-                             std::vector<Box>& boxes) {
+                             std::vector<Box>& boxes, const FrameDamage* where = nullptr) {
   using changed_boxes_detail::TileDiffers;
   constexpr int kW = FrameDamage::kCols * FrameDamage::kTileW, kH = 600;
   boxes.clear();
@@ -49,16 +50,18 @@ inline void FindChangedBoxes(const std::uint16_t* now, std::uint16_t* shown, boo
     std::vector<std::size_t> open, stillOpen;
     for (int r = 0; r < FrameDamage::kRows; ++r) {
       const int y0 = r * FrameDamage::kTileH, y1 = std::min(kH, y0 + FrameDamage::kTileH);
+      const auto differs = [&](int c) {
+        return (where == nullptr || where->Has(c, r)) &&
+               TileDiffers(now, shown, kW, c * FrameDamage::kTileW, y0, y1);
+      };
       stillOpen.clear();
       for (int c = 0; c < FrameDamage::kCols;) {
-        if (!TileDiffers(now, shown, kW, c * FrameDamage::kTileW, y0, y1)) {
+        if (!differs(c)) {
           ++c;
           continue;
         }
         int end = c + 1;
-        while (end < FrameDamage::kCols &&
-               TileDiffers(now, shown, kW, end * FrameDamage::kTileW, y0, y1))
-          ++end;
+        while (end < FrameDamage::kCols && differs(end)) ++end;
         const Box run{c * FrameDamage::kTileW, y0, end * FrameDamage::kTileW, y1};
         const auto same = std::find_if(open.begin(), open.end(), [&](std::size_t i) {
           return boxes[i].x0 == run.x0 && boxes[i].x1 == run.x1;

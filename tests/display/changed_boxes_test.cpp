@@ -52,6 +52,19 @@ TEST(ChangedBoxes, SendsOnlyTheTilesThatDiffer) {
   }
 }
 
+TEST(ChangedBoxes, OnlyTheTilesNamedAreCompared) {
+  std::vector<std::uint16_t> shown(kW * kH, 0), now(kW * kH, 0);
+  now[0] = now[20 * kW + 40] = 1;
+  FrameDamage where;
+  where.Clear();
+  where.Mark(40, 20, 41, 21);
+  std::vector<Box> boxes;
+  FindChangedBoxes(now.data(), shown.data(), false, boxes, &where);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].x0 == 32 && boxes[0].y0 == 16 && boxes[0].x1 == 64 && boxes[0].y1 == 32);
+  EXPECT_EQ(shown[0], 0) << "the tile left out is neither sent nor copied";
+}
+
 TEST(ChangedBoxes, TheFirstFrameAndAScatteredOneGoWhole) {
   std::vector<std::uint16_t> shown(kW * kH, 0), now(kW * kH, 0);
   std::vector<Box> boxes;

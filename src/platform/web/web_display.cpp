@@ -125,6 +125,7 @@ void WebDisplay::DoSetUp() {
     }
   }
   shownWhole_ = false;
+  sincePresent_.MarkAll();
   korvalin_show_game();
 }
 
@@ -145,6 +146,7 @@ SurfaceSize WebDisplay::DoLoad(int index, const std::filesystem::path& file) {
   p = Picture{};
   p.w = w;
   p.h = h;
+  p.load = ++loads_;
   p.pixels.resize(static_cast<size_t>(w) * h);
   for (size_t i = 0; i < p.pixels.size(); ++i)
     p.pixels[i] = To565(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
@@ -168,6 +170,48 @@ void WebDisplay::Clear() {
   if (!clearPending_) return;
   clearPending_ = false;
   std::fill(back_.begin(), back_.end(), 0);
+  sincePresent_.MarkAll();
+  overBase_.MarkAll();
+  baseIndex_ = -1;
+}
+
+void WebDisplay::Touched(int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, kScreenW);
+  y1 = std::min(y1, kScreenH);
+  sincePresent_.Mark(x0, y0, x1, y1);
+  overBase_.Mark(x0, y0, x1, y1);
+}
+
+void WebDisplay::LayBase(int index, Rect src) {
+  const Picture& p = pictures_[static_cast<size_t>(index)];
+  clearPending_ = false;
+  const std::uint16_t* from = p.pixels.data() + src.Top * p.w + src.Left;
+  if (baseIndex_ != index || baseLoad_ != p.load || baseLeft_ != src.Left || baseTop_ != src.Top ||
+      overBase_.all) {
+    for (int r = 0; r < kScreenH; ++r)
+      std::memcpy(back_.data() + r * kScreenW, from + r * p.w, kScreenW * 2);
+    sincePresent_.MarkAll();
+  } else {
+    // The same picture as under the frame before: it goes back only where that frame drew
+    // over it.
+    for (int r = 0; r < FrameDamage::kRows; ++r)
+      for (int c = 0; c < FrameDamage::kCols; ++c) {
+        if (!overBase_.Has(c, r)) continue;
+        const FrameDamage::Span s = overBase_.SpanOf(c, r);
+        const int x = c * FrameDamage::kTileW + s.x0;
+        for (int y = r * FrameDamage::kTileH + s.y0; y < r * FrameDamage::kTileH + s.y1; ++y)
+          std::memcpy(back_.data() + y * kScreenW + x, from + y * p.w + x,
+                      static_cast<size_t>(s.x1 - s.x0) * 2);
+      }
+    sincePresent_.Add(overBase_);
+  }
+  baseIndex_ = index;
+  baseLoad_ = p.load;
+  baseLeft_ = src.Left;
+  baseTop_ = src.Top;
+  overBase_.Clear();
 }
 
 void WebDisplay::DoTextColor(std::uint32_t bgr) {
@@ -184,8 +228,11 @@ void WebDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
   const Picture& p = pictures_[static_cast<size_t>(index)];
   if (p.pixels.empty() || back_.empty()) return;
   const int w = src.Right - src.Left, h = src.Bottom - src.Top;
-  if (!p.keyed && x == 0 && y == 0 && w == kScreenW && h == kScreenH) clearPending_ = false;
+  // A picture over the whole screen (each pass's background, after the clear) hides all
+  // that was there.
+  if (!p.keyed && x == 0 && y == 0 && w == kScreenW && h == kScreenH) return LayBase(index, src);
   Clear();
+  Touched(x, y, x + w, y + h);
   if (!p.keyed && w == kScreenW && p.w == kScreenW) {
     // Whole rows on both sides (the background): one copy, not one per row, each of which
     // would go out to JavaScript.
@@ -227,6 +274,7 @@ void WebDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) {
     const int gw = g.w, gh = g.h;
     const unsigned char* alpha = g.alpha.data();
     const int ox = static_cast<int>(penX) + g.x, oy = baseline + g.y;
+    if (gw > 0 && gh > 0) Touched(ox, oy, ox + gw, oy + gh);
     for (int r = 0; r < gh; ++r) {
       const int py = oy + r;
       if (py < 0 || py >= kScreenH) continue;
@@ -249,8 +297,9 @@ void WebDisplay::DoPresent() {
   if (back_.empty()) return;
   Clear();
   // Only what changed is widened and sent, as the desktop's window sends only its damage.
-  FindChangedBoxes(back_.data(), shown_.data(), !shownWhole_, boxes_);
+  FindChangedBoxes(back_.data(), shown_.data(), !shownWhole_, boxes_, &sincePresent_);
   shownWhole_ = true;
+  sincePresent_.Clear();
   for (const Box& b : boxes_)
     for (int y = b.y0; y < b.y1; ++y)
       for (size_t i = static_cast<size_t>(y) * kScreenW + static_cast<size_t>(b.x0),

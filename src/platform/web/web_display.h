@@ -11,6 +11,7 @@
 
 #include "display/display.h"
 #include "display/draw_list.h"
+#include "display/frame_damage.h"
 #include "display/keyed_runs.h"
 
 namespace korvalin {
@@ -45,6 +46,7 @@ class WebDisplay final : public Display {
   struct Picture {
     int w = 0, h = 0;
     bool keyed = false;
+    std::uint64_t load = 0;  // which load put the pixels there
     KeyedRuns runs;
     std::vector<std::uint16_t> pixels;
   };
@@ -52,9 +54,21 @@ class WebDisplay final : public Display {
   Font* FontFor(const std::string& face);
   // Clears the back buffer if a clear is pending.
   void Clear();
+  // Pixels [x0, x1) × [y0, y1) were drawn on, clipped to the screen.
+  void Touched(int x0, int y0, int x1, int y1);
+  // Copies a picture that covers the whole screen: only where the frames since the same one
+  // was laid drew over it.
+  void LayBase(int index, Rect src);
 
   std::vector<std::uint16_t> back_;
   bool clearPending_ = false;
+  // Where the back buffer may differ from the frame last presented, and from the picture that
+  // covered the whole screen last (the base: which picture, from which load, from where).
+  FrameDamage sincePresent_, overBase_;
+  int baseIndex_ = -1;
+  std::uint64_t baseLoad_ = 0;
+  int baseLeft_ = 0, baseTop_ = 0;
+  std::uint64_t loads_ = 0;
   std::vector<std::uint16_t> shown_;   // the frame the canvas shows
   bool shownWhole_ = false;            // false: the canvas has no frame of ours yet
   std::vector<Box> boxes_;             // what changed at the last Present
