@@ -228,11 +228,14 @@ void WebDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
   const Picture& p = pictures_[static_cast<size_t>(index)];
   if (p.pixels.empty() || back_.empty()) return;
   const int w = src.Right - src.Left, h = src.Bottom - src.Top;
-  // A picture over the whole screen (each pass's background, after the clear) hides all
-  // that was there.
-  if (!p.keyed && x == 0 && y == 0 && w == kScreenW && h == kScreenH) return LayBase(index, src);
+  // A picture over the whole screen hides all that was there; so does a keyed one over a
+  // cleared screen (each pass's background), its key being the clear's black.
+  if (x == 0 && y == 0 && w == kScreenW && h == kScreenH && (!p.keyed || clearPending_))
+    return LayBase(index, src);
   Clear();
-  Touched(x, y, x + w, y + h);
+  // A keyed picture touches only its opaque runs: the screen's frame, drawn over every pass,
+  // is its border only.
+  if (!p.keyed) Touched(x, y, x + w, y + h);
   if (!p.keyed && w == kScreenW && p.w == kScreenW) {
     // Whole rows on both sides (the background): one copy, not one per row, each of which
     // would go out to JavaScript.
@@ -249,6 +252,7 @@ void WebDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
     }
     // Column c of the picture lands on out[c - src.Left].
     p.runs.ForEachSpan(src.Top + r, src.Left, src.Right, [&](int a, int b) {
+      Touched(x + a - src.Left, y + r, x + b - src.Left, y + r + 1);
       std::memcpy(out + (a - src.Left), in + (a - src.Left), static_cast<size_t>(b - a) * 2);
     });
   }
