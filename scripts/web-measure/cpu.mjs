@@ -77,14 +77,17 @@ function treeDelta(before, after) {
 }
 
 // One sample of both figures over `seconds`: busy share and the browser's CPU, in % of a core.
-async function sample(cdp, browserPid, seconds) {
+// The game's passes per second beside them (a build that counts none: its frames drawn).
+async function sample(page, cdp, browserPid, seconds) {
   const busy = async () => (await cdp.send('Performance.getMetrics')).metrics
     .find((x) => x.name === 'TaskDuration').value;
-  const b0 = await busy(), p0 = treeNs(browserPid), w0 = performance.now();
+  const passes = () => page.evaluate(() => window.korvalin.korvalinPasses ?? window.korvalin.korvalinFrames ?? 0);
+  const n0 = await passes(), b0 = await busy(), p0 = treeNs(browserPid), w0 = performance.now();
   await sleep(seconds * 1000);
-  const b1 = await busy(), p1 = treeNs(browserPid), w1 = performance.now();
+  const b1 = await busy(), p1 = treeNs(browserPid), w1 = performance.now(), n1 = await passes();
   const wallS = (w1 - w0) / 1000;
-  return { busy: 100 * (b1 - b0) / wallS, cpu: 100 * treeDelta(p0, p1) / 1e9 / wallS };
+  return { busy: 100 * (b1 - b0) / wallS, cpu: 100 * treeDelta(p0, p1) / 1e9 / wallS,
+           passes: (n1 - n0) / wallS };
 }
 
 // ---- The tab: a browser of its own, so that all its processes are the tab's.
@@ -113,7 +116,7 @@ async function measureTab(server, seconds) {
     const cdp = await page.createCDPSession();
     await cdp.send('Performance.enable');
     const pid = browser.process().pid;
-    const menu = await sample(cdp, pid, seconds);
+    const menu = await sample(page, cdp, pid, seconds);
     await page.click('#name', { clickCount: 3 });
     await page.keyboard.type('Mesure');
     await page.waitForFunction(() => !document.getElementById('jouer').disabled, { timeout: 10000 });
@@ -124,12 +127,12 @@ async function measureTab(server, seconds) {
     await page.mouse.click(512, 384);
     await page.keyboard.press('F2');
     await sleep(3000);
-    const play = await sample(cdp, pid, seconds);
+    const play = await sample(page, cdp, pid, seconds);
     await page.keyboard.press('F6');
     await sleep(1000);
     const state = await page.evaluate(() => window.korvalin.korvalinPlayState);
     if (state !== 1) throw new Error(`F6 did not pause the game (state ${state})`);
-    const pause = await sample(cdp, pid, seconds);
+    const pause = await sample(page, cdp, pid, seconds);
     return { menu, play, pause };
   } finally {
     await browser.close();
@@ -226,6 +229,7 @@ try {
       for (const phase of ['menu', 'play', 'pause']) {
         add(results[i], `busy % ${phase}`, r[phase].busy);
         add(results[i], `browser CPU % ${phase}`, r[phase].cpu);
+        if (phase !== 'menu') add(results[i], `passes per second ${phase}`, r[phase].passes);
       }
     }
     if (desktop) {

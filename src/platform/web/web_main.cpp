@@ -168,7 +168,9 @@ int Play() {
         std::cerr << "korvalin: the settings are not kept: " << failed << '\n';
       // A still pause screen: the next pass would draw this frame again, so it runs without
       // drawing; the game's time and its timers go on as the rules want.
-      display.SetQuiet(game.NextPassWouldRepeat() && !input.HasPending());
+      const bool quiet = game.NextPassWouldRepeat() && !input.HasPending();
+      display.SetQuiet(quiet);
+      pacer.SetQuiet(quiet);
     }
     display.SetQuiet(false);
     recorder.Finish(replay::EndKind::Quit);

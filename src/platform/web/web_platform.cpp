@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -48,7 +49,12 @@ void WebPacer::Frame() {
   double now = emscripten_get_now();
   if (now - next_ > kMostBehindMs) next_ = now;
   while (now < next_) {
-    korvalin_next_animation_frame();
+    // A pass that drew nothing has no frame to wait for: a timer wakes it, and the page
+    // makes no frame of its own meanwhile.
+    if (quiet_)
+      emscripten_sleep(static_cast<unsigned>(std::ceil(next_ - now)));
+    else
+      korvalin_next_animation_frame();
     now = emscripten_get_now();
   }
 }
