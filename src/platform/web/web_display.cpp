@@ -159,6 +159,7 @@ void WebDisplay::DoSetKey(int index) {
   Picture& p = pictures_[static_cast<size_t>(index)];
   p.keyed = true;
   p.runs.Build(p.pixels.data(), p.w, p.h, p.w);
+  p.wholeScreenTiles.reset();
 }
 
 void WebDisplay::DoClear() {
@@ -194,17 +195,25 @@ void WebDisplay::LayBase(int index, Rect src) {
       std::memcpy(back_.data() + r * kScreenW, from + r * p.w, kScreenW * 2);
     sincePresent_.MarkAll();
   } else {
-    // The same picture as under the frame before: it goes back only where that frame drew
-    // over it.
-    for (int r = 0; r < FrameDamage::kRows; ++r)
-      for (int c = 0; c < FrameDamage::kCols; ++c) {
-        if (!overBase_.Has(c, r)) continue;
-        const FrameDamage::Span s = overBase_.SpanOf(c, r);
-        const int x = c * FrameDamage::kTileW + s.x0;
-        for (int y = r * FrameDamage::kTileH + s.y0; y < r * FrameDamage::kTileH + s.y1; ++y)
+    // The same picture as under the frame before: it goes back only on the tiles that frame
+    // drew on, those side by side in one copy a row (the rest of a tile is that picture
+    // already).
+    for (int r = 0; r < FrameDamage::kRows; ++r) {
+      const int y0 = r * FrameDamage::kTileH, y1 = std::min(kScreenH, y0 + FrameDamage::kTileH);
+      for (int c = 0; c < FrameDamage::kCols;) {
+        if (!overBase_.Has(c, r)) {
+          ++c;
+          continue;
+        }
+        int end = c + 1;
+        while (end < FrameDamage::kCols && overBase_.Has(end, r)) ++end;
+        const int x = c * FrameDamage::kTileW, n = (end - c) * FrameDamage::kTileW;
+        for (int y = y0; y < y1; ++y)
           std::memcpy(back_.data() + y * kScreenW + x, from + y * p.w + x,
-                      static_cast<size_t>(s.x1 - s.x0) * 2);
+                      static_cast<size_t>(n) * 2);
+        c = end;
       }
+    }
     sincePresent_.Add(overBase_);
   }
   baseIndex_ = index;
@@ -225,7 +234,7 @@ void WebDisplay::DoTextFont(const std::string& face) {
 // The caller has checked that the source rectangle lies in the picture and the copy wholly on
 // the screen.
 void WebDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
-  const Picture& p = pictures_[static_cast<size_t>(index)];
+  Picture& p = pictures_[static_cast<size_t>(index)];
   if (p.pixels.empty() || back_.empty()) return;
   const int w = src.Right - src.Left, h = src.Bottom - src.Top;
   // A picture over the whole screen hides all that was there; so does a keyed one over a
@@ -234,8 +243,25 @@ void WebDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
     return LayBase(index, src);
   Clear();
   // A keyed picture touches only its opaque runs: the screen's frame, drawn over every pass,
-  // is its border only.
-  if (!p.keyed) Touched(x, y, x + w, y + h);
+  // is its border only. Its tiles over the whole screen are found once.
+  if (!p.keyed) {
+    Touched(x, y, x + w, y + h);
+  } else if (x == 0 && y == 0 && w == kScreenW && h == kScreenH && src.Left == 0 && src.Top == 0) {
+    if (!p.wholeScreenTiles) {
+      auto tiles = std::make_unique<FrameDamage>();
+      tiles->Clear();
+      for (int r = 0; r < h; ++r)
+        p.runs.ForEachSpan(r, 0, w, [&](int a, int b) { tiles->Mark(a, r, b, r + 1); });
+      p.wholeScreenTiles = std::move(tiles);
+    }
+    sincePresent_.Add(*p.wholeScreenTiles);
+    overBase_.Add(*p.wholeScreenTiles);
+  } else {
+    for (int r = 0; r < h; ++r)
+      p.runs.ForEachSpan(src.Top + r, src.Left, src.Right, [&](int a, int b) {
+        Touched(x + a - src.Left, y + r, x + b - src.Left, y + r + 1);
+      });
+  }
   if (!p.keyed && w == kScreenW && p.w == kScreenW) {
     // Whole rows on both sides (the background): one copy, not one per row, each of which
     // would go out to JavaScript.
@@ -252,7 +278,6 @@ void WebDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
     }
     // Column c of the picture lands on out[c - src.Left].
     p.runs.ForEachSpan(src.Top + r, src.Left, src.Right, [&](int a, int b) {
-      Touched(x + a - src.Left, y + r, x + b - src.Left, y + r + 1);
       std::memcpy(out + (a - src.Left), in + (a - src.Left), static_cast<size_t>(b - a) * 2);
     });
   }

@@ -48,6 +48,8 @@ class WebDisplay final : public Display {
     bool keyed = false;
     std::uint64_t load = 0;  // which load put the pixels there
     KeyedRuns runs;
+    // The tiles its opaque runs touch drawn whole at (0, 0), once found.
+    std::unique_ptr<FrameDamage> wholeScreenTiles;
     std::vector<std::uint16_t> pixels;
   };
   struct Font;
