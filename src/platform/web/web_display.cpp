@@ -263,8 +263,8 @@ void WebDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
       });
   }
   if (!p.keyed && w == kScreenW && p.w == kScreenW) {
-    // Whole rows on both sides (the background): one copy, not one per row, each of which
-    // would go out to JavaScript.
+    // Whole rows on both sides: one copy, not one per row, each of which would go out to
+    // JavaScript.
     std::memcpy(back_.data() + y * kScreenW, p.pixels.data() + src.Top * p.w,
                 static_cast<size_t>(w) * static_cast<size_t>(h) * 2);
     return;
