@@ -13,7 +13,6 @@ function startKorvalin() {
   const jouer = document.getElementById('jouer');
   const canvas = document.getElementById('game');
   const ctx2d = canvas.getContext('2d', { alpha: false });
-  const frame = ctx2d.createImageData(800, 600);
   const started = performance.now();
   let playing = false;
   let lastError = '';
@@ -180,7 +179,12 @@ function startKorvalin() {
     document.getElementById('prompt').textContent = prompt;
     jouer.disabled = !playEnabled;
   };
-  nameBox.addEventListener('input', () => { M.korvalinMenu.name = nameBox.value; });
+  // The menu sleeps between its timers: a change on the form wakes it at once.
+  const wakeMenu = () => { if (M.korvalinMenuWake) M.korvalinMenuWake(); };
+  nameBox.addEventListener('input', () => {
+    M.korvalinMenu.name = nameBox.value;
+    wakeMenu();
+  });
   // A new language on the menu: the game starts again in it, once the player's files are kept.
   KorvalinLang.changed = () => {
     if (menu.hidden || watching) return;  // a game or a replay runs: the next start takes it
@@ -191,8 +195,12 @@ function startKorvalin() {
     e.preventDefault();
     wakeAudio();
     if (!jouer.disabled) M.korvalinMenu.action = 1;
+    wakeMenu();
   });
-  document.getElementById('quitter').addEventListener('click', () => { M.korvalinMenu.action = 2; });
+  document.getElementById('quitter').addEventListener('click', () => {
+    M.korvalinMenu.action = 2;
+    wakeMenu();
+  });
 
   // ---- The canvas, scaled to the window with its aspect kept; the page's style scales it
   // pixel by pixel (nearest neighbour), sharp at whole multiples.
@@ -223,9 +231,15 @@ function startKorvalin() {
     layout();
     lockPointer();  // "Jouer" or Enter was the click or key that allows it
   };
-  M.korvalinShowFrame = (rgba, w, h) => {
-    frame.data.set(rgba);
-    ctx2d.putImageData(frame, 0, 0);
+  // The program's frame, read where it lies in its memory (a new view when that memory
+  // grows); only the rectangles that changed are put on the canvas.
+  let frame = null;
+  M.korvalinShowBoxes = (memory, at, boxes) => {
+    if (!frame || frame.data.buffer !== memory)
+      frame = new ImageData(new Uint8ClampedArray(memory, at, 800 * 600 * 4), 800, 600);
+    for (let i = 0; i < boxes.length; i += 4)
+      ctx2d.putImageData(frame, 0, 0, boxes[i], boxes[i + 1], boxes[i + 2] - boxes[i],
+                         boxes[i + 3] - boxes[i + 1]);
     if (M.korvalinFirstGameFrameMs === undefined)
       M.korvalinFirstGameFrameMs = performance.now() - started;
     M.korvalinFrames = (M.korvalinFrames || 0) + 1;

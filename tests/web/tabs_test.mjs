@@ -64,11 +64,12 @@ try {
         'the next Escape asks "Quitter la partie ?", "Non" ready for Enter');
   await a.screenshot({ path: path.join(shots, 'escape-question.png') });
   await a.keyboard.press('Escape');
-  const frames = await a.evaluate(() => window.korvalin.korvalinFrames);
+  // A still pause screen is not drawn again, but its passes run on.
+  const passes = await a.evaluate(() => window.korvalin.korvalinPasses);
   await sleep(500);
   check(!(await dialog(a)).shown && await playState(a) === 1 &&
-        await a.evaluate((f) => window.korvalin.korvalinFrames > f &&
-                                window.korvalin.korvalinExitStatus === undefined, frames),
+        await a.evaluate((f) => window.korvalin.korvalinPasses > f &&
+                                window.korvalin.korvalinExitStatus === undefined, passes),
         'Escape on the question answers "Non": the game goes on, paused');
   await a.keyboard.press('F6');
   await a.waitForFunction(() => window.korvalin.korvalinPlayState === 0, { timeout: 5000 })

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "display/changed_boxes.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO
@@ -15,9 +17,13 @@
 #include <iterator>
 #include <unordered_map>
 
-// Puts one 800 × 600 RGBA frame on the page's canvas.
-EM_JS(void, korvalin_show_frame, (const void* rgba, int w, int h),
-      { Module.korvalinShowFrame(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h); });
+// Puts the rectangles of the 800 × 600 RGBA frame that changed on the page's canvas: `boxes`
+// holds `count` of them, each x0, y0, x1, y1. The page reads the frame where it lies in the
+// program's memory.
+EM_JS(void, korvalin_show_boxes, (const void* rgba, const int* boxes, int count), {
+  Module.korvalinShowBoxes(HEAPU8.buffer, rgba,
+                           HEAP32.subarray(boxes >> 2, (boxes >> 2) + count * 4));
+});
 EM_JS(void, korvalin_show_game, (), { Module.korvalinShowGame(); });
 EM_JS(void, korvalin_release, (), { Module.korvalinRelease(); });
 
@@ -108,6 +114,7 @@ WebDisplay::Font* WebDisplay::FontFor(const std::string& face) {
 void WebDisplay::DoSetUp() {
   if (back_.empty()) {
     back_.assign(static_cast<size_t>(kScreenW) * kScreenH, 0);
+    shown_.assign(back_.size(), 0);
     rgba_.assign(back_.size(), 0xFF000000u);
     // Each 16-bit colour widened as the desktop's window does: the top bits repeated below.
     toRgba_.resize(1 << 16);
@@ -117,6 +124,8 @@ void WebDisplay::DoSetUp() {
           0xFF000000u | ((b << 3 | b >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (r << 3 | r >> 2);
     }
   }
+  shownWhole_ = false;
+  sincePresent_.MarkAll();
   korvalin_show_game();
 }
 
@@ -137,6 +146,7 @@ SurfaceSize WebDisplay::DoLoad(int index, const std::filesystem::path& file) {
   p = Picture{};
   p.w = w;
   p.h = h;
+  p.load = ++loads_;
   p.pixels.resize(static_cast<size_t>(w) * h);
   for (size_t i = 0; i < p.pixels.size(); ++i)
     p.pixels[i] = To565(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
@@ -149,10 +159,68 @@ void WebDisplay::DoSetKey(int index) {
   Picture& p = pictures_[static_cast<size_t>(index)];
   p.keyed = true;
   p.runs.Build(p.pixels.data(), p.w, p.h, p.w);
+  p.wholeScreenTiles.reset();
 }
 
 void WebDisplay::DoClear() {
+  // Done at the next drawing, unless that covers the whole screen (each pass's background).
+  clearPending_ = true;
+}
+
+void WebDisplay::Clear() {
+  if (!clearPending_) return;
+  clearPending_ = false;
   std::fill(back_.begin(), back_.end(), 0);
+  sincePresent_.MarkAll();
+  overBase_.MarkAll();
+  baseIndex_ = -1;
+}
+
+void WebDisplay::Touched(int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, kScreenW);
+  y1 = std::min(y1, kScreenH);
+  sincePresent_.Mark(x0, y0, x1, y1);
+  overBase_.Mark(x0, y0, x1, y1);
+}
+
+void WebDisplay::LayBase(int index, Rect src) {
+  const Picture& p = pictures_[static_cast<size_t>(index)];
+  clearPending_ = false;
+  const std::uint16_t* from = p.pixels.data() + src.Top * p.w + src.Left;
+  if (baseIndex_ != index || baseLoad_ != p.load || baseLeft_ != src.Left || baseTop_ != src.Top ||
+      overBase_.all) {
+    for (int r = 0; r < kScreenH; ++r)
+      std::memcpy(back_.data() + r * kScreenW, from + r * p.w, kScreenW * 2);
+    sincePresent_.MarkAll();
+  } else {
+    // The same picture as under the frame before: it goes back only on the tiles that frame
+    // drew on, those side by side in one copy a row (the rest of a tile is that picture
+    // already).
+    for (int r = 0; r < FrameDamage::kRows; ++r) {
+      const int y0 = r * FrameDamage::kTileH, y1 = std::min(kScreenH, y0 + FrameDamage::kTileH);
+      for (int c = 0; c < FrameDamage::kCols;) {
+        if (!overBase_.Has(c, r)) {
+          ++c;
+          continue;
+        }
+        int end = c + 1;
+        while (end < FrameDamage::kCols && overBase_.Has(end, r)) ++end;
+        const int x = c * FrameDamage::kTileW, n = (end - c) * FrameDamage::kTileW;
+        for (int y = y0; y < y1; ++y)
+          std::memcpy(back_.data() + y * kScreenW + x, from + y * p.w + x,
+                      static_cast<size_t>(n) * 2);
+        c = end;
+      }
+    }
+    sincePresent_.Add(overBase_);
+  }
+  baseIndex_ = index;
+  baseLoad_ = p.load;
+  baseLeft_ = src.Left;
+  baseTop_ = src.Top;
+  overBase_.Clear();
 }
 
 void WebDisplay::DoTextColor(std::uint32_t bgr) {
@@ -166,9 +234,41 @@ void WebDisplay::DoTextFont(const std::string& face) {
 // The caller has checked that the source rectangle lies in the picture and the copy wholly on
 // the screen.
 void WebDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
-  const Picture& p = pictures_[static_cast<size_t>(index)];
+  Picture& p = pictures_[static_cast<size_t>(index)];
   if (p.pixels.empty() || back_.empty()) return;
   const int w = src.Right - src.Left, h = src.Bottom - src.Top;
+  // A picture over the whole screen hides all that was there; so does a keyed one over a
+  // cleared screen (each pass's background), its key being the clear's black.
+  if (x == 0 && y == 0 && w == kScreenW && h == kScreenH && (!p.keyed || clearPending_))
+    return LayBase(index, src);
+  Clear();
+  // A keyed picture touches only its opaque runs: the screen's frame, drawn over every pass,
+  // is its border only. Its tiles over the whole screen are found once.
+  if (!p.keyed) {
+    Touched(x, y, x + w, y + h);
+  } else if (x == 0 && y == 0 && w == kScreenW && h == kScreenH && src.Left == 0 && src.Top == 0) {
+    if (!p.wholeScreenTiles) {
+      auto tiles = std::make_unique<FrameDamage>();
+      tiles->Clear();
+      for (int r = 0; r < h; ++r)
+        p.runs.ForEachSpan(r, 0, w, [&](int a, int b) { tiles->Mark(a, r, b, r + 1); });
+      p.wholeScreenTiles = std::move(tiles);
+    }
+    sincePresent_.Add(*p.wholeScreenTiles);
+    overBase_.Add(*p.wholeScreenTiles);
+  } else {
+    for (int r = 0; r < h; ++r)
+      p.runs.ForEachSpan(src.Top + r, src.Left, src.Right, [&](int a, int b) {
+        Touched(x + a - src.Left, y + r, x + b - src.Left, y + r + 1);
+      });
+  }
+  if (!p.keyed && w == kScreenW && p.w == kScreenW) {
+    // Whole rows on both sides: one copy, not one per row, each of which would go out to
+    // JavaScript.
+    std::memcpy(back_.data() + y * kScreenW, p.pixels.data() + src.Top * p.w,
+                static_cast<size_t>(w) * static_cast<size_t>(h) * 2);
+    return;
+  }
   for (int r = 0; r < h; ++r) {
     const std::uint16_t* in = p.pixels.data() + (src.Top + r) * p.w + src.Left;
     std::uint16_t* out = back_.data() + (y + r) * kScreenW + x;
@@ -185,6 +285,7 @@ void WebDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
 
 void WebDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) {
   if (back_.empty() || font_ == nullptr || utf8.empty()) return;
+  Clear();
   const unsigned tr = textColor_ & 0xFF, tg = (textColor_ >> 8) & 0xFF,
                  tb = (textColor_ >> 16) & 0xFF;
   float penX = static_cast<float>(x);
@@ -202,6 +303,7 @@ void WebDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) {
     const int gw = g.w, gh = g.h;
     const unsigned char* alpha = g.alpha.data();
     const int ox = static_cast<int>(penX) + g.x, oy = baseline + g.y;
+    if (gw > 0 && gh > 0) Touched(ox, oy, ox + gw, oy + gh);
     for (int r = 0; r < gh; ++r) {
       const int py = oy + r;
       if (py < 0 || py >= kScreenH) continue;
@@ -222,8 +324,20 @@ void WebDisplay::DoText(std::int32_t x, std::int32_t y, std::string_view utf8) {
 
 void WebDisplay::DoPresent() {
   if (back_.empty()) return;
-  for (size_t i = 0; i < back_.size(); ++i) rgba_[i] = toRgba_[back_[i]];
-  korvalin_show_frame(rgba_.data(), kScreenW, kScreenH);
+  Clear();
+  // Only what changed is widened and sent, as the desktop's window sends only its damage.
+  FindChangedBoxes(back_.data(), shown_.data(), !shownWhole_, boxes_, &sincePresent_);
+  shownWhole_ = true;
+  sincePresent_.Clear();
+  for (const Box& b : boxes_)
+    for (int y = b.y0; y < b.y1; ++y)
+      for (size_t i = static_cast<size_t>(y) * kScreenW + static_cast<size_t>(b.x0),
+                  end = i + static_cast<size_t>(b.x1 - b.x0);
+           i < end; ++i)
+        rgba_[i] = toRgba_[back_[i]];
+  static_assert(sizeof(Box) == 4 * sizeof(int));
+  korvalin_show_boxes(rgba_.data(), reinterpret_cast<const int*>(boxes_.data()),
+                      static_cast<int>(boxes_.size()));
 }
 
 void WebDisplay::DoRelease() {

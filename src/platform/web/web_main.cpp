@@ -3,6 +3,7 @@
 // form; its rules are the game's own, driven from here.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -33,8 +34,24 @@ EM_JS(int, korvalin_menu_action, (), {
 EM_JS(void, korvalin_menu_show, (const char* name, const char* prompt, int playEnabled),
       { Module.korvalinMenuShow(UTF8ToString(name), UTF8ToString(prompt), playEnabled != 0); });
 EM_JS(void, korvalin_ended, (int status), { Module.korvalinEnded(status); });
-// Where the game stands after each pass, for the page's Escape: 0 playing, 1 paused, 2 over.
-EM_JS(void, korvalin_play_state, (int state), { Module.korvalinPlayState = state; });
+// Where the game stands after each pass, for the page's Escape: 0 playing, 1 paused, 2 over;
+// and the passes run, drawn or not.
+EM_JS(void, korvalin_play_state, (int state), {
+  Module.korvalinPlayState = state;
+  Module.korvalinPasses = (Module.korvalinPasses | 0) + 1;
+});
+// The menu sleeps until `ms` have passed or the form changed, whichever comes first.
+EM_ASYNC_JS(void, korvalin_menu_wait, (int ms), {
+  await new Promise(function(resolve) {
+    function wake() {
+      clearTimeout(timer);
+      Module.korvalinMenuWake = null;
+      resolve();
+    }
+    const timer = setTimeout(wake, ms);
+    Module.korvalinMenuWake = wake;
+  });
+});
 // The published set the page unpacked to be played (/play/?set=ID) or that a watched replay was
 // played on; empty for the game's own levels.
 EM_JS(void, korvalin_level_set, (char* text, int size),
@@ -57,6 +74,8 @@ namespace {
 using namespace korvalin;
 
 const char* const kContent = "/korvalin";
+// The longest the menu sleeps with no timer due.
+constexpr std::int32_t kLongestMenuWaitMs = 1000;
 
 std::string TakeMenuName() {
   // Room for far more than the box's twelve characters: the rules cut the rest.
@@ -115,9 +134,13 @@ int Play() {
       game.MenuLoad();
       std::string shown = game.menuName;
       korvalin_menu_show(game.menuName.c_str(), game.MenuPrompt(), game.menuPlayEnabled);
+      // The menu wakes for the form or the next due timer of the game window, and sleeps
+      // through the ticks nobody sees or hears before the game starts (run on waking, each at
+      // its own time), as the desktop's menu does.
       std::uint32_t last = pacer.RealMs();
       while (!game.gameStarted) {
-        emscripten_sleep(5);
+        const std::int32_t due = game.MsUntilNextTimerBeforeStart();
+        korvalin_menu_wait(due < 0 ? kLongestMenuWaitMs : std::min(due, kLongestMenuWaitMs));
         if (const std::string typed = TakeMenuName(); typed != shown) {
           game.MenuNameChanged(typed);
           shown = typed;
@@ -130,9 +153,8 @@ int Play() {
         }
         if (action == 2) game.MenuQuitter();
         const std::uint32_t now = pacer.RealMs();
-        clock.Advance(now - last);
+        game.RunTimersOver(clock, now - last);
         last = now;
-        game.RunTimers();
         dropLogs();
       }
     } catch (const GameError& e) {
@@ -144,10 +166,17 @@ int Play() {
       korvalin_play_state(game.GameOver != kFalse ? 2 : game.Paused ? 1 : 0);
       if (const std::string failed = keeper.Observe(game, std::nullopt); !failed.empty())
         std::cerr << "korvalin: the settings are not kept: " << failed << '\n';
+      // A still pause screen: the next pass would draw this frame again, so it runs without
+      // drawing; the game's time and its timers go on as the rules want.
+      const bool quiet = game.NextPassWouldRepeat() && !input.HasPending();
+      display.SetQuiet(quiet);
+      pacer.SetQuiet(quiet);
     }
+    display.SetQuiet(false);
     recorder.Finish(replay::EndKind::Quit);
     return game.exitStatus;
   } catch (const ProgramEnd& end) {
+    display.SetQuiet(false);
     recorder.Finish(replay::EndKind::Quit);
     return end.status;
   }

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +14,7 @@ EM_JS(int, korvalin_next_event, (), {
   return e ? (e[0] << 16) | e[1] : -1;
 });
 EM_JS(int, korvalin_cursor_x, (), { return Module.korvalinCursorX | 0; });
+EM_JS(int, korvalin_events_pending, (), { return Module.korvalinEvents.length > 0 ? 1 : 0; });
 // A hidden tab gets no animation frames: the game then waits, paused, until it is shown again.
 EM_ASYNC_JS(void, korvalin_next_animation_frame, (), {
   await new Promise(function(resolve) { requestAnimationFrame(function() { resolve(); }); });
@@ -47,7 +49,12 @@ void WebPacer::Frame() {
   double now = emscripten_get_now();
   if (now - next_ > kMostBehindMs) next_ = now;
   while (now < next_) {
-    korvalin_next_animation_frame();
+    // A pass that drew nothing has no frame to wait for: a timer wakes it, and the page
+    // makes no frame of its own meanwhile.
+    if (quiet_)
+      emscripten_sleep(static_cast<unsigned>(std::ceil(next_ - now)));
+    else
+      korvalin_next_animation_frame();
     now = emscripten_get_now();
   }
 }
@@ -64,6 +71,10 @@ std::uint32_t WebPacer::RealMs() const {
 void WebInput::Poll(std::deque<InputEvent>& queue) {
   for (int e = korvalin_next_event(); e >= 0; e = korvalin_next_event())
     queue.push_back({static_cast<InputKind>(e >> 16), e & 0xFFFF});
+}
+
+bool WebInput::HasPending() const {
+  return korvalin_events_pending() != 0;
 }
 
 std::int32_t WebInput::CursorX() {

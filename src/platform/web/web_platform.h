@@ -16,7 +16,8 @@ namespace korvalin {
 // Holds the loop to real time: a presented frame waits for the page's next animation frame
 // until real time has caught up with the game's, so a 120 Hz screen runs one pass every other
 // frame and a 30 Hz one two passes a frame. A hidden tab pauses the game; after it, as after
-// any stall, the pacer starts afresh rather than catching up.
+// any stall, the pacer starts afresh rather than catching up (a still pause screen, which
+// draws nothing, waits on timers instead, which a hidden tab slows).
 class WebPacer final : public Pacer {
  public:
   WebPacer();
@@ -26,16 +27,22 @@ class WebPacer final : public Pacer {
   std::uint32_t RealMs() const;
   // Passes per frame time: 1 plays in real time, 8 eight times as fast (a watched replay).
   void SetSpeed(int speed) { speed_ = speed < 1 ? 1 : speed; }
+  // The passes draw nothing (a still pause screen): they wait on a timer, not on the page's
+  // animation frames.
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
 
  private:
   double start_, next_;
   int speed_ = 1;
+  bool quiet_ = false;
 };
 
 // What the page received: keys as the game's virtual-key codes, clicks, the pointer's x.
 class WebInput final : public InputSource {
  public:
   void Poll(std::deque<InputEvent>& queue) override;
+  // Whether the page holds input the game has not taken yet.
+  bool HasPending() const;
   std::int32_t CursorX() override;
 };
 
