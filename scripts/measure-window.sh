@@ -174,7 +174,9 @@ if [ -z "$peer" ] && [ -x /usr/games/lbreakout2 ]; then peer=/usr/games/lbreakou
 peer_launch() {
   local home=$1 shown
   : >"$work/peer-map.txt"
-  "$mapper" "${as_player[@]}" env HOME="$home" "$peer" >"$work/peer-map.txt" 2>/dev/null &
+  # It talks on standard output: that goes elsewhere, the mapper's line alone to the file.
+  "$mapper" "${as_player[@]}" env HOME="$home" sh -c 'exec "$0" >/dev/null 2>&1' "$peer" \
+    >"$work/peer-map.txt" 2>/dev/null &
   local runner=$!
   for _ in $(seq 400); do
     [ -s "$work/peer-map.txt" ] && break
