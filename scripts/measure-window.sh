@@ -225,13 +225,16 @@ for run in $(seq "$runs"); do
   done
   if [ -n "$peer" ]; then
     echo "run $run of $runs: $peer" >&2
-    rm -rf "$work/peer-home"
-    cp -a "$work/peer-first" "$work/peer-home"
-    if shown=$(peer_launch "$work/peer-home"); then
-      record window_shown_ms "$shown" peer
-    else
-      echo "no window appeared: $peer" >&2
-    fi
+    # As many launches as each build has (three a run), so the extremes compare.
+    for _ in 1 2 3; do
+      rm -rf "$work/peer-home"
+      cp -a "$work/peer-first" "$work/peer-home"
+      if shown=$(peer_launch "$work/peer-home"); then
+        record window_shown_ms "$shown" peer
+      else
+        echo "no window appeared: $peer" >&2
+      fi
+    done
   fi
 done
 
