@@ -28,8 +28,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Fonts are looked up by name at run time: no library says which package holds them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
+# Fonts are looked up by name at run time: no library says which package holds them. libcurl,
+# SDL_mixer and libvorbisfile are opened when first needed (online, the sound device), so
+# dpkg-shlibdeps does not see them either.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation2, fonts-dejavu-core, libcurl4 | libcurl4t64, libsdl2-mixer-2.0-0, libvorbisfile3")
 # One package for each part: the game (with its content) and, where it is built, the server.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL game)

@@ -33,6 +33,7 @@ KORVALIN_TEST_PACKAGES=(
   chromium   # the browser version's tests, in headless Chromium
   postgresql   # the server's tests against a real PostgreSQL
   curl   # the server's end-to-end tests talk to it as any client would
+  lbreakout2   # for measuring only: another game's launch beside ours (measure-window.sh)
 )
 case "${1:-play}" in
   play) wanted=("${KORVALIN_PLAY_PACKAGES[@]}") ;;

@@ -6,7 +6,11 @@
 #     60 passes per second, full screen on level 1, full screen on a busy late level (level 22,
 #     played as a one-level set) and in an 800 x 600 window; the X server's share alongside, and
 #     the part of it SDL's audio thread takes (the level music's decoding, the mixing);
-#   - peak resident memory in the menu, and in play (counted afresh from "Jouer" on);
+#   - peak resident memory in the menu, in play (counted afresh from "Jouer" on), and over the
+#     whole run (the larger of the two);
+#   - beside them, when it is installed (Debian's lbreakout2), another game's launch timed the
+#     same way, in turn with the builds: LBreakout2 in its window, with a fresh home each time
+#     as a player has it after a first run;
 #   - the floor: the CPU per pass of a program that does nothing but wake 60 times a second
 #     (korvalin-pace-floor), measured in each run, since on a virtual machine that moves too;
 #     and an empty pass: the same program playing level 1's music and sending one box to the
@@ -50,8 +54,10 @@ fdfile=$work/display
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
 xvfb=$!
 game=
+peer_pid=
 cleanup() {
   if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
+  if [ -n "$peer_pid" ]; then kill "$peer_pid" 2>/dev/null || true; fi
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -86,7 +92,7 @@ play() {
   local bin=${bins[$i]} pack=$work/pack.$i home=$work/home.$i
   rm -f "$pack/config.txt" "$pack/settings"
   printf 'Mesure\r\n' >"$pack/config.txt"
-  local shown first title runner
+  local shown first title runner menu_peak=0
   # The launch is timed by the X server's notice of the first window mapped, with nothing
   # polling meanwhile; the player's caches (fonts, compose table) are kept from run to run.
   : >"$work/map.txt"
@@ -120,7 +126,8 @@ play() {
       record menu_idle_pct "$(awk -v t="$((t1 - t0))" 'BEGIN { printf "%.3f", 100 * t / 1e9 / 10 }')" "$i"
     fi
     # The menu's peak memory, then the peak counted afresh from "Jouer" on: memory in play.
-    record menu_rss_peak_mb "$(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$game/status")" "$i"
+    menu_peak=$(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$game/status")
+    record menu_rss_peak_mb "$menu_peak" "$i"
     echo 5 >"/proc/$game/clear_refs"
     xdotool key Return
   fi
@@ -148,13 +155,49 @@ play() {
     record "${kind}_game_pct" "$pct" "$i"
     record "${kind}_xserver_pct" "$xpct" "$i"
   }
-  record "${kind}_rss_peak_mb" "$(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$game/status")" "$i"
+  local peak
+  peak=$(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$game/status")
+  record "${kind}_rss_peak_mb" "$peak" "$i"
+  # The whole run's peak: the menu's, or play's counted afresh from "Jouer" on.
+  record "${kind}_whole_rss_peak_mb" "$(awk -v a="$menu_peak" -v b="$peak" 'BEGIN { print (a > b ? a : b) }')" "$i"
   xdotool key Escape
   for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
   kill "$game" 2>/dev/null || true
   wait "$runner" 2>/dev/null || true
   game=
 }
+
+# The other game, when installed: its launch to its window, timed by the same X server notice.
+peer=$(command -v lbreakout2 || true)
+if [ -z "$peer" ] && [ -x /usr/games/lbreakout2 ]; then peer=/usr/games/lbreakout2; fi
+# peer_launch HOME: starts it with that home, records its launch, stops it.
+peer_launch() {
+  local home=$1 shown
+  : >"$work/peer-map.txt"
+  # It talks on standard output: that goes elsewhere, the mapper's line alone to the file.
+  "$mapper" "${as_player[@]}" env HOME="$home" sh -c 'exec "$0" >/dev/null 2>&1' "$peer" \
+    >"$work/peer-map.txt" 2>/dev/null &
+  local runner=$!
+  for _ in $(seq 400); do
+    [ -s "$work/peer-map.txt" ] && break
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.05
+  done
+  read -r shown peer_pid <"$work/peer-map.txt" || true
+  # Its first screen drawn, its configuration written, before it goes.
+  sleep 1
+  if [ -n "$peer_pid" ]; then kill "$peer_pid" 2>/dev/null || true; fi
+  wait "$runner" 2>/dev/null || true
+  peer_pid=
+  [ -n "$shown" ] && echo "$shown"
+}
+if [ -n "$peer" ]; then
+  # A first run makes the home a player keeps (its folder and configuration, in a window by
+  # default); each timed run starts from a fresh copy of it.
+  mkdir -p "$work/peer-first"
+  if [ ${#as_player[@]} -gt 0 ]; then chown nobody "$work/peer-first"; fi
+  peer_launch "$work/peer-first" >/dev/null || true
+fi
 
 for i in "${!bins[@]}"; do
   # A program folder of its own: the content linked in, a saved name so "Jouer" is ready,
@@ -180,11 +223,28 @@ for run in $(seq "$runs"); do
     play "$i" late --levels "$work/late" || play "$i" late --levels "$work/late"
     play "$i" window --windowed || play "$i" window --windowed
   done
+  if [ -n "$peer" ]; then
+    echo "run $run of $runs: $peer" >&2
+    # As many launches as each build has (three a run), so the extremes compare.
+    for _ in 1 2 3; do
+      rm -rf "$work/peer-home"
+      cp -a "$work/peer-first" "$work/peer-home"
+      if shown=$(peer_launch "$work/peer-home"); then
+        record window_shown_ms "$shown" peer
+      else
+        echo "no window appeared: $peer" >&2
+      fi
+    done
+  fi
 done
 
 echo "Xvfb 1024x768x24, $runs runs of ${seconds} s, load average now $(cut -d' ' -f1-3 /proc/loadavg)"
-for i in floor "${!bins[@]}"; do
-  if [ "$i" = floor ]; then
+groups=(floor "${!bins[@]}")
+if [ -s "$work/figures.peer" ]; then groups+=(peer); fi
+for i in "${groups[@]}"; do
+  if [ "$i" = peer ]; then
+    echo "$peer (the other game, in its window; fresh home each run): minimum / median / maximum"
+  elif [ "$i" = floor ]; then
     echo "no game: a program that only wakes 60 times a second (floor), and one that also plays"
     echo "the music and sends a box per pass (empty_pass): minimum / median / maximum"
   else

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
         };
         launch.sentGameLine = [&] { return sender->LastLine(); };
       }
-      status = PlayGames(launch, services, media, window, display, clock, pacer, digest);
+      status = PlayGames(launch, services, window, display, clock, pacer, digest);
     }
   }
   SDL_Quit();

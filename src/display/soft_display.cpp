@@ -1,5 +1,6 @@
 #include "display/soft_display.h"
 
+#include "display/bmp_565.h"
 #include "display/font_files.h"
 
 #include <SDL.h>
@@ -113,13 +114,16 @@ SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
   Picture& p = pictures_[index];
   FreeSurface(p.surface);
   p = Picture{};
-  SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
-  if (loaded == nullptr)
-    throw GameError("cannot load bitmap " + file.string() + ": " + SDL_GetError());
   // Held in 16 bits: the colour key then leaves out exactly the pixels that became 0.
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
-  SDL_FreeSurface(loaded);
-  if (converted == nullptr) throw GameError("cannot convert bitmap " + file.string());
+  SDL_Surface* converted = LoadBmp24As565(file);
+  if (converted == nullptr) {
+    SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
+    if (loaded == nullptr)
+      throw GameError("cannot load bitmap " + file.string() + ": " + SDL_GetError());
+    converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
+    SDL_FreeSurface(loaded);
+    if (converted == nullptr) throw GameError("cannot convert bitmap " + file.string());
+  }
   p.surface = converted;
   p.load = ++loads_;
   return {converted->w, converted->h};

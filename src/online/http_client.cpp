@@ -1,9 +1,8 @@
 #include "online/http_client.h"
 
-#include <curl/curl.h>
-
 #include <cstdlib>
-#include <mutex>
+
+#include "online/curl_library.h"
 
 namespace korvalin::online {
 namespace {
@@ -30,11 +29,6 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return cancel->load() ? 1 : 0;  // non-zero: libcurl gives up the transfer
 }
 
-void StartCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 std::string BearerHeader(const std::string& key) {
@@ -42,50 +36,51 @@ std::string BearerHeader(const std::string& key) {
 }
 
 HttpAnswer Exchange(const HttpRequest& request) {
-  StartCurlOnce();
   HttpAnswer answer;
-  CURL* curl = curl_easy_init();
+  const CurlLibrary* lib = Curl(answer.failure);
+  if (lib == nullptr) return answer;
+  CURL* curl = lib->easy_init();
   if (!curl) {
     answer.failure = "libcurl could not start";
     return answer;
   }
   Reading reading{&answer, request.maxAnswer};
   curl_slist* headers = nullptr;
-  for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+  for (const std::string& h : request.headers) headers = lib->slist_append(headers, h.c_str());
   if (!request.body.empty() || request.method == "POST")
-    headers = curl_slist_append(headers, "Content-Type: application/octet-stream");
-  headers = curl_slist_append(headers, "Expect:");  // no wait for "100 Continue"
+    headers = lib->slist_append(headers, "Content-Type: application/octet-stream");
+  headers = lib->slist_append(headers, "Expect:");  // no wait for "100 Continue"
   char error[CURL_ERROR_SIZE] = "";
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  lib->easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  lib->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   if (request.method == "POST" || !request.body.empty()) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+    lib->easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    lib->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(request.body.size()));
   }
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // threads: no SIGALRM for timeouts
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "korvalin/" KORVALIN_ONLINE_VERSION);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reading);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  lib->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+  lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+  lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // threads: no SIGALRM for timeouts
+  lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  lib->easy_setopt(curl, CURLOPT_USERAGENT, "korvalin/" KORVALIN_ONLINE_VERSION);
+  lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  lib->easy_setopt(curl, CURLOPT_WRITEDATA, &reading);
+  lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
   if (request.cancel) {
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.cancel));
+    lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    lib->easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.cancel));
   }
-  const CURLcode done = curl_easy_perform(curl);
+  const CURLcode done = lib->easy_perform(curl);
   if (done == CURLE_OK) {
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+    lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
     char* type = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+    if (lib->easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
       answer.contentType = type;
     curl_off_t wait = -1;
-    if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &wait) == CURLE_OK && wait > 0)
+    if (lib->easy_getinfo(curl, CURLINFO_RETRY_AFTER, &wait) == CURLE_OK && wait > 0)
       answer.retryAfterSeconds = static_cast<long>(wait);
   } else if (request.cancel && request.cancel->load()) {
     answer.failure = "cancelled";
@@ -94,10 +89,10 @@ HttpAnswer Exchange(const HttpRequest& request) {
         "the server's answer is longer than " + std::to_string(request.maxAnswer) + " bytes";
     answer.body.clear();
   } else {
-    answer.failure = error[0] ? error : curl_easy_strerror(done);
+    answer.failure = error[0] ? error : lib->easy_strerror(done);
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  lib->slist_free_all(headers);
+  lib->easy_cleanup(curl);
   return answer;
 }
 

@@ -1,13 +1,13 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 
 #include "audio/music_command.h"
+#include "platform/sdl/mixer_library.h"
 #include "platform/sdl/sdl_vorbis.h"
 
 #if defined(__GLIBC__)
@@ -29,37 +29,42 @@ std::string Milliseconds(double seconds) {
 
 SdlMixer::~SdlMixer() {
   if (state_ != State::Open) return;
-  Mix_CloseAudio();
-  Mix_Quit();
+  MixerCalls().CloseAudio();
+  MixerCalls().Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlMixer::Ready() {
   if (state_ != State::Closed) return state_ == State::Open;
   state_ = State::Failed;
+  std::string why;
+  if (Mixer(why) == nullptr) {
+    std::cerr << "korvalin: no sound (" << why << "): the game runs silent\n";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::cerr << "korvalin: no sound device (" << SDL_GetError() << "): the game runs silent\n";
     return false;
   }
   // A decoder that is missing only silences the pieces that need it.
-  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+  MixerCalls().Init(MIX_INIT_MP3 | MIX_INIT_OGG);
   // The music is recorded at 44.1 kHz: at the same rate it plays without resampling, and the
   // effects are converted once, when loaded. 2048 frames keep the latency of 1024 at 22050 Hz.
-  if (Mix_OpenAudioDevice(SdlMixer::kRate, AUDIO_S16SYS, 2, 2048, nullptr,
-                          SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
-    std::cerr << "korvalin: no sound device (" << Mix_GetError() << "): the game runs silent\n";
-    Mix_Quit();
+  if (MixerCalls().OpenAudioDevice(SdlMixer::kRate, AUDIO_S16SYS, 2, 2048, nullptr,
+                                   SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
+    std::cerr << "korvalin: no sound device (" << SDL_GetError() << "): the game runs silent\n";
+    MixerCalls().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   // Exactly the two effect channels and the music's, kept out of any "first free channel"
   // choice.
-  Mix_AllocateChannels(3);
-  Mix_ReserveChannels(3);
+  MixerCalls().AllocateChannels(3);
+  MixerCalls().ReserveChannels(3);
   // The mixer keeps its device's id to itself; it is the one device the game opens.
   for (SDL_AudioDeviceID id = 2; id < 16 && device_ == 0; ++id)
     if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device_ = id;
-  Mix_SetPostMix(
+  MixerCalls().SetPostMix(
       [](void* self, Uint8*, int len) {
         static_cast<SdlMixer*>(self)->mixed_.fetch_add(static_cast<std::uint64_t>(len),
                                                        std::memory_order_relaxed);
@@ -81,13 +86,13 @@ void SdlMixer::Unlock() {
 
 SdlSound::~SdlSound() {
   // Freeing a chunk stops every channel that plays it first.
-  for (KeptFile& k : kept_) Mix_FreeChunk(k.chunk);
-  if (buffer_ != nullptr) Mix_FreeChunk(buffer_);
+  for (KeptFile& k : kept_) MixerCalls().FreeChunk(k.chunk);
+  if (buffer_ != nullptr) MixerCalls().FreeChunk(buffer_);
 }
 
 void SdlSound::Forget(std::size_t index) {
   keptBytes_ -= kept_[index].chunk->alen;
-  Mix_FreeChunk(kept_[index].chunk);
+  MixerCalls().FreeChunk(kept_[index].chunk);
   kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -113,7 +118,7 @@ bool SdlSound::PlayFile(const std::string& path) {
   auto it = std::find_if(kept_.begin(), kept_.end(),
                          [&path](const KeptFile& k) { return k.path == path; });
   if (it == kept_.end() || !same(*it)) {
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = MixerCalls().LoadWAV(path.c_str());
     if (chunk == nullptr) return false;  // damaged or of an unknown kind: the older one plays on
     if (it != kept_.end()) Forget(static_cast<std::size_t>(it - kept_.begin()));
     kept_.push_back(now);
@@ -124,7 +129,7 @@ bool SdlSound::PlayFile(const std::string& path) {
   it->lastPlay = now.lastPlay;
   Mix_Chunk* chunk = it->chunk;
   // The newest sound cuts the older one off.
-  Mix_HaltChannel(SdlMixer::kFileChannel);
+  MixerCalls().HaltChannel(SdlMixer::kFileChannel);
   // Over the budget, the sounds played longest ago go (never the one about to play).
   while (keptBytes_ > kKeptBytes && kept_.size() > 1) {
     std::size_t oldest = kept_.size();
@@ -134,22 +139,22 @@ bool SdlSound::PlayFile(const std::string& path) {
         oldest = i;
     Forget(oldest);
   }
-  return Mix_PlayChannel(SdlMixer::kFileChannel, chunk, 0) >= 0;
+  return MixerCalls().PlayChannel(SdlMixer::kFileChannel, chunk, 0) >= 0;
 }
 
 bool SdlSound::LoadBuffer(const std::string& path) {
   if (!mixer_.Ready()) return false;
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  Mix_Chunk* chunk = MixerCalls().LoadWAV(path.c_str());
   if (chunk == nullptr) return false;
   // The new buffer replaces the old one, which falls silent.
-  Mix_HaltChannel(SdlMixer::kBufferChannel);
-  if (buffer_ != nullptr) Mix_FreeChunk(buffer_);
+  MixerCalls().HaltChannel(SdlMixer::kBufferChannel);
+  if (buffer_ != nullptr) MixerCalls().FreeChunk(buffer_);
   buffer_ = chunk;
   return true;
 }
 
 void SdlSound::PlayBuffer() {
-  if (buffer_ != nullptr) Mix_PlayChannel(SdlMixer::kBufferChannel, buffer_, 0);
+  if (buffer_ != nullptr) MixerCalls().PlayChannel(SdlMixer::kBufferChannel, buffer_, 0);
 }
 
 // ---- The music
@@ -160,7 +165,7 @@ namespace {
 bool DeviceFormat(int& rate, int& frameBytes) {
   Uint16 format = 0;
   int channels = 0;
-  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate <= 0) return false;
+  if (MixerCalls().QuerySpec(&rate, &format, &channels) == 0 || rate <= 0) return false;
   frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
   return frameBytes > 0;
 }
@@ -169,7 +174,8 @@ bool DeviceFormat(int& rate, int& frameBytes) {
 std::unique_ptr<VorbisStream> OpenVorbis(const std::string& path) {
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) return nullptr;
+  if (MixerCalls().QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS)
+    return nullptr;
   return VorbisStream::Open(path, rate, channels);
 }
 
@@ -195,16 +201,16 @@ void SdlMedia::KeepInMemory(bool keep) {
   if (state_ == State::Playing && fromMemory_) {
     int rate = 0, frameBytes = 0;
     mixer_.Lock();
-    if (Mix_Playing(SdlMixer::kMusicChannel) != 0 && DeviceFormat(rate, frameBytes)) {
+    if (MixerCalls().Playing(SdlMixer::kMusicChannel) != 0 && DeviceFormat(rate, frameBytes)) {
       const double at = static_cast<double>(PlayedBytes()) / frameBytes / rate;
-      Mix_HaltChannel(SdlMixer::kMusicChannel);
-      if (Mix_PlayMusic(music_, 0) == 0) Mix_SetMusicPosition(at);
+      MixerCalls().HaltChannel(SdlMixer::kMusicChannel);
+      if (MixerCalls().PlayMusic(music_, 0) == 0) MixerCalls().SetMusicPosition(at);
       playStartMs_ = SDL_GetTicks64() - static_cast<std::uint64_t>(at * 1000.0);
     }
     mixer_.Unlock();
   }
   fromMemory_ = false;
-  Mix_FreeChunk(whole_);  // stops the music channel if it still plays
+  MixerCalls().FreeChunk(whole_);  // stops the music channel if it still plays
   whole_ = nullptr;
   GiveBackFreedMemory();
 }
@@ -214,19 +220,19 @@ void SdlMedia::Close() {
   Halt();
   vorbis_.reset();
   if (whole_ != nullptr) {
-    Mix_FreeChunk(whole_);
+    MixerCalls().FreeChunk(whole_);
     whole_ = nullptr;
     GiveBackFreedMemory();
   }
-  if (music_ != nullptr) Mix_FreeMusic(music_);
+  if (music_ != nullptr) MixerCalls().FreeMusic(music_);
   music_ = nullptr;
   state_ = State::Stopped;
 }
 
 void SdlMedia::Halt() {
   if (vorbis_ != nullptr) vorbis_->Stop();
-  Mix_HaltMusic();
-  Mix_HaltChannel(SdlMixer::kMusicChannel);
+  MixerCalls().HaltMusic();
+  MixerCalls().HaltChannel(SdlMixer::kMusicChannel);
   fromMemory_ = false;
 }
 
@@ -241,9 +247,9 @@ void SdlMedia::Play() {
     vorbis_->Start();
     state_ = State::Playing;
   } else if (whole_ != nullptr) {
-    fromMemory_ = Mix_PlayChannel(SdlMixer::kMusicChannel, whole_, 0) >= 0;
+    fromMemory_ = MixerCalls().PlayChannel(SdlMixer::kMusicChannel, whole_, 0) >= 0;
     if (fromMemory_) state_ = State::Playing;
-  } else if (Mix_PlayMusic(music_, 0) == 0) {
+  } else if (MixerCalls().PlayMusic(music_, 0) == 0) {
     state_ = State::Playing;
   }
   playFrom_ = mixer_.Mixed();
@@ -261,12 +267,12 @@ std::string SdlMedia::Send(const std::string& command) {
   if (c.kind == Kind::Open) {
     if (Opened() || !mixer_.Ready()) return {};  // the alias is taken, or no device
     if (!keepInMemory_) vorbis_ = OpenVorbis(c.path);
-    if (vorbis_ == nullptr) music_ = Mix_LoadMUS(c.path.c_str());
+    if (vorbis_ == nullptr) music_ = MixerCalls().LoadMUS(c.path.c_str());
     state_ = State::Stopped;
     lastPosition_ = "0";
     if (music_ != nullptr && keepInMemory_) {
       // The whole piece, in the device's format; one that fails to decode streams.
-      whole_ = Mix_LoadWAV(c.path.c_str());
+      whole_ = MixerCalls().LoadWAV(c.path.c_str());
       GiveBackFreedMemory();
     }
     return {};
@@ -292,8 +298,8 @@ std::string SdlMedia::Send(const std::string& command) {
 
 bool SdlMedia::Sounding() const {
   if (vorbis_ != nullptr) return vorbis_->Playing();
-  if (fromMemory_) return Mix_Playing(SdlMixer::kMusicChannel) != 0;
-  return music_ != nullptr && Mix_PlayingMusic() != 0;
+  if (fromMemory_) return MixerCalls().Playing(SdlMixer::kMusicChannel) != 0;
+  return music_ != nullptr && MixerCalls().PlayingMusic() != 0;
 }
 
 std::string SdlMedia::Position() {
@@ -302,7 +308,8 @@ std::string SdlMedia::Position() {
   if (!Sounding()) {
     // It has ended: from now on the answer stays the same, the length where it is known.
     state_ = State::Ended;
-    const double length = vorbis_ != nullptr ? vorbis_->Seconds() : Mix_MusicDuration(music_);
+    const double length =
+        vorbis_ != nullptr ? vorbis_->Seconds() : MixerCalls().MusicDuration(music_);
     if (length > 0) lastPosition_ = Milliseconds(length);
   } else if (vorbis_ != nullptr) {
     // As far as the audio thread has mixed it.
@@ -312,7 +319,7 @@ std::string SdlMedia::Position() {
     lastPosition_ = Milliseconds(static_cast<double>(PlayedBytes()) / frameBytes / rate);
   } else if (!fromMemory_) {
     // A decoder that cannot tell the position: the time since the piece started.
-    double at = Mix_GetMusicPosition(music_);
+    double at = MixerCalls().GetMusicPosition(music_);
     if (at < 0) at = static_cast<double>(SDL_GetTicks64() - playStartMs_) / 1000.0;
     lastPosition_ = Milliseconds(at);
   }

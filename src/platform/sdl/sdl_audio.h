@@ -91,10 +91,10 @@ class SdlSound final : public SoundOut {
 //
 // A piece is streamed: decoded bit by bit by the audio thread while it plays; an Ogg Vorbis
 // piece in the device's own rate and channels by a second at a time (see VorbisStream), any
-// other by SDL_mixer's music stream. While the menu waits, the piece it opens (the intro) is
-// decoded whole when opened and plays from memory on the music channel, so that the audio
-// thread only mixes it: the idle menu then costs next to nothing. In play the pieces stream:
-// decoded they would hold some 6 MB each.
+// other by SDL_mixer's music stream. Asked to (KeepInMemory), a piece is decoded whole when
+// opened and plays from memory on the music channel, so that the audio thread only mixes it;
+// the game streams every piece, the menu's intro included: decoded, each would hold some 6 MB,
+// the most of the program's peak memory.
 class SdlMedia final : public MediaService {
  public:
   explicit SdlMedia(SdlMixer& mixer);

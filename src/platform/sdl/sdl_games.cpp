@@ -44,8 +44,8 @@ class DisplayHold {
 
 }  // namespace
 
-int PlayGames(const Launch& launch, Services services, SdlMedia& media, SdlWindow& window,
-              SoftDisplay& display, VirtualClock& clock, RealPacer& pacer, FrameDigest& digest) {
+int PlayGames(const Launch& launch, Services services, SdlWindow& window, SoftDisplay& display,
+              VirtualClock& clock, RealPacer& pacer, FrameDigest& digest) {
   replay::Recorder recorder(services.input);
   const auto seed =
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -112,8 +112,6 @@ int PlayGames(const Launch& launch, Services services, SdlMedia& media, SdlWindo
         menu->Show();
         // Looking for controllers takes a while; the menu is on the screen by then.
         window.controllers().Start();
-        // The intro plays from memory while the menu waits; the game streams its music.
-        media.KeepInMemory(true);
         while (!game.gameStarted) {
           ControllerInput& pads = window.controllers();
           pads.Update();
@@ -129,16 +127,14 @@ int PlayGames(const Launch& launch, Services services, SdlMedia& media, SdlWindo
           } else {
             SDL_Delay(until);
           }
-          // "Jouer": the intro's memory and the menu window go before the game window takes
-          // its own. The display stays open for it meanwhile.
+          // "Jouer": the menu window goes before the game window takes its memory. The display
+          // stays open for it meanwhile.
           if (menu && !menu->Visible()) {
-            media.KeepInMemory(false);
             holdsDisplay.Take();
             menu.reset();
           }
           followRealTime();
         }
-        media.KeepInMemory(false);
       }
     } catch (const std::exception& e) {
       std::cerr << "korvalin: " << e.what() << '\n';

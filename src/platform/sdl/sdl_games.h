@@ -15,7 +15,6 @@ namespace korvalin {
 
 class FrameDigest;
 class RealPacer;
-class SdlMedia;
 class SdlWindow;
 class SoftDisplay;
 class VirtualClock;
@@ -37,7 +36,7 @@ struct Launch {
 
 // Runs the menu (or, for --test-play, level 1 at once) and the games that follow; keeps their
 // replays and the player's switches. Returns the process status.
-int PlayGames(const Launch& launch, Services services, SdlMedia& media, SdlWindow& window,
-              SoftDisplay& display, VirtualClock& clock, RealPacer& pacer, FrameDigest& digest);
+int PlayGames(const Launch& launch, Services services, SdlWindow& window, SoftDisplay& display,
+              VirtualClock& clock, RealPacer& pacer, FrameDigest& digest);
 
 }  // namespace korvalin

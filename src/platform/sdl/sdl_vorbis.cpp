@@ -1,11 +1,10 @@
 #include "platform/sdl/sdl_vorbis.h"
 
-#include <SDL_mixer.h>
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "platform/sdl/mixer_library.h"
 
 namespace korvalin {
 
@@ -18,16 +17,18 @@ constexpr double kBurstSeconds = 1.0;
 
 struct VorbisStream::File {
   OggVorbis_File vf{};
-  ~File() { ov_clear(&vf); }
+  ~File() { MixerCalls().ov_clear(&vf); }
 };
 
 std::unique_ptr<VorbisStream> VorbisStream::Open(const std::string& path, int rate, int channels) {
+  std::string why;
+  if (Mixer(why) == nullptr) return nullptr;  // no libvorbisfile: nothing to stream
   auto file = std::make_unique<File>();
   // A file it refuses is closed and cleared again; clearing it once more does nothing.
-  if (ov_fopen(path.c_str(), &file->vf) != 0) return nullptr;
-  const vorbis_info* info = ov_info(&file->vf, -1);
+  if (MixerCalls().ov_fopen(path.c_str(), &file->vf) != 0) return nullptr;
+  const vorbis_info* info = MixerCalls().ov_info(&file->vf, -1);
   if (info == nullptr || info->rate != rate || info->channels != channels ||
-      ov_seekable(&file->vf) == 0)
+      MixerCalls().ov_seekable(&file->vf) == 0)
     return nullptr;
   return std::unique_ptr<VorbisStream>(new VorbisStream(std::move(file), rate, channels));
 }
@@ -42,23 +43,23 @@ VorbisStream::~VorbisStream() {
 void VorbisStream::Start() {
   // Out of the hook the audio thread leaves it alone (setting the hook waits for its turn).
   Stop();
-  ov_pcm_seek(&file_->vf, 0);
+  MixerCalls().ov_pcm_seek(&file_->vf, 0);
   at_ = end_ = 0;
   decodedAll_ = false;
   played_.store(0, std::memory_order_relaxed);
   playing_.store(true, std::memory_order_release);
-  Mix_HookMusic(&VorbisStream::Mix, this);
+  MixerCalls().HookMusic(&VorbisStream::Mix, this);
   hooked_ = true;
 }
 
 void VorbisStream::Stop() {
-  if (hooked_) Mix_HookMusic(nullptr, nullptr);
+  if (hooked_) MixerCalls().HookMusic(nullptr, nullptr);
   hooked_ = false;
   playing_.store(false, std::memory_order_release);
 }
 
 double VorbisStream::Seconds() const {
-  return ov_time_total(&file_->vf, -1);
+  return MixerCalls().ov_time_total(&file_->vf, -1);
 }
 
 void VorbisStream::Decode() {
@@ -67,7 +68,8 @@ void VorbisStream::Decode() {
   at_ = end_ = 0;
   while (end_ < burst_.size()) {
     int section = 0;
-    const long got = ov_read(&file_->vf, reinterpret_cast<char*>(burst_.data() + end_),
+    const long got =
+        MixerCalls().ov_read(&file_->vf, reinterpret_cast<char*>(burst_.data() + end_),
                              static_cast<int>((burst_.size() - end_) * sizeof(std::int16_t)),
                              std::endian::native == std::endian::big ? 1 : 0, 2, 1, &section);
     if (got == OV_HOLE) continue;  // a gap in the file: what follows plays on
