@@ -80,6 +80,14 @@ const std::vector<CatalogueEntry>& Catalogue() {
   return catalogue;
 }
 
+std::vector<std::string> StartPictureFiles(const Translations* language) {
+  std::vector<std::string> files;
+  if (language != nullptr && !language->language.empty())
+    files.push_back("\\textures\\" + language->language + "\\debut.bmp");
+  files.push_back("\\textures\\debut.bmp");
+  return files;
+}
+
 int BrickPictureFor(double code) {
   // Asked for every brick of every frame: a table by whole code, not a search.
   static constexpr std::array<std::uint8_t, kPictureCodes> picture = [] {

@@ -2,6 +2,7 @@
 
 #include "core/game_fields.h"
 #include "data/paths.h"
+#include "display/catalogue.h"
 
 namespace korvalin {
 
@@ -49,6 +50,14 @@ std::filesystem::path Game::GamePath(const std::string& relative) const {
 std::filesystem::path Game::ResolveGamePathOrThrow(const std::string& relative) const {
   if (auto found = ResolveGamePath(AppPath, relative)) return *found;
   throw GameError("missing file " + GamePath(relative).string());
+}
+
+std::filesystem::path Game::StartPicture() const {
+  // A folder made before the language's own picture shows the French one.
+  const std::vector<std::string> files = StartPictureFiles(CurrentLanguage());
+  for (std::size_t i = 0; i + 1 < files.size(); ++i)
+    if (auto found = ResolveGamePath(AppPath, files[i])) return *found;
+  return ResolveGamePathOrThrow(files.back());
 }
 
 std::optional<std::filesystem::path> Game::SetOrGameFile(const std::string& relative) const {

@@ -193,6 +193,8 @@ class Game : public GameState {
   bool GameFileExists(const std::string& relative) const;
   // The same, for a file that must exist: a GameError names it when it does not.
   std::filesystem::path ResolveGamePathOrThrow(const std::string& relative) const;
+  // The start and end screens' picture in the player's language, the French one where it has none.
+  std::filesystem::path StartPicture() const;
 
   // ---- Per-user files (shell/user_files.cpp)
   // The player's own copy of a game file when there is one, else the program folder's.

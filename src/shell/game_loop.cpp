@@ -52,8 +52,7 @@ void Game::RunGame() {
       sys.sound.Open();
       sys.display.SetUpDevice();
       sys.display.SetTextFont("Verdana");
-      sys.display.LoadBitmapSurface({Sheet::SurfStart},
-                                    ResolveGamePathOrThrow("\\textures\\debut.bmp"));
+      sys.display.LoadBitmapSurface({Sheet::SurfStart}, StartPicture());
       sys.display.LoadBitmapSurface({Sheet::SurfFrame},
                                     ResolveGamePathOrThrow("\\Textures\\cadre3.bmp"));
       sys.display.SetSourceColorKey({Sheet::SurfStart});

@@ -94,7 +94,8 @@ std::vector<PictureRule> picture_rules() {
     r.push_back({p, w, h, 800, 600, shown});
   };
   const std::string t = "Textures/";
-  for (const char* s : {"debut", "cadre3", "logo1", "pause"}) exact(t + s + ".bmp", 800, 600);
+  for (const char* s : {"debut", "en/debut", "cadre3", "logo1", "pause"})
+    exact(t + s + ".bmp", 800, 600);
   within(t + "hscore.bmp", 210, 280);
   within(t + "menu1.bmp", 80, 50);
   within(t + "over.bmp", 250, 250);
@@ -179,8 +180,8 @@ TEST_F(Pack, FoldersAreSpelledOnceAndDesktopIconsArePng) {
 }
 
 TEST_F(Pack, FullScreenPicturesHaveNoHolesAndBackgroundsAreVaried) {
-  std::vector<std::string> full = {"Textures/debut.bmp", "Textures/logo1.bmp",
-                                   "Textures/pause.bmp"};
+  std::vector<std::string> full = {"Textures/debut.bmp", "Textures/en/debut.bmp",
+                                   "Textures/logo1.bmp", "Textures/pause.bmp"};
   int backgrounds = 0;
   for (const auto& e : fs::directory_iterator(kDir / "fonds")) {
     const std::string name = e.path().filename().string();
@@ -222,6 +223,25 @@ TEST_F(Pack, ScreenFrameIsOpenInsideAndDarkUnderTheGameText) {
   EXPECT_LT(loading.mean_luma(300, 310, 423, 358), 60);
   const Picture scores = load_picture("Textures/hscore.bmp");
   EXPECT_LT(scores.mean_luma(0, 40, 336, 233), 60) << "table lines";
+}
+
+TEST_F(Pack, TheEnglishStartScreenDiffersFromTheFrenchInTheSubtitleAlone) {
+  const Picture fr = load_picture("Textures/debut.bmp");
+  const Picture en = load_picture("Textures/en/debut.bmp");
+  ASSERT_EQ(fr.w, en.w);
+  ASSERT_EQ(fr.h, en.h);
+  // The subtitle's box (240, 236, 320 x 22) with its dark outline.
+  const SDL_Rect box{236, 232, 328, 30};
+  int inside = 0, outside = 0;
+  for (int y = 0; y < fr.h; ++y)
+    for (int x = 0; x < fr.w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * fr.w + x;
+      if (fr.px[i] == en.px[i]) continue;
+      const bool in = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+      ++(in ? inside : outside);
+    }
+  EXPECT_EQ(outside, 0) << "pixels changed outside the subtitle";
+  EXPECT_GT(inside, 500) << "the subtitle is the same";
 }
 
 TEST_F(Pack, AnimationFramesDiffer) {

@@ -9,7 +9,8 @@
 # pictures any build, the game of before the English texts included (its simulator patched
 # with --lang, "frame" and "overlay"). scripts/game-french-unchanged.sh compares two builds'
 # French pictures pixel for pixel. Run with no arguments (ctest), it pictures the build in
-# English into a temporary folder and checks that each screen is there and not the French one.
+# English into a temporary folder and checks that each screen is there and not the French one,
+# the subtitle drawn in the start and end screens' picture included.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.bash"
 
@@ -107,9 +108,17 @@ done
 if [ "$smoke" = 1 ]; then
   # The same screens in French: English is on each one that has texts.
   "$0" "$program" "$sim" fr "$E2E_HOME/fr" >/dev/null
-  for name in start loading play options replay over menu; do
+  for name in start loading play options replay over end menu; do
     changed=$(compare -metric AE "$out/game-$name.png" "$E2E_HOME/fr/game-$name.png" null: 2>&1) || true
     [ "$changed" != 0 ] || fail "the $name screen is the same in English as in French"
+  done
+  # The start and end screens' subtitle is drawn in their picture: its box on its own.
+  for name in start end; do
+    for where in "$out" "$E2E_HOME/fr"; do
+      convert "$where/game-$name.png" -crop 328x30+236+232 +repage "$where/subtitle-$name.png"
+    done
+    changed=$(compare -metric AE "$out/subtitle-$name.png" "$E2E_HOME/fr/subtitle-$name.png" null: 2>&1) || true
+    [ "$changed" != 0 ] || fail "the $name screen's subtitle is the same in English as in French"
   done
 fi
 echo "pictures in $out"

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/tr.h"
 #include "display/catalogue.h"
 #include "support/temp_dir.h"
 #include "support/test_game.h"
@@ -54,6 +55,42 @@ TEST_F(Loop, SetUpShowsTheStartScreenForTwoSecondsThenLoadsTheCatalogue) {
   EXPECT_TRUE(tg.display.HasSurface({Sheet::SurfGameOver}));
   EXPECT_TRUE(tg.display.HasSurface({Sheet::SurfStar2, 4}));
   EXPECT_EQ(Catalogue().size(), 252u);
+}
+
+TEST_F(Loop, TheStartPictureIsTheLanguagesOwnElseTheFrenchOne) {
+  const Translations english{"en", {}};
+  struct Case {
+    const Translations* language;
+    bool french, inEnglish;  // the files the folder has
+    const char* picked;      // empty: none, the French one named missing
+  };
+  const Case cases[] = {{nullptr, true, true, "Textures/debut.bmp"},
+                        {&english, true, true, "Textures/en/debut.bmp"},
+                        {&english, true, false, "Textures/debut.bmp"},
+                        {&english, false, true, "Textures/en/debut.bmp"},
+                        {nullptr, false, true, ""},
+                        {&english, false, false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language ? "en " : "fr ") + (c.french ? "fr+" : "") +
+                 (c.inEnglish ? "en" : ""));
+    TempDir folder;
+    if (c.french) folder.Write("Textures/debut.bmp", "");
+    if (c.inEnglish) folder.Write("Textures/en/debut.bmp", "");
+    g.AppPath = folder.path();
+    SetLanguage(c.language);
+    if (*c.picked != '\0') {
+      EXPECT_EQ(g.StartPicture(), folder.path() / c.picked);
+    } else {
+      try {
+        g.StartPicture();
+        ADD_FAILURE() << "no picture, and none named missing";
+      } catch (const GameError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("extures/debut.bmp"), std::string::npos) << what;
+      }
+    }
+  }
+  SetLanguage(nullptr);
 }
 
 TEST_F(Loop, AMissingPictureEndsTheProgramQuietlyNamingTheFile) {

@@ -3,14 +3,16 @@
 // FR | EN switch, by keyboard, turns the page back to French at once, is kept over the
 // browser's languages, and reloads the menu so the game starts in French. Given the desktop's
 // frames of level 1's start in French and in English (korvalin-sim), the game's own head-up
-// row on the canvas must be the English one.
+// row on the canvas must be the English one; given their start screens, so must the subtitle
+// drawn in the start screen's picture (its English one in the pack).
 //
-//   node lang_test.mjs SITE_FOLDER [SCREENSHOT_FOLDER [PLAY_FR_PNG PLAY_EN_PNG]]
+//   node lang_test.mjs SITE_FOLDER [SCREENSHOT_FOLDER [PLAY_FR_PNG PLAY_EN_PNG
+//                                                     [START_FR_PNG START_EN_PNG]]]
 import fs from 'node:fs';
 import path from 'node:path';
 import { openSite, sleep, startGame } from './site.mjs';
 
-const [siteFolder, shots = 'out', playFr, playEn] = process.argv.slice(2);
+const [siteFolder, shots = 'out', playFr, playEn, startFr, startEn] = process.argv.slice(2);
 const site = await openSite(siteFolder);
 const { check } = site;
 fs.mkdirSync(shots, { recursive: true });
@@ -77,38 +79,64 @@ try {
   await page.click('#langues button[lang="en"]');
   await page.waitForNavigation({ timeout: 30000 }).catch(() => {});
   await page.waitForSelector('#menu:not([hidden])', { timeout: 30000 });
+  // The first frame is the start screen, its subtitle drawn in its picture: kept as it is shown.
+  const subtitle = [236, 232, 328, 30];
+  await page.evaluate(([x, y, w, h]) => {
+    const M = window.korvalin;
+    const show = M.korvalinShowFrame;
+    M.korvalinShowFrame = (rgba, fw, fh) => {
+      show(rgba, fw, fh);
+      if (M.korvalinFrames === 1) {
+        const c = document.getElementById('game').getContext('2d');
+        M.startSubtitle = Array.from(c.getImageData(x, y, w, h).data);
+      }
+    };
+  }, subtitle);
   await startGame(page, 'Player');
   check(await page.$eval('#langues', (e) => getComputedStyle(e).display === 'none'),
         'the switch is hidden over a game');
   await page.screenshot({ path: path.join(shots, 'page-game-en.png') });
+  // How far a part of the canvas is from the same part of each language's desktop frame: mean
+  // difference per channel, the closest of three heights (the browser's frame may stand a pixel
+  // off the desktop's).
+  const asUrl = (f) => 'data:image/png;base64,' + fs.readFileSync(f).toString('base64');
+  const distances = (box, shown, fr, en) => page.evaluate(async ([x, y, w, h], shownPx, frUrl,
+                                                                 enUrl) => {
+    const from = async (src) => {
+      const img = new Image();
+      img.src = src;
+      await img.decode();
+      const c = new OffscreenCanvas(800, 600).getContext('2d');
+      c.drawImage(img, 0, 0);
+      let best = Infinity;
+      for (const dy of [-1, 0, 1]) {
+        const row = c.getImageData(x, y + dy, w, h).data;
+        let sum = 0;
+        for (let i = 0; i < row.length; i += 4)
+          for (let k = 0; k < 3; k++) sum += Math.abs(row[i + k] - shownPx[i + k]);
+        best = Math.min(best, sum / (w * h * 3));
+      }
+      return best;
+    };
+    return { fr: await from(frUrl), en: await from(enUrl) };
+  }, box, shown, asUrl(fr), asUrl(en));
   if (playFr && playEn) {
-    // "Balls: 5", "Score: 0", "Level: 1" (the frame rate left out): how far the canvas is from
-    // each language's row, mean difference per channel, the closest of three heights (the
-    // browser's frame may stand a pixel off the desktop's).
-    const asUrl = (f) => 'data:image/png;base64,' + fs.readFileSync(f).toString('base64');
-    const far = await page.evaluate(async (fr, en) => {
-      const [x, y, w, h] = [25, 585, 490, 13];
-      const shown = document.getElementById('game').getContext('2d').getImageData(x, y, w, h).data;
-      const from = async (src) => {
-        const img = new Image();
-        img.src = src;
-        await img.decode();
-        const c = new OffscreenCanvas(800, 600).getContext('2d');
-        c.drawImage(img, 0, 0);
-        let best = Infinity;
-        for (const dy of [-1, 0, 1]) {
-          const row = c.getImageData(x, y + dy, w, h).data;
-          let sum = 0;
-          for (let i = 0; i < row.length; i += 4)
-            for (let k = 0; k < 3; k++) sum += Math.abs(row[i + k] - shown[i + k]);
-          best = Math.min(best, sum / (w * h * 3));
-        }
-        return best;
-      };
-      return { fr: await from(fr), en: await from(en) };
-    }, asUrl(playFr), asUrl(playEn));
+    // "Balls: 5", "Score: 0", "Level: 1" (the frame rate left out).
+    const row = [25, 585, 490, 13];
+    const shown = await page.evaluate(([x, y, w, h]) => Array.from(
+      document.getElementById('game').getContext('2d').getImageData(x, y, w, h).data), row);
+    const far = await distances(row, shown, playFr, playEn);
     check(far.fr > 2 * far.en,
           'the game\'s own head-up row is drawn in English: ' + JSON.stringify(far));
+  }
+  if (startFr && startEn) {
+    const shown = await page.evaluate(() => window.korvalin.startSubtitle);
+    check(Array.isArray(shown), 'the start screen was shown');
+    if (shown) {
+      const far = await distances(subtitle, shown, startFr, startEn);
+      check(far.fr > 2 * far.en,
+            'the start screen\'s subtitle is the English picture\'s: ' + JSON.stringify(far));
+    }
   }
   check(site.errors.length === 0, 'no errors: ' + site.errors.join(' | '));
 } finally {

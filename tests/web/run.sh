@@ -52,10 +52,11 @@ echo "== two tabs, Escape, the downloads checked"
 (cd tests/web && node loading_test.mjs "$PWD/../../build/web" out)
 echo "== the page in English, and the FR | EN switch"
 for lang in fr en; do
-  printf 'start Player\nframes 2\nshot %s\n' "$out/play-$lang.png" |
+  printf 'frame 1 %s\nstart Player\nframes 2\nshot %s\n' "$out/start-$lang.png" "$out/play-$lang.png" |
     SDL_AUDIODRIVER=dummy "$desktop/tools/korvalin-sim" --data "$content" --lang "$lang"
 done
-(cd tests/web && node lang_test.mjs "$PWD/../../build/web" out "$out/play-fr.png" "$out/play-en.png")
+(cd tests/web && node lang_test.mjs "$PWD/../../build/web" out "$out/play-fr.png" "$out/play-en.png" \
+   "$out/start-fr.png" "$out/start-en.png")
 
 echo "== Korvalin en ligne: the server's pages and a game watched, in headless Chromium"
 mkdir "$out/set"

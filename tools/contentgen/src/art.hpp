@@ -37,7 +37,7 @@ Image visitor_boom(int frame);  // file number 1..15 (played 15 -> 1)
 Image small_boom(int frame);    // explose1..6, 0..5
 
 // Screens and glyphs.
-Image title_screen();
+Image title_screen(const std::string& language);  // "fr" or "en"
 Image frame_screen();
 Image loading_screen();
 Image pause_screen();

@@ -27,7 +27,9 @@ std::vector<Picture> all_pictures() {
   };
   const std::string t = "Textures/";
 
-  add(t + "debut.bmp", [=] { return title_screen(); });
+  // The start and end screens' picture has the subtitle drawn in: one for each language.
+  add(t + "debut.bmp", [=] { return title_screen("fr"); });
+  add(t + "en/debut.bmp", [=] { return title_screen("en"); });
   add(t + "cadre3.bmp", [=] { return frame_screen(); });
   add(t + "logo1.bmp", [=] { return loading_screen(); });
   add(t + "pause.bmp", [=] { return pause_screen(); });

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "art.hpp"
@@ -47,7 +48,11 @@ void trail(Image& img, float x0, float y0, float x1, float y1, Rgb c) {
 
 }  // namespace
 
-Image title_screen() {
+Image title_screen(const std::string& language) {
+  // The subtitle in each language; the others take the French one's letters and place.
+  static const std::map<std::string, std::string> subtitles = {{"fr", "CASSE-BRIQUES  ARCADE"},
+                                                               {"en", "BRICK BREAKER  ARCADE"}};
+
   Image img(800, 600);
   space(img, 201, hex(0x04020c), hex(0x0a0820));
   nebula(img, 202, hex(0x8020a0), hex(0x1850d0), 0.55f, 1.2f);
@@ -64,7 +69,7 @@ Image title_screen() {
           unite(segment(sx - 12, sy, sx + 12, sy, 0.6f), segment(sx, sy - 12, sx, sy + 12, 0.6f)),
           Rgb{1, 1, 1}, 0.9f);
   }
-  const Sdf sub = text_sdf("CASSE-BRIQUES  ARCADE", 240, 236, 320, 22);
+  const Sdf sub = text_sdf_like(subtitles.at(language), subtitles.at("fr"), 240, 236, 320, 22);
   paint(img, offset(sub, 1.2f), hex(0x080418));
   paint(img, sub, hex(0x9ad8ff));
   // A wall of bricks, the ball flying off the paddle.

@@ -137,7 +137,10 @@ int write_sheets(const std::string& dir) {
       group = "panels";
     else
       group = "sprites";
-    groups[group].push_back({name, p.img});
+    // A language's own picture is labelled with its folder, beside the French one.
+    const bool language = fs::path(folder).parent_path() == "Textures";
+    groups[group].push_back(
+        {language ? fs::path(folder).filename().string() + "/" + name : name, p.img});
   }
   int n = 0;
   for (auto& [group, cells] : groups) {

@@ -147,9 +147,15 @@ struct Field {
   }
 };
 
-}  // namespace
+// A text's distance field in master pixels and where its ink lies in the master raster.
+struct Ink {
+  std::shared_ptr<Field> field;
+  int x0 = 0, y0 = 0;  // top-left of the ink in the raster
+  float w = 0, h = 0;  // size of the ink
+  static constexpr int pad = 24;
+};
 
-Sdf text_sdf(const std::string& text, float bx, float by, float bw, float bh, const TextFit& fit) {
+Ink ink_field(const std::string& text, const TextFit& fit) {
   const Mask m = render_mask(text, fit.font, fit.size);
   int x0 = m.w, y0 = m.h, x1 = -1, y1 = -1;
   for (int y = 0; y < m.h; ++y)
@@ -159,7 +165,7 @@ Sdf text_sdf(const std::string& text, float bx, float by, float bw, float bh, co
         y0 = std::min(y0, y), y1 = std::max(y1, y);
       }
   if (x1 < 0) throw std::runtime_error("no ink for text '" + text + "'");
-  const int pad = 24;
+  const int pad = Ink::pad;
   auto field = std::make_shared<Field>();
   field->w = x1 - x0 + 1 + 2 * pad;
   field->h = y1 - y0 + 1 + 2 * pad;
@@ -183,14 +189,39 @@ Sdf text_sdf(const std::string& text, float bx, float by, float bw, float bh, co
   for (std::size_t i = 0; i < n; ++i)
     field->d[i] = in[i] ? -(to_out[i] - 0.5f) - (alpha[i] - 0.5f) * 0.5f
                         : (to_in[i] - 0.5f) + (0.5f - alpha[i]) * 0.5f;
-  const float iw = static_cast<float>(x1 - x0 + 1), ih = static_cast<float>(y1 - y0 + 1);
+  return {field, x0, y0, static_cast<float>(x1 - x0 + 1), static_cast<float>(y1 - y0 + 1)};
+}
+
+// The ink's top-left corner at (ox, oy), scaled by sx across and sy down.
+Sdf placed(const Ink& ink, float ox, float oy, float sx, float sy) {
+  const float ds = std::min(sx, sy);
+  return [field = ink.field, ox, oy, sx, sy, ds, pad = Ink::pad](float x, float y) {
+    return field->sample((x - ox) / sx + pad, (y - oy) / sy + pad) * ds;
+  };
+}
+
+}  // namespace
+
+Sdf text_sdf(const std::string& text, float bx, float by, float bw, float bh, const TextFit& fit) {
+  const Ink ink = ink_field(text, fit);
+  const float iw = ink.w, ih = ink.h;
   float sx = bw / iw, sy = bh / ih;
   if (fit.keep_aspect) sx = sy = std::min(sx, sy);
   const float ox = bx + (bw - iw * sx) / 2, oy = by + (bh - ih * sy) / 2;
-  const float ds = std::min(sx, sy);
-  return [field, ox, oy, sx, sy, ds, pad](float x, float y) {
-    return field->sample((x - ox) / sx + pad, (y - oy) / sy + pad) * ds;
-  };
+  return placed(ink, ox, oy, sx, sy);
+}
+
+Sdf text_sdf_like(const std::string& text, const std::string& like, float bx, float by, float bw,
+                  float bh, const TextFit& fit) {
+  if (text == like) return text_sdf(text, bx, by, bw, bh, fit);
+  const Ink model = ink_field(like, fit);
+  const Ink ink = ink_field(text, fit);
+  const float s = std::min(bw / model.w, bh / model.h);
+  // The raster's top line stands where the model's does, so both lines share a baseline.
+  const float line_top = by + (bh - model.h * s) / 2 - static_cast<float>(model.y0) * s;
+  if (ink.w * s > bw + 0.5f || line_top + (static_cast<float>(ink.y0) + ink.h) * s > by + bh + 0.5f)
+    throw std::runtime_error("'" + text + "' does not fit where '" + like + "' stands: shorten it");
+  return placed(ink, bx + (bw - ink.w * s) / 2, line_top + static_cast<float>(ink.y0) * s, s, s);
 }
 
 void draw_label(Image& img, int x, int y, const std::string& text, Rgb c, int pt,

@@ -15,6 +15,10 @@ struct TextFit {
 
 // Distance field of `text` whose ink box is fitted (centred) into the box x, y, w, h.
 Sdf text_sdf(const std::string& text, float x, float y, float w, float h, const TextFit& fit = {});
+// `text` in the letter size and on the baseline that `like` has when fitted into the box,
+// centred across it: a translation of a line in the same lettering. Throws when it does not fit.
+Sdf text_sdf_like(const std::string& text, const std::string& like, float x, float y, float w,
+                  float h, const TextFit& fit = {});
 
 // Plain anti-aliased label with its top-left corner at (x, y).
 void draw_label(Image& img, int x, int y, const std::string& text, Rgb c, int pt = 12,
