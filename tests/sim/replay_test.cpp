@@ -280,7 +280,8 @@ TEST(Replays, TopTenReplaysStayWhileTheirLineStays) {
   finished = play();
   EXPECT_FALSE(fs::exists(kept));
   EXPECT_FALSE(replay::FindReplay(finder.game, "best", why));
-  EXPECT_NE(why.find("no replay is kept for the best game"), std::string::npos) << why;
+  EXPECT_NE(why.find("aucun replay n'est gardé pour la meilleure partie"), std::string::npos)
+      << why;
 }
 
 }  // namespace
