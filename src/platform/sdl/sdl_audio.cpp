@@ -8,6 +8,8 @@
 #include <iostream>
 
 #include "audio/music_command.h"
+#include "core/filled.h"
+#include "core/tr.h"
 #include "platform/sdl/sdl_vorbis.h"
 
 #if defined(__GLIBC__)
@@ -18,6 +20,8 @@
 namespace korvalin {
 
 namespace {
+
+const char* const kNoSound = N_("aucun périphérique de son ({1}) : le jeu se joue en silence");
 
 std::string Milliseconds(double seconds) {
   return std::to_string(std::llround(seconds * 1000.0));
@@ -38,7 +42,7 @@ bool SdlMixer::Ready() {
   if (state_ != State::Closed) return state_ == State::Open;
   state_ = State::Failed;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::cerr << "korvalin: no sound device (" << SDL_GetError() << "): the game runs silent\n";
+    std::cerr << "korvalin: " << Filled(Tr(kNoSound), {SDL_GetError()}) << '\n';
     return false;
   }
   // A decoder that is missing only silences the pieces that need it.
@@ -47,7 +51,7 @@ bool SdlMixer::Ready() {
   // effects are converted once, when loaded. 2048 frames keep the latency of 1024 at 22050 Hz.
   if (Mix_OpenAudioDevice(SdlMixer::kRate, AUDIO_S16SYS, 2, 2048, nullptr,
                           SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
-    std::cerr << "korvalin: no sound device (" << Mix_GetError() << "): the game runs silent\n";
+    std::cerr << "korvalin: " << Filled(Tr(kNoSound), {Mix_GetError()}) << '\n';
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
