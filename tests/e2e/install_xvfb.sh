@@ -80,7 +80,8 @@ done
 [ "$("$prefix/bin/korvalin" --version)" = "korvalin 1.0" ] || fail "--version"
 status=0
 LANGUAGE=en "$prefix/bin/korvalin" --windowd 2>"$work/err" || status=$?
-[ "$status" = 2 ] && grep -qx "korvalin: unknown option --windowd (try korvalin --help)" "$work/err" ||
+[ "$status" = 2 ] &&
+  grep -qx "korvalin: unknown option --windowd (try korvalin --help)" "$work/err" ||
   fail "a mistyped option in English: status $status, $(cat "$work/err")"
 # In French from the first line, the installed catalogue read before the options' mistakes.
 status=0

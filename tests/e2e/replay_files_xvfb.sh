@@ -52,7 +52,8 @@ refused "a folder among a set's level files" \
 # The whole replay, to its end; its last line in French, the refusals above in English.
 timeout 60 "$game" --windowed --lang fr --data "$work/pack" --replay "$work/game.kvr" \
   >"$work/out" 2>"$work/err" || fail "the replay: status $?: $(cat "$work/err")"
-grep -q "^korvalin: replay de $work/game.kvr : score [0-9]*, niveau 1, passes [0-9]*\$" "$work/out" ||
+ended="^korvalin: replay de $work/game.kvr : score [0-9]*, niveau 1, passes [0-9]*\$"
+grep -q "$ended" "$work/out" ||
   fail "the replay: $(cat "$work/out")"
 [ -s "$XDG_CACHE_HOME/korvalin/fonds/temp.bmp" ] ||
   fail "the colour background is not in the cache folder"
