@@ -6,11 +6,24 @@
 
 namespace korvalin::online {
 
+namespace {
+
+// The address refused in the player's language: NormalServerAddress has one refusal, said in
+// English for the tools that share it.
+std::optional<std::string> AddressOrWhy(const std::string& text, std::string& why) {
+  auto address = NormalServerAddress(text, why);
+  if (!address)
+    why = Filled(Tr("pas une adresse de serveur (http://… ou https://…) : {1}"), {text});
+  return address;
+}
+
+}  // namespace
+
 std::optional<std::string> ChosenServer(const std::optional<std::string>& forRun,
                                         const Settings& settings, std::string& why) {
   const std::optional<std::string> typed = forRun ? forRun : settings.Get(kServerSetting);
   if (!typed || typed->empty() || *typed == "off") return std::nullopt;
-  auto address = NormalServerAddress(*typed, why);
+  auto address = AddressOrWhy(*typed, why);
   if (!address)
     why = forRun ? Filled(Tr("--server : {1}"), {why})
                  : Filled(Tr("{1} : server : {2}"), {settings.File().string(), why});
@@ -20,7 +33,7 @@ std::optional<std::string> ChosenServer(const std::optional<std::string>& forRun
 bool KeepServerChoice(const std::string& value, Settings& settings, std::string& said) {
   std::string address = "off";
   if (value != "off") {
-    auto normal = NormalServerAddress(value, said);
+    auto normal = AddressOrWhy(value, said);
     if (!normal) {
       said = Filled(Tr("--online : {1}"), {said});
       return false;
