@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   std::string offlineWhy;
   const auto server = online::ChosenServer(cl.server, settings, offlineWhy);
   if (!offlineWhy.empty())
-    std::cerr << "korvalin: " << Filled(Tr("{1} ; partie hors ligne"), {offlineWhy}) << '\n';
+    std::cerr << "korvalin: " << Filled(Tr("{1} ; jeu hors ligne"), {offlineWhy}) << '\n';
   const PlayerSwitches kept = ReadSwitches(settings);
   const bool windowed = cl.windowed || !kept.fullscreen;
   // The content and the level set, found before any window opens.
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     key = online::LoadOrMakeKey(online::DefaultKeyFile(), keyWhy);
     if (!key)
       std::cerr << "korvalin: "
-                << Filled(Tr("{1} ; les parties sont gardées dans {2} et pas envoyées"),
+                << Filled(Tr("{1} ; les parties sont gardées dans {2} et ne sont pas envoyées"),
                           {keyWhy, outbox.string()})
                 << '\n';
   }

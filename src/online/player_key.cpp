@@ -101,8 +101,9 @@ std::optional<std::string> LoadOrMakeKey(const fs::path& file, std::string& why)
       return std::nullopt;
     }
     if (!IsKeyForm(key)) {
-      why = Filled(Tr("{1} : pas une clé de joueur (effacez-le pour en faire une nouvelle)"),
-                   {file.string()});
+      why =
+          Filled(Tr("{1} : pas une clé de joueur (effacez ce fichier pour en faire une nouvelle)"),
+                 {file.string()});
       return std::nullopt;
     }
     struct stat st {};

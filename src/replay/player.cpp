@@ -52,7 +52,7 @@ std::optional<Replay> ReadReplayFile(const std::filesystem::path& file, std::str
 bool Playable(const Replay& replay, const std::string& gameVersion,
               const std::filesystem::path& levelsFolder, std::string& why) {
   if (replay.header.gameVersion != gameVersion) {
-    why = Filled(Tr("enregistré avec Korvalin {1}, ceci est Korvalin {2}"),
+    why = Filled(Tr("enregistré avec Korvalin {1}, ce jeu est Korvalin {2}"),
                  {replay.header.gameVersion, gameVersion});
     return false;
   }

@@ -49,7 +49,8 @@ void Game::SaveHighScore() {
   }
   sharing.reset();
   if (!why.empty())
-    std::cerr << "korvalin: " << Filled(Tr("scores non enregistrés : {1}"), {why}) << '\n';
+    std::cerr << "korvalin: " << Filled(Tr("les scores ne sont pas enregistrés : {1}"), {why})
+              << '\n';
 
   HighScoreCount = 0;
   for (auto& l : HighScoreLines) l.clear();

@@ -154,7 +154,7 @@ TEST_F(InstalledGame, PlayerFoldersThatCannotBeMadeAreReported) {
       err.find("le nom du joueur n'est pas enregistré : " + (home.path() / "blocked").string()),
       std::string::npos)
       << err;
-  EXPECT_NE(err.find("scores non enregistrés"), std::string::npos) << err;
+  EXPECT_NE(err.find("les scores ne sont pas enregistrés"), std::string::npos) << err;
   EXPECT_EQ(g.HighScoreCount, 1);
 
   tg.AssumeCatalogue();

@@ -166,7 +166,7 @@ TEST(Replays, OtherLevelsOrAnotherVersionAreRefused) {
   Record(pack.dir(), file, kShortGame);
   std::string why;
   EXPECT_FALSE(replay::Load(file, "0.9", replay::LevelsFolder(pack.dir()), why));
-  EXPECT_EQ(why, "enregistré avec Korvalin " KORVALIN_VERSION ", ceci est Korvalin 0.9");
+  EXPECT_EQ(why, "enregistré avec Korvalin " KORVALIN_VERSION ", ce jeu est Korvalin 0.9");
   pack.Write("niveaux/mes00027.niv", "\r\n");
   EXPECT_FALSE(replay::Load(file, KORVALIN_VERSION, replay::LevelsFolder(pack.dir()), why));
   EXPECT_NE(why.find("enregistré avec d'autres niveaux"), std::string::npos) << why;
