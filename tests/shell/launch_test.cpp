@@ -124,6 +124,23 @@ TEST(CommandLine, LangChoosesFrenchOrEnglishForTheRun) {
   }
 }
 
+// The catalogues are looked up beside the content the run plays, as soon as the options are
+// read: --data's when it holds a game, else the program's, else beside the executable.
+TEST(LanguageFolder, DataElseTheProgramFolderElseTheExecutables) {
+  testing::TempDir root;
+  root.Write("usr/share/korvalin/niveaux/niv00001.bri", "1\r\n");
+  root.Write("copy/niveaux/niv00001.bri", "1\r\n");
+  root.Write("empty/readme.txt", "");
+  const fs::path bin = root.path() / "usr/bin", copy = root.path() / "copy";
+  const fs::path empty = root.path() / "empty";
+  fs::create_directories(bin);
+  const fs::path share = (bin / "../share/korvalin").lexically_normal();
+  EXPECT_EQ(LanguageFolder(Parse({}), bin, "../share/korvalin"), share);
+  EXPECT_EQ(LanguageFolder(Parse({"--data", copy.c_str()}), bin, "../share/korvalin"), copy);
+  EXPECT_EQ(LanguageFolder(Parse({"--data", empty.c_str()}), bin, "../share/korvalin"), share);
+  EXPECT_EQ(LanguageFolder(Parse({}), empty, "../nowhere"), empty);
+}
+
 TEST(FindProgramFolder, BesideTheProgramElseTheInstalledShareFolder) {
   testing::TempDir root;
   const fs::path bin = root.path() / "usr/bin", share = root.path() / "usr/share/korvalin";
