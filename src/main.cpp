@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "core/filled.h"
+#include "core/tr.h"
 #include "data/language.h"
 #include "data/level_sets.h"
 #include "data/settings.h"
@@ -30,6 +32,12 @@
 int main(int argc, char** argv) {
   using namespace korvalin;
   const CommandLine cl = ParseCommandLine(argc, argv);
+  // The language first, so that every line is in it, even a mistake in the options. The
+  // catalogues stand beside the content (locale/ in a build, share/locale installed).
+  if (const std::string langWhy = ChooseLanguage(
+          cl.language, LanguageFolder(cl, ExecutableFolder(argv[0]), KORVALIN_DATA_RELATIVE));
+      !langWhy.empty())
+    std::cerr << "korvalin: " << langWhy << '\n';
   switch (cl.action) {
     case CommandLine::Action::Help:
       std::cout << UsageText();
@@ -38,7 +46,8 @@ int main(int argc, char** argv) {
       std::cout << "korvalin " KORVALIN_VERSION "\n";
       return 0;
     case CommandLine::Action::Error:
-      std::cerr << "korvalin: " << cl.error << " (try korvalin --help)\n";
+      std::cerr << "korvalin: "
+                << Filled(Tr("{1} (essayez korvalin --help)"), {CommandLineError(cl)}) << '\n';
       return 2;
     case CommandLine::Action::Play:
       break;
@@ -55,7 +64,8 @@ int main(int argc, char** argv) {
   }
   std::string offlineWhy;
   const auto server = online::ChosenServer(cl.server, settings, offlineWhy);
-  if (!offlineWhy.empty()) std::cerr << "korvalin: " << offlineWhy << "; playing offline\n";
+  if (!offlineWhy.empty())
+    std::cerr << "korvalin: " << Filled(Tr("{1} ; jeu hors ligne"), {offlineWhy}) << '\n';
   const PlayerSwitches kept = ReadSwitches(settings);
   const bool windowed = cl.windowed || !kept.fullscreen;
   // The content and the level set, found before any window opens.
@@ -67,9 +77,6 @@ int main(int argc, char** argv) {
     std::cerr << "korvalin: " << why << '\n';
     return refused;
   }
-  // The catalogues stand beside the content (locale/ in a build, share/locale installed).
-  if (const std::string langWhy = ChooseLanguage(cl.language, place->folder.path); !langWhy.empty())
-    std::cerr << "korvalin: " << langWhy << '\n';
   const UserFolders user = ChooseUserFolders(place->folder.path, place->folder.installed);
   const std::filesystem::path outbox =
       (user.data.empty() ? place->folder.path : user.data) / "outbox";
@@ -81,14 +88,18 @@ int main(int argc, char** argv) {
     std::string keyWhy;
     key = online::LoadOrMakeKey(online::DefaultKeyFile(), keyWhy);
     if (!key)
-      std::cerr << "korvalin: " << keyWhy << "; games are kept in " << outbox.string()
-                << " and not sent\n";
+      std::cerr << "korvalin: "
+                << Filled(Tr("{1} ; les parties sont gardées dans {2} et ne sont pas envoyées"),
+                          {keyWhy, outbox.string()})
+                << '\n';
   }
   if (cl.submit) {
     if (!server || !key) {
       if (!server)
-        std::cerr << "korvalin: --submit: no server is set (korvalin --online URL, or --server "
-                     "URL)\n";
+        std::cerr << "korvalin: "
+                  << Tr("--submit : aucun serveur n'est réglé (korvalin --online URL, ou "
+                        "--server URL)")
+                  << '\n';
       return 1;
     }
     HeadlessGame finder;
@@ -98,7 +109,7 @@ int main(int argc, char** argv) {
     std::string missing;
     const auto file = replay::FindReplay(finder.game, *cl.submit, missing);
     if (!file) {
-      std::cerr << "korvalin: --submit " << *cl.submit << ": " << missing << '\n';
+      std::cerr << "korvalin: " << Filled(Tr("--submit {1} : {2}"), {*cl.submit, missing}) << '\n';
       return 1;
     }
     return online::SubmitGame({*server, *key, *file, outbox}, std::cout, std::cerr);
@@ -146,7 +157,9 @@ int main(int argc, char** argv) {
         launch.sendGame = [&](const std::string& bytes) {
           std::string keepWhy;
           if (!sender->Post(bytes, keepWhy))
-            std::cerr << "korvalin: the game is not kept for sending: " << keepWhy << '\n';
+            std::cerr << "korvalin: "
+                      << Filled(Tr("la partie n'est pas gardée pour l'envoi : {1}"), {keepWhy})
+                      << '\n';
         };
         launch.sentGameLine = [&] { return sender->LastLine(); };
       }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "core/filled.h"
+#include "core/tr.h"
 #include "data/paths.h"
 
 namespace korvalin {
@@ -77,7 +79,7 @@ std::optional<fs::path> ResolveLevelSet(const std::string& nameOrDir, const fs::
   std::error_code ec;
   fs::path folder;
   if (nameOrDir.empty()) {
-    error = "--levels needs a set name or a folder";
+    error = Tr("--levels attend un nom d'ensemble ou un dossier");
     return std::nullopt;
   }
   const bool ownSet = IsValidSetName(nameOrDir) && !setsFolder.empty() &&
@@ -87,16 +89,18 @@ std::optional<fs::path> ResolveLevelSet(const std::string& nameOrDir, const fs::
   } else if (fs::is_directory(nameOrDir, ec)) {
     folder = fs::absolute(nameOrDir, ec);
   } else if (IsValidSetName(nameOrDir) && !fs::exists(nameOrDir, ec)) {
-    error = "no level set named " + nameOrDir + " in " +
-            (setsFolder.empty() ? std::string("the player's data folder (no home folder)")
-                                : setsFolder.string());
+    error = Filled(Tr("aucun ensemble de niveaux nommé {1} dans {2}"),
+                   {nameOrDir, setsFolder.empty()
+                                   ? Tr("le dossier de données du joueur (aucun dossier personnel)")
+                                   : setsFolder.string()});
     return std::nullopt;
   } else {
-    error = nameOrDir + ": no such folder";
+    error = Filled(Tr("{1} : dossier introuvable"), {nameOrDir});
     return std::nullopt;
   }
   if (!HoldsLevelSet(folder)) {
-    error = nameOrDir + ": not a level set (niveaux/niv00001.bri is missing)";
+    error =
+        Filled(Tr("{1} : pas un ensemble de niveaux (niveaux/niv00001.bri manque)"), {nameOrDir});
     return std::nullopt;
   }
   folder = folder.lexically_normal();

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/filled.h"
+#include "core/tr.h"
 #include "data/atomic_file.h"
 #include "data/level_parse.h"
 #include "data/shared_files.h"
@@ -54,17 +56,17 @@ Settings Settings::Load(const std::filesystem::path& file, std::string* warning)
   if (!std::filesystem::exists(file, ec)) return s;
   auto fail = [&](const std::string& why) {
     s.values_.clear();
-    if (warning) *warning = file.string() + ": " + why + "; using the default settings";
+    if (warning) *warning = Filled(Tr("{1} : {2} ; réglages par défaut"), {file.string(), why});
     return s;
   };
-  if (!std::filesystem::is_regular_file(file, ec)) return fail("not a regular file");
+  if (!std::filesystem::is_regular_file(file, ec)) return fail(Tr("pas un fichier ordinaire"));
   const auto size = std::filesystem::file_size(file, ec);
   if (ec) return fail(ec.message());
-  if (size > kMaxBytes) return fail("larger than 64 KB");
+  if (size > kMaxBytes) return fail(Tr("plus de 64 Ko"));
   std::ifstream in(file, std::ios::binary);
   if (!in) return fail(std::strerror(errno));
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return fail("cannot be read");
+  if (in.bad()) return fail(Tr("illisible"));
   size_t lineNo = 0, start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
@@ -76,7 +78,8 @@ Settings Settings::Load(const std::filesystem::path& file, std::string* warning)
     const size_t eq = line.find('=');
     const std::string key = eq == std::string::npos ? "" : Trim(line.substr(0, eq));
     if (!ValidKey(key) || line.find('\0') != std::string::npos)
-      return fail("line " + std::to_string(lineNo) + " is not key=value");
+      return fail(
+          Filled(Tr("la ligne {1} n'est pas de la forme clé=valeur"), {std::to_string(lineNo)}));
     s.values_[key] = Trim(line.substr(eq + 1));
   }
   return s;
@@ -118,7 +121,7 @@ std::string Settings::Set(const std::string& key, const std::string& value) {
 }
 
 std::string Settings::Save() const {
-  if (file_.empty()) return "no folder for the settings (HOME is not set)";
+  if (file_.empty()) return Tr("aucun dossier pour les réglages (HOME n'est pas défini)");
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
   if (ec) return file_.parent_path().string() + ": " + ec.message();

@@ -1,5 +1,7 @@
 #include "display/soft_display.h"
 
+#include "core/filled.h"
+#include "core/tr.h"
 #include "display/bmp_565.h"
 #include "display/font_files.h"
 
@@ -104,8 +106,9 @@ void SoftDisplay::DoSetUp() {
 
 SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
   if (!BitmapHeaderIsSane(file))
-    throw GameError("cannot load bitmap " + file.string() + ": not a picture of at most " +
-                    std::to_string(kMaxBitmapSide) + " pixels on a side");
+    throw GameError(
+        Filled(Tr("impossible de charger l'image {1} : pas une image d'au plus {2} pixels de côté"),
+               {file.string(), std::to_string(kMaxBitmapSide)}));
   // Copies of the picture it replaces keep what they drew. The old picture goes first, so
   // that the two are never held at once (a failed load leaves the slot empty either way).
   if (std::any_of(list_.begin(), list_.end(),
@@ -119,10 +122,12 @@ SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
   if (converted == nullptr) {
     SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
     if (loaded == nullptr)
-      throw GameError("cannot load bitmap " + file.string() + ": " + SDL_GetError());
+      throw GameError(
+          Filled(Tr("impossible de charger l'image {1} : {2}"), {file.string(), SDL_GetError()}));
     converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
     SDL_FreeSurface(loaded);
-    if (converted == nullptr) throw GameError("cannot convert bitmap " + file.string());
+    if (converted == nullptr)
+      throw GameError(Filled(Tr("impossible de convertir l'image {1}"), {file.string()}));
   }
   p.surface = converted;
   p.load = ++loads_;

@@ -12,6 +12,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/filled.h"
+#include "core/tr.h"
+
 namespace korvalin::online {
 namespace fs = std::filesystem;
 namespace {
@@ -85,7 +88,7 @@ fs::path DefaultKeyFile() {
 
 std::optional<std::string> LoadOrMakeKey(const fs::path& file, std::string& why) {
   if (file.empty()) {
-    why = "no home folder to keep the player key in";
+    why = Tr("aucun dossier personnel où garder la clé de joueur");
     return std::nullopt;
   }
   std::error_code ec;
@@ -94,11 +97,13 @@ std::optional<std::string> LoadOrMakeKey(const fs::path& file, std::string& why)
     std::string key;
     std::getline(in, key);
     if (!in && !in.eof()) {
-      why = file.string() + ": cannot be read";
+      why = Filled(Tr("{1} : illisible"), {file.string()});
       return std::nullopt;
     }
     if (!IsKeyForm(key)) {
-      why = file.string() + ": not a player key (remove it to make a new one)";
+      why =
+          Filled(Tr("{1} : pas une clé de joueur (effacez ce fichier pour en faire une nouvelle)"),
+                 {file.string()});
       return std::nullopt;
     }
     struct stat st {};
@@ -107,7 +112,7 @@ std::optional<std::string> LoadOrMakeKey(const fs::path& file, std::string& why)
   }
   const std::optional<std::string> key = RandomKey();
   if (!key) {
-    why = "the system's random source gave nothing";
+    why = Tr("la source de hasard du système n'a rien donné");
     return std::nullopt;
   }
   if (!WritePrivate(file, *key, why)) return std::nullopt;

@@ -95,8 +95,8 @@ void Sender::SendWaiting() {
           RetryWaitMs(failures_, o.retryAfterSeconds, setup_.firstRetryMs, setup_.longestRetryMs);
       notBefore_ = Clock::now() + std::chrono::milliseconds(waitMs);
       if (setup_.note && failures_ == 1)
-        setup_.note("games are kept in " + outbox_.Folder().string() +
-                    " and sent later: " + ShownReason(o.reason));
+        setup_.note(Filled(Tr("les parties sont gardées dans {1} et envoyées plus tard : {2}"),
+                           {outbox_.Folder().string(), ShownReason(o.reason)}));
       {
         // The game just ended waits behind this one, or is this one: either way it is kept.
         std::lock_guard lock(mutex_);
@@ -115,8 +115,8 @@ void Sender::SendWaiting() {
     if (o.kind == PostOutcome::Kind::Refused) {
       outbox_.SetAside(name, ShownReason(o.reason));
       if (setup_.note)
-        setup_.note(name + ".kvr refused by the server (" + ShownReason(o.reason) + "); kept in " +
-                    (outbox_.Folder() / "refused").string());
+        setup_.note(Filled(Tr("partie {1}.kvr refusée par le serveur ({2}) ; gardée dans {3}"),
+                           {name, ShownReason(o.reason), (outbox_.Folder() / "refused").string()}));
       SetLine(name, Filled(Tr("Partie refusée : {1}"), {ShownReason(o.reason)}), true);
       continue;
     }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/filled.h"
+#include "core/tr.h"
 #include "data/atomic_file.h"
 #include "data/level_parse.h"
 #include "data/text_file.h"
@@ -61,20 +63,21 @@ void Keep(Game& g, const Finished& f, std::ostream& err) {
 std::optional<fs::path> FindReplay(const Game& g, const std::string& what, std::string& why) {
   if (what == "last") {
     if (auto path = g.UserFileToRead(kLastReplay)) return path;
-    why = "no game has been recorded yet (last.kvr is missing)";
+    why = Tr("aucune partie n'a encore été enregistrée (last.kvr manque)");
     return std::nullopt;
   }
   if (what == "best") {
     const auto table = g.ScoresFileToRead("\\Hscore.kvx");
     const auto lines = table ? ReadTextLines(*table) : std::nullopt;
     if (!lines || lines->empty() || lines->front().empty()) {
-      why = "the top-10 table is empty";
+      why = Tr("la table des 10 meilleurs est vide");
       return std::nullopt;
     }
     const fs::path path = TopTenReplay(*table, lines->front());
     std::error_code ec;
     if (fs::is_regular_file(path, ec)) return path;
-    why = "no replay is kept for the best game of the table (" + path.string() + ")";
+    why = Filled(Tr("aucun replay n'est gardé pour la meilleure partie de la table ({1})"),
+                 {path.string()});
     return std::nullopt;
   }
   return fs::path(what);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/filled.h"
+#include "core/tr.h"
 #include "data/text_file.h"
 #include "replay/recorder.h"
 #include "replay/snapshot.h"
@@ -50,12 +52,12 @@ std::optional<Replay> ReadReplayFile(const std::filesystem::path& file, std::str
 bool Playable(const Replay& replay, const std::string& gameVersion,
               const std::filesystem::path& levelsFolder, std::string& why) {
   if (replay.header.gameVersion != gameVersion) {
-    why =
-        "recorded with Korvalin " + replay.header.gameVersion + ", this is Korvalin " + gameVersion;
+    why = Filled(Tr("enregistré avec Korvalin {1}, ce jeu est Korvalin {2}"),
+                 {replay.header.gameVersion, gameVersion});
     return false;
   }
   if (replay.header.levelsDigest != LevelsDigest(levelsFolder)) {
-    why = "recorded with other levels than those of " + levelsFolder.string();
+    why = Filled(Tr("enregistré avec d'autres niveaux que ceux de {1}"), {levelsFolder.string()});
     return false;
   }
   return true;
@@ -149,8 +151,9 @@ Player::Status Player::Step() {
                                        " on level " + std::to_string(level) + ", recorded " +
                                        std::to_string(e.score) + " on level " +
                                        std::to_string(e.level));
-    return Stop(Status::Finished, "score " + std::to_string(score) + ", level " +
-                                      std::to_string(level) + ", passes " + std::to_string(i));
+    return Stop(Status::Finished,
+                Filled(Tr("score {1}, niveau {2}, passes {3}"),
+                       {std::to_string(score), std::to_string(level), std::to_string(i)}));
   }
   passStartScore_ = g.Score;
   passStartLevel_ = g.LevelNumber;

@@ -2,6 +2,8 @@
 #include <iostream>
 #include <optional>
 
+#include "core/filled.h"
+#include "core/tr.h"
 #include "data/high_scores.h"
 #include "data/shared_files.h"
 #include "data/text_file.h"
@@ -32,7 +34,7 @@ void Game::SaveHighScore() {
     } else {
       // Never write over a table that could not be read: its scores would be lost.
       canWrite = false;
-      why = existing->string() + ": cannot be read";
+      why = Filled(Tr("{1} : illisible"), {existing->string()});
     }
   }
   lines.push_back(HighScoreLine(score, PlayerName, LevelNumber));
@@ -46,7 +48,9 @@ void Game::SaveHighScore() {
     }
   }
   sharing.reset();
-  if (!why.empty()) std::cerr << "korvalin: high scores not saved: " << why << '\n';
+  if (!why.empty())
+    std::cerr << "korvalin: " << Filled(Tr("les scores ne sont pas enregistrés : {1}"), {why})
+              << '\n';
 
   HighScoreCount = 0;
   for (auto& l : HighScoreLines) l.clear();

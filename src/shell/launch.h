@@ -20,7 +20,8 @@ struct CommandLine {
   std::optional<std::string> online;          // --online URL|off: kept, then the program ends
   std::optional<std::string> submit;          // --submit FILE|last|best: sent, then it ends
   std::string language;                       // --lang fr|en: this run; empty: the locale's
-  std::string error;                          // what is wrong, for Action::Error
+  std::string error;       // what is wrong, for Action::Error: a French text, {1} its blank
+  std::string errorValue;  // what fills the blank
 };
 
 // --help, --version, --windowed, --data DIR, --levels NAME|DIR, --test-play (or
@@ -29,7 +30,15 @@ struct CommandLine {
 // --version wins; anything else is an error.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// The text --help prints.
+// What is wrong with the command line, in the program's language.
+std::string CommandLineError(const CommandLine& cl);
+
+// The folder whose catalogues give the run its language: --data's when it holds content, else
+// the one FindProgramFolder finds (the executable's folder when neither does).
+std::filesystem::path LanguageFolder(const CommandLine& cl, const std::filesystem::path& exeFolder,
+                                     const std::filesystem::path& shareRelative);
+
+// The text --help prints, in the program's language.
 std::string UsageText();
 
 // True when `folder` holds game content: the first level, which every game starts from.

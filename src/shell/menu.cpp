@@ -2,6 +2,7 @@
 // The real window (platform/sdl/sdl_menu) and the simulator drive these routines.
 #include <iostream>
 
+#include "core/filled.h"
 #include "core/tr.h"
 #include "data/paths.h"
 #include "data/text_file.h"
@@ -58,7 +59,8 @@ void Game::MenuJouer() {
   if (auto path = UserFileToWrite(kConfigFile, failure))
     failure = WriteTextLinesAtomically(*path, {menuName});
   if (!failure.empty())
-    std::cerr << "korvalin: the player's name is not saved: " << failure << '\n';
+    std::cerr << "korvalin: "
+              << Filled(Tr("le nom du joueur n'est pas enregistré : {1}"), {failure}) << '\n';
   PlayerName = menuName;
   EnteredName = PlayerName;
   SetTimer(TimerId::MenuTimer1, true);

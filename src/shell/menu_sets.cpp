@@ -1,6 +1,7 @@
 // The menu's choice of level set, and test-play, which starts a set at once without the menu.
 #include <iostream>
 
+#include "core/filled.h"
 #include "core/tr.h"
 #include "data/settings.h"
 #include "shell/game.h"
@@ -49,7 +50,8 @@ void Game::MenuApplySet() {
   // Like the name, a choice that cannot be remembered still plays.
   const std::string failure = settings->Set(kSetKey, own ? menuSets[menuSetChoice - 1].name : "");
   if (!failure.empty())
-    std::cerr << "korvalin: the choice of levels is not saved: " << failure << '\n';
+    std::cerr << "korvalin: "
+              << Filled(Tr("le choix de niveaux n'est pas enregistré : {1}"), {failure}) << '\n';
 }
 
 void Game::TestPlayStart() {

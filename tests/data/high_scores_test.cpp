@@ -130,7 +130,7 @@ TEST_F(SaveFixture, AFailedWriteKeepsTheGameGoingAndTheOldTable) {
     g.SaveHighScore();
   }
   const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("high scores not saved"), std::string::npos);
+  EXPECT_NE(err.find("les scores ne sont pas enregistrés"), std::string::npos);
   EXPECT_EQ(dir.Read("Hscore.kvx"), File(Ten()));
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Hscore.kvx"});
   EXPECT_EQ(g.HighScoreLines[1], HighScoreLine(99999, "Joueur 1", 4));

@@ -121,17 +121,18 @@ TEST(ResolveLevelSet, FindsThePlayersSetElseAFolderElseSaysWhy) {
       {base + "/ailleurs", f.sets, base + "/ailleurs", ""},
       {base + "/ailleurs/", f.sets, base + "/ailleurs", ""},
       {base + "/sets/./zeta", f.sets, (f.sets / "zeta").string(), ""},
-      {"inconnu", f.sets, "", "no level set named inconnu in " + f.sets.string()},
+      {"inconnu", f.sets, "", "aucun ensemble de niveaux nommé inconnu dans " + f.sets.string()},
       {"inconnu",
        {},
        "",
-       "no level set named inconnu in the player's data folder (no home folder)"},
-      {"vide", f.sets, "", "vide: not a level set (niveaux/niv00001.bri is missing)"},
+       "aucun ensemble de niveaux nommé inconnu dans le dossier de données du joueur (aucun "
+       "dossier personnel)"},
+      {"vide", f.sets, "", "vide : pas un ensemble de niveaux (niveaux/niv00001.bri manque)"},
       {base + "/pas-un-set", f.sets, "",
-       base + "/pas-un-set: not a level set (niveaux/niv00001.bri is missing)"},
-      {base + "/nulle-part", f.sets, "", base + "/nulle-part: no such folder"},
-      {base + "/sets/fichier", f.sets, "", base + "/sets/fichier: no such folder"},
-      {"", f.sets, "", "--levels needs a set name or a folder"},
+       base + "/pas-un-set : pas un ensemble de niveaux (niveaux/niv00001.bri manque)"},
+      {base + "/nulle-part", f.sets, "", base + "/nulle-part : dossier introuvable"},
+      {base + "/sets/fichier", f.sets, "", base + "/sets/fichier : dossier introuvable"},
+      {"", f.sets, "", "--levels attend un nom d'ensemble ou un dossier"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);

@@ -150,10 +150,11 @@ TEST_F(InstalledGame, PlayerFoldersThatCannotBeMadeAreReported) {
   g.MenuJouer();  // the game goes on with the typed name
   g.SaveHighScore();
   const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("the player's name is not saved: " + (home.path() / "blocked").string()),
-            std::string::npos)
+  EXPECT_NE(
+      err.find("le nom du joueur n'est pas enregistré : " + (home.path() / "blocked").string()),
+      std::string::npos)
       << err;
-  EXPECT_NE(err.find("high scores not saved"), std::string::npos) << err;
+  EXPECT_NE(err.find("les scores ne sont pas enregistrés"), std::string::npos) << err;
   EXPECT_EQ(g.HighScoreCount, 1);
 
   tg.AssumeCatalogue();

@@ -79,9 +79,16 @@ done
 
 [ "$("$prefix/bin/korvalin" --version)" = "korvalin 1.0" ] || fail "--version"
 status=0
-"$prefix/bin/korvalin" --windowd 2>"$work/err" || status=$?
-[ "$status" = 2 ] && grep -q "unknown option --windowd" "$work/err" ||
-  fail "a mistyped option: status $status, $(cat "$work/err")"
+LANGUAGE=en "$prefix/bin/korvalin" --windowd 2>"$work/err" || status=$?
+[ "$status" = 2 ] &&
+  grep -qx "korvalin: unknown option --windowd (try korvalin --help)" "$work/err" ||
+  fail "a mistyped option in English: status $status, $(cat "$work/err")"
+# In French from the first line, the installed catalogue read before the options' mistakes.
+status=0
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C "$prefix/bin/korvalin" --windowd 2>"$work/err" ||
+  status=$?
+[ "$status" = 2 ] && grep -qx "korvalin: option inconnue --windowd (essayez korvalin --help)" \
+  "$work/err" || fail "a mistyped option in French: status $status, $(cat "$work/err")"
 
 # The command of the menu entry, as a desktop launches it.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")

@@ -105,7 +105,7 @@ quit_game
 grep -qx 'level_set=' "$settings" || fail "--levels changed the remembered choice"
 
 status=0
-"${korvalin[@]}" --levels Inconnu >"$work/out.txt" 2>&1 || status=$?
+"${korvalin[@]}" --lang en --levels Inconnu >"$work/out.txt" 2>&1 || status=$?
 [ "$status" = 2 ] && grep -qF "no level set named Inconnu in $sets" "$work/out.txt" ||
   fail "an unknown set: status $status, $(cat "$work/out.txt")"
 

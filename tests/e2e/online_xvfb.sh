@@ -34,9 +34,14 @@ make_pack "$work/pack"
 printf 'Enligne\r\n' >"$work/pack/config.txt"
 outbox="$work/pack/outbox"
 
-"$game" --online "$base/" >"$work/online.out" || fail "--online: $(cat "$work/online.out")"
+"$game" --lang fr --online "$base/" >"$work/online.out" || fail "--online: $(cat "$work/online.out")"
+on="korvalin: jeu en ligne activé : les parties sont envoyées à $base"
+grep -qxF "$on (korvalin --online off le désactive)" "$work/online.out" ||
+  fail "--online's answer in French: $(cat "$work/online.out")"
 grep -q "^server=$base\$" "$XDG_CONFIG_HOME/korvalin/settings" || fail "the setting is not kept"
-"$game" --online "ftp://nowhere" 2>"$work/bad.out" && fail "--online took a bad address"
+"$game" --lang en --online "ftp://nowhere" 2>"$work/bad.out" && fail "--online took a bad address"
+grep -q "^korvalin: --online: " "$work/bad.out" ||
+  fail "--online's refusal in English: $(cat "$work/bad.out")"
 grep -q "^server=$base\$" "$XDG_CONFIG_HOME/korvalin/settings" || fail "a bad address changed it"
 
 # A game to its game over, as replay_xvfb.sh plays it.
@@ -87,7 +92,8 @@ grep -q "^Partie vérifiée" "$work/submit.out" || fail "--submit said: $(cat "$
 grep -q "^$base/games/$id\$" "$work/submit.out" || fail "--submit's page: $(cat "$work/submit.out")"
 status=0
 "$game" --data "$work/pack" --server off --submit last >/dev/null 2>"$work/off.out" || status=$?
-[ "$status" = 1 ] && grep -q "no server" "$work/off.out" || fail "--submit offline: $status"
+[ "$status" = 1 ] && grep -q "^korvalin: --submit : aucun serveur n'est réglé" "$work/off.out" ||
+  fail "--submit offline: $status, $(cat "$work/off.out")"
 
 # The server goes; a game whose ball was served, then quit, waits in the outbox.
 port=${base##*:}

@@ -28,7 +28,7 @@ refused() {
   local what=$1 want=$2
   shift 2
   local status=0
-  timeout 30 "$game" --windowed --data "$work/pack" "$@" >"$work/out" 2>"$work/err" ||
+  timeout 30 "$game" --windowed --lang en --data "$work/pack" "$@" >"$work/out" 2>"$work/err" ||
     status=$?
   [ "$status" = 1 ] || fail "$what: status $status: $(cat "$work/err")"
   [ "$(wc -l <"$work/err")" = 1 ] || fail "$what: not one line: $(cat "$work/err")"
@@ -49,10 +49,12 @@ refused "a folder among a set's level files" \
   "$work/set/niveaux/niv00001.bri: cannot read the file (a folder, not a file)" \
   --levels "$work/set" --test-play
 
-# The whole replay, to its end.
-timeout 60 "$game" --windowed --data "$work/pack" --replay "$work/game.kvr" \
+# The whole replay, to its end; its last line in French, the refusals above in English.
+timeout 60 "$game" --windowed --lang fr --data "$work/pack" --replay "$work/game.kvr" \
   >"$work/out" 2>"$work/err" || fail "the replay: status $?: $(cat "$work/err")"
-grep -q "replay of $work/game.kvr: score" "$work/out" || fail "the replay: $(cat "$work/out")"
+ended="^korvalin: replay de $work/game.kvr : score [0-9]*, niveau 1, passes [0-9]*\$"
+grep -q "$ended" "$work/out" ||
+  fail "the replay: $(cat "$work/out")"
 [ -s "$XDG_CACHE_HOME/korvalin/fonds/temp.bmp" ] ||
   fail "the colour background is not in the cache folder"
 listing >"$work/after"

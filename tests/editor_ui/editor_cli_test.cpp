@@ -12,6 +12,7 @@
 #include "child_game.h"
 #include "editor_cli.h"
 #include "set_choice.h"
+#include "support/english.h"
 
 namespace korvalin {
 namespace {
@@ -25,7 +26,8 @@ TEST(EditorCommandLine, ReadsTheSetTheLevelAndTheHooks) {
     Action action;
     const char* levels;  // null: none
     int level;
-    const char* errorHas;
+    const char* errorHas;        // in French
+    const char* inEnglish = "";  // the same part in English
   };
   const Case cases[] = {
       {{}, Action::Edit, nullptr, 1, ""},
@@ -33,27 +35,52 @@ TEST(EditorCommandLine, ReadsTheSetTheLevelAndTheHooks) {
       {{"--levels", "Mes niveaux", "3"}, Action::Edit, "Mes niveaux", 3, ""},
       {{"--levels=/tmp/set"}, Action::Edit, "/tmp/set", 1, ""},
       {{"--version", "--help"}, Action::Version, nullptr, 1, ""},
-      {{"--help", "--bogus"}, Action::Error, nullptr, 1, "unknown option --bogus"},
-      {{"--levels"}, Action::Error, nullptr, 1, "--levels needs"},
-      {{"0"}, Action::Error, nullptr, 1, "not a level number: 0"},
-      {{"100000"}, Action::Error, nullptr, 1, "not a level number"},
-      {{"-3"}, Action::Error, nullptr, 1, "unknown option -3"},
-      {{"2x"}, Action::Error, nullptr, 1, "not a level number: 2x"},
-      {{"2", "3"}, Action::Error, nullptr, 2, "one level at a time"},
-      {{"--new-set", "A", "--levels", "B"}, Action::Error, "B", 1, "cannot go together"},
-      {{"--measure", "0"}, Action::Error, nullptr, 1, "--measure needs"},
+      {{"--help", "--bogus"},
+       Action::Error,
+       nullptr,
+       1,
+       "option inconnue --bogus",
+       "unknown option --bogus"},
+      {{"--levels"}, Action::Error, nullptr, 1, "--levels attend", "--levels needs"},
+      {{"0"}, Action::Error, nullptr, 1, "pas un numéro de niveau : 0", "not a level number: 0"},
+      {{"100000"}, Action::Error, nullptr, 1, "pas un numéro de niveau", "not a level number"},
+      {{"-3"}, Action::Error, nullptr, 1, "option inconnue -3", "unknown option -3"},
+      {{"2x"}, Action::Error, nullptr, 1, "pas un numéro de niveau : 2x", "not a level number: 2x"},
+      {{"2", "3"}, Action::Error, nullptr, 2, "un niveau à la fois : 3", "one level at a time: 3"},
+      {{"--new-set", "A", "--levels", "B"},
+       Action::Error,
+       "B",
+       1,
+       "ne vont pas ensemble",
+       "cannot go together"},
+      {{"--measure", "0"},
+       Action::Error,
+       nullptr,
+       1,
+       "--measure attend un nombre",
+       "--measure needs a number"},
       {{"--lang", "en", "4"}, Action::Edit, nullptr, 4, ""},
       {{"--lang=fr"}, Action::Edit, nullptr, 1, ""},
-      {{"--lang", "de"}, Action::Error, nullptr, 1, "--lang needs fr or en, not \"de\""},
-      {{"--lang"}, Action::Error, nullptr, 1, "--lang needs fr or en"},
+      {{"--lang", "de"},
+       Action::Error,
+       nullptr,
+       1,
+       "--lang attend fr ou en, pas « de »",
+       "--lang needs fr or en, not \"de\""},
+      {{"--lang"}, Action::Error, nullptr, 1, "--lang attend fr ou en", "--lang needs fr or en"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"korvalin-editor"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    SCOPED_TRACE(testing::PrintToString(std::vector<std::string>(c.args.begin(), c.args.end())));
+    SCOPED_TRACE(::testing::PrintToString(std::vector<std::string>(c.args.begin(), c.args.end())));
     const EditorCommandLine cl = ParseEditorCommandLine(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(cl.action, c.action);
-    EXPECT_NE(cl.error.find(c.errorHas), std::string::npos) << cl.error;
+    EXPECT_NE(EditorCommandLineError(cl).find(c.errorHas), std::string::npos)
+        << EditorCommandLineError(cl);
+    SetLanguage(testing::English());
+    EXPECT_NE(EditorCommandLineError(cl).find(c.inEnglish), std::string::npos)
+        << EditorCommandLineError(cl);
+    SetLanguage(nullptr);
     if (c.action == Action::Error) continue;
     EXPECT_EQ(cl.level, c.level);
     EXPECT_EQ(cl.levels.has_value(), c.levels != nullptr);

@@ -325,7 +325,7 @@ TEST_F(Mixer, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce) {
   EXPECT_EQ(media->Send("status sequence position"), "");
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_NE(err.find("no sound device"), std::string::npos) << err;
+  EXPECT_NE(err.find("aucun périphérique de son"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "core/tr.h"
+#include "support/english.h"
 #include "support/temp_dir.h"
 
 namespace korvalin {
@@ -35,13 +37,13 @@ TEST(CommandLine, OptionsAndTheirErrors) {
       {{}, Action::Play, false, "", ""},
       {{"--windowed", "--data", "/tmp/pack"}, Action::Play, true, "/tmp/pack", ""},
       {{"--data=my pack"}, Action::Play, false, "my pack", ""},
-      {{"--windowed", "--help", "--bogus"}, Action::Error, true, "", "unknown option --bogus"},
+      {{"--windowed", "--help", "--bogus"}, Action::Error, true, "", "option inconnue --bogus"},
       {{"--version", "--help"}, Action::Version, false, "", ""},
       {{"-h"}, Action::Help, false, "", ""},
-      {{"--data"}, Action::Error, false, "", "--data needs a folder"},
-      {{"--data="}, Action::Error, false, "", "--data needs a folder"},
-      {{"-w"}, Action::Error, false, "", "unknown option -w"},
-      {{"levels"}, Action::Error, false, "", "unexpected argument levels"},
+      {{"--data"}, Action::Error, false, "", "--data attend un dossier"},
+      {{"--data="}, Action::Error, false, "", "--data attend un dossier"},
+      {{"-w"}, Action::Error, false, "", "option inconnue -w"},
+      {{"levels"}, Action::Error, false, "", "argument inattendu levels"},
       {{"--levels", "Mes niveaux", "--test-play"},
        Action::Play,
        false,
@@ -51,15 +53,15 @@ TEST(CommandLine, OptionsAndTheirErrors) {
        true},
       {{"--levels=/tmp/set"}, Action::Play, false, "", "", "/tmp/set"},
       {{"--test-play=27"}, Action::Play, false, "", "", nullptr, true, 27},
-      {{"--test-play=0"}, Action::Error, false, "", "--test-play= needs a level number"},
-      {{"--test-play=x2"}, Action::Error, false, "", "--test-play= needs a level number"},
-      {{"--test-play=123456"}, Action::Error, false, "", "--test-play= needs a level number"},
-      {{"--levels"}, Action::Error, false, "", "--levels needs a set name or a folder"},
-      {{"--levels="}, Action::Error, false, "", "--levels needs a set name or a folder"},
-      {{"--server"}, Action::Error, false, "", "--server needs an address or off"},
-      {{"--online="}, Action::Error, false, "", "--online needs an address or off"},
-      {{"--submit", "last", "--replay", "best"}, Action::Error, false, "", "do not go together"},
-      {{"--serverx=1"}, Action::Error, false, "", "unknown option --serverx=1"},
+      {{"--test-play=0"}, Action::Error, false, "", "--test-play= attend un numéro de niveau"},
+      {{"--test-play=x2"}, Action::Error, false, "", "--test-play= attend un numéro de niveau"},
+      {{"--test-play=123456"}, Action::Error, false, "", "--test-play= attend un numéro de niveau"},
+      {{"--levels"}, Action::Error, false, "", "--levels attend un nom d'ensemble ou un dossier"},
+      {{"--levels="}, Action::Error, false, "", "--levels attend un nom d'ensemble ou un dossier"},
+      {{"--server"}, Action::Error, false, "", "--server attend une adresse ou off"},
+      {{"--online="}, Action::Error, false, "", "--online attend une adresse ou off"},
+      {{"--submit", "last", "--replay", "best"}, Action::Error, false, "", "ne vont pas ensemble"},
+      {{"--serverx=1"}, Action::Error, false, "", "option inconnue --serverx=1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
@@ -67,7 +69,7 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     EXPECT_EQ(cl.action, c.action);
     EXPECT_EQ(cl.windowed, c.windowed);
     EXPECT_EQ(cl.data.value_or(""), fs::path(c.data));
-    EXPECT_NE(cl.error.find(c.error), std::string::npos) << cl.error;
+    EXPECT_NE(CommandLineError(cl).find(c.error), std::string::npos) << CommandLineError(cl);
     if (cl.action == Action::Play) {
       EXPECT_EQ(cl.levels.has_value(), c.levels != nullptr);
       if (c.levels) {
@@ -77,8 +79,27 @@ TEST(CommandLine, OptionsAndTheirErrors) {
       EXPECT_EQ(cl.testLevel, c.testLevel);
     }
   }
-  for (const char* option : {"--data DIR", "--levels NAME|DIR", "--test-play"})
+  for (const char* option : {"--data DOSSIER", "--levels NOM|DOSSIER", "--test-play"})
     EXPECT_NE(UsageText().find(option), std::string::npos) << option;
+}
+
+// In English the lines read as they did before the game spoke French on the terminal.
+TEST(CommandLine, ErrorsInEnglishAsTheyWere) {
+  const struct {
+    std::vector<const char*> args;
+    const char* inEnglish;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"levels"}, "unexpected argument levels"},
+      {{"--lang", "de"}, "--lang needs fr or en, not \"de\""},
+      {{"--test-play=0"}, "--test-play= needs a level number from 1 to 99999"},
+      {{"--submit=last", "--replay", "best"}, "--submit and --replay do not go together"},
+  };
+  SetLanguage(testing::English());
+  for (const auto& c : cases) EXPECT_EQ(CommandLineError(Parse(c.args)), c.inEnglish);
+  EXPECT_EQ(UsageText().rfind("Usage: korvalin [--windowed] [--data DIR]", 0), 0u);
+  SetLanguage(nullptr);
+  EXPECT_EQ(UsageText().rfind("Utilisation : korvalin [--windowed] [--data DOSSIER]", 0), 0u);
 }
 
 TEST(CommandLine, OnlineOptionsKeepTheirValues) {
@@ -98,8 +119,26 @@ TEST(CommandLine, LangChoosesFrenchOrEnglishForTheRun) {
   for (const auto& args : {std::vector<const char*>{"--lang", "de"}, {"--lang=EN"}, {"--lang"}}) {
     const CommandLine cl = Parse(args);
     EXPECT_EQ(cl.action, Action::Error) << args[0];
-    EXPECT_NE(cl.error.find("--lang needs fr or en"), std::string::npos) << cl.error;
+    EXPECT_NE(CommandLineError(cl).find("--lang attend fr ou en"), std::string::npos)
+        << CommandLineError(cl);
   }
+}
+
+// The catalogues are looked up beside the content the run plays, as soon as the options are
+// read: --data's when it holds a game, else the program's, else beside the executable.
+TEST(LanguageFolder, DataElseTheProgramFolderElseTheExecutables) {
+  testing::TempDir root;
+  root.Write("usr/share/korvalin/niveaux/niv00001.bri", "1\r\n");
+  root.Write("copy/niveaux/niv00001.bri", "1\r\n");
+  root.Write("empty/readme.txt", "");
+  const fs::path bin = root.path() / "usr/bin", copy = root.path() / "copy";
+  const fs::path empty = root.path() / "empty";
+  fs::create_directories(bin);
+  const fs::path share = (bin / "../share/korvalin").lexically_normal();
+  EXPECT_EQ(LanguageFolder(Parse({}), bin, "../share/korvalin"), share);
+  EXPECT_EQ(LanguageFolder(Parse({"--data", copy.c_str()}), bin, "../share/korvalin"), copy);
+  EXPECT_EQ(LanguageFolder(Parse({"--data", empty.c_str()}), bin, "../share/korvalin"), share);
+  EXPECT_EQ(LanguageFolder(Parse({}), empty, "../nowhere"), empty);
 }
 
 TEST(FindProgramFolder, BesideTheProgramElseTheInstalledShareFolder) {
@@ -138,7 +177,7 @@ TEST(FindLaunchPlace, DataThenLevelsEachRefusedWithItsLineAndStatus) {
       {{}, "", 0, game, {}},
       {{"--levels", "Printemps"}, "", 0, game, sets / "Printemps"},
       {{"--levels", game.c_str()}, "", 0, game, {}},  // the game's own levels
-      {{"--data", "/nonexistent"}, "--data /nonexistent: no such folder", 2, {}, {}},
+      {{"--data", "/nonexistent"}, "--data /nonexistent : dossier introuvable", 2, {}, {}},
       {{"--data", empty.c_str()}, "--data ", 2, {}, {}},
       {{"--levels", "Hiver"}, "--levels ", 2, {}, {}},
   };
@@ -162,7 +201,7 @@ TEST(FindLaunchPlace, DataThenLevelsEachRefusedWithItsLineAndStatus) {
   int status = 0;
   EXPECT_FALSE(FindLaunchPlace(Parse({}), root.path() / "empty", "../share", sets, error, status));
   EXPECT_EQ(status, 1);
-  EXPECT_NE(error.find("name its folder with --data DIR"), std::string::npos) << error;
+  EXPECT_NE(error.find("nommez son dossier avec --data DOSSIER"), std::string::npos) << error;
 }
 
 // The options --help lists and those the manual page describes are the same ones.

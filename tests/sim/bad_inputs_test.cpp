@@ -270,7 +270,7 @@ TEST_F(BadInputs, TheHighScoreFileMissingEmptyBinaryOrHuge) {
   const Outcome o = Run(kGameOver);
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.Lines(), 1) << o.err;
-  EXPECT_NE(o.err.find("high scores not saved"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("les scores ne sont pas enregistrés"), std::string::npos) << o.err;
   EXPECT_EQ(fs::file_size(pack.dir() / "Hscore.kvx"), (16u << 20) + 1);
   EXPECT_EQ(game().HighScoreCount, 1);
 }
@@ -342,7 +342,7 @@ TEST_F(BadInputs, AReadOnlyFolderOrAFullDiskKeepsTheOldTable) {
     fs::permissions(pack.dir(), fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.errLines) << err;
-    EXPECT_NE(err.find("high scores not saved"), std::string::npos) << err;
+    EXPECT_NE(err.find("les scores ne sont pas enregistrés"), std::string::npos) << err;
     EXPECT_EQ(pack.Read("Hscore.kvx"), table);
     for (const auto& e : fs::directory_iterator(pack.dir()))  // no temporary file left
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();

@@ -103,7 +103,8 @@ TEST_F(LevelSetPlay, TheSetKeepsItsOwnTopTenAndTheGamesTableIsUntouched) {
   const Outcome blocked = Run(kGameOver);
   EXPECT_EQ(blocked.status, 0);
   EXPECT_EQ(std::count(blocked.err.begin(), blocked.err.end(), '\n'), 1) << blocked.err;
-  EXPECT_NE(blocked.err.find("high scores not saved"), std::string::npos) << blocked.err;
+  EXPECT_NE(blocked.err.find("les scores ne sont pas enregistrés"), std::string::npos)
+      << blocked.err;
   EXPECT_EQ(sim->game.GameOver, kTrue);
   EXPECT_EQ(sim->game.HighScoreCount, 1);
   EXPECT_EQ(pack.Read("Hscore.kvx"), kDefaultTable);

@@ -218,7 +218,7 @@ TEST(LevelRender, DrawsTheLevelAsTheGameShowsIt) {
   LevelFolder bare;
   const std::string error =
       RenderLevel(bare.Level(Level({"100", "40", "1"})), {bare.dir.path()}, png);
-  EXPECT_NE(error.find("missing picture"), std::string::npos) << error;
+  EXPECT_NE(error.find("image introuvable"), std::string::npos) << error;
 }
 
 }  // namespace

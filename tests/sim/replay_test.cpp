@@ -166,13 +166,13 @@ TEST(Replays, OtherLevelsOrAnotherVersionAreRefused) {
   Record(pack.dir(), file, kShortGame);
   std::string why;
   EXPECT_FALSE(replay::Load(file, "0.9", replay::LevelsFolder(pack.dir()), why));
-  EXPECT_EQ(why, "recorded with Korvalin " KORVALIN_VERSION ", this is Korvalin 0.9");
+  EXPECT_EQ(why, "enregistré avec Korvalin " KORVALIN_VERSION ", ce jeu est Korvalin 0.9");
   pack.Write("niveaux/mes00027.niv", "\r\n");
   EXPECT_FALSE(replay::Load(file, KORVALIN_VERSION, replay::LevelsFolder(pack.dir()), why));
-  EXPECT_NE(why.find("recorded with other levels"), std::string::npos) << why;
+  EXPECT_NE(why.find("enregistré avec d'autres niveaux"), std::string::npos) << why;
   std::ostringstream out, err;
   EXPECT_EQ(ReplayHeadless(pack.dir(), {}, file, std::nullopt, out, err), 1);
-  EXPECT_NE(err.str().find("game.kvr: recorded with other levels"), std::string::npos);
+  EXPECT_NE(err.str().find("game.kvr: enregistré avec d'autres niveaux"), std::string::npos);
 }
 
 // A game on a level set names its set: the replay finds the set by itself, or where the viewer
@@ -198,7 +198,8 @@ TEST(Replays, AGameOnALevelSetReplaysWithItsSet) {
   fs::rename(set.path(), moved);
   std::ostringstream lostOut, lostErr;
   EXPECT_EQ(ReplayHeadless(pack.dir(), {}, file, std::nullopt, lostOut, lostErr), 1);
-  EXPECT_NE(lostErr.str().find("recorded with other levels"), std::string::npos) << lostErr.str();
+  EXPECT_NE(lostErr.str().find("enregistré avec d'autres niveaux"), std::string::npos)
+      << lostErr.str();
   std::ostringstream movedOut, movedErr;
   EXPECT_EQ(ReplayHeadless(pack.dir(), moved, file, std::nullopt, movedOut, movedErr), 0)
       << movedErr.str();
@@ -280,7 +281,8 @@ TEST(Replays, TopTenReplaysStayWhileTheirLineStays) {
   finished = play();
   EXPECT_FALSE(fs::exists(kept));
   EXPECT_FALSE(replay::FindReplay(finder.game, "best", why));
-  EXPECT_NE(why.find("no replay is kept for the best game"), std::string::npos) << why;
+  EXPECT_NE(why.find("aucun replay n'est gardé pour la meilleure partie"), std::string::npos)
+      << why;
 }
 
 }  // namespace

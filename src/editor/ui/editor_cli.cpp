@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "core/filled.h"
+#include "core/tr.h"
 #include "data/language.h"
 
 namespace korvalin {
@@ -24,9 +26,11 @@ std::optional<int> NumberIn(std::string_view text, int low, int high) {
 
 EditorCommandLine ParseEditorCommandLine(int argc, const char* const* argv) {
   EditorCommandLine cl;
-  auto fail = [&cl](std::string why) {
+  // The French text is kept with its blank; it is put into the editor's language when said.
+  auto fail = [&cl](const char* why, std::string value = {}) {
     cl.action = EditorCommandLine::Action::Error;
-    cl.error = std::move(why);
+    cl.error = why;
+    cl.errorValue = std::move(value);
     return cl;
   };
   bool helpOrVersion = false, levelGiven = false;
@@ -49,56 +53,67 @@ EditorCommandLine ParseEditorCommandLine(int argc, const char* const* argv) {
       if (!helpOrVersion) cl.action = EditorCommandLine::Action::Version;
       helpOrVersion = true;
     } else if (auto v = value("--levels")) {
-      if (v->empty()) return fail("--levels needs a set name or a folder");
+      if (v->empty()) return fail(N_("--levels attend un nom d'ensemble ou un dossier"));
       cl.levels = *v;
     } else if (auto n = value("--new-set")) {
-      if (n->empty()) return fail("--new-set needs a set name");
+      if (n->empty()) return fail(N_("--new-set attend un nom d'ensemble"));
       cl.newSet = *n;
     } else if (auto m = value("--measure")) {
       const auto frames = NumberIn(*m, 1, 1000000);
-      if (!frames) return fail("--measure needs a number of frames");
+      if (!frames) return fail(N_("--measure attend un nombre d'images"));
       cl.measureFrames = *frames;
     } else if (auto l = value("--lang")) {
       const auto& known = KnownLanguages();
       if (std::find(known.begin(), known.end(), *l) == known.end())
-        return fail("--lang needs fr or en, not \"" + *l + "\"");
+        return fail(N_("--lang attend fr ou en, pas « {1} »"), *l);
       cl.language = *l;
     } else if (arg == "--print-layout") {
       cl.printLayout = true;
     } else if (arg.starts_with("-")) {
-      return fail("unknown option " + std::string(arg));
+      return fail(N_("option inconnue {1}"), std::string(arg));
     } else {
       const auto level = NumberIn(arg, 1, 99999);
-      if (!level) return fail("not a level number: " + std::string(arg));
-      if (levelGiven) return fail("one level at a time: " + std::string(arg));
+      if (!level) return fail(N_("pas un numéro de niveau : {1}"), std::string(arg));
+      if (levelGiven) return fail(N_("un niveau à la fois : {1}"), std::string(arg));
       cl.level = *level;
       levelGiven = true;
     }
   }
-  if (cl.newSet && cl.levels) return fail("--new-set and --levels cannot go together");
+  if (cl.newSet && cl.levels) return fail(N_("--new-set et --levels ne vont pas ensemble"));
   return cl;
 }
 
+std::string EditorCommandLineError(const EditorCommandLine& cl) {
+  return Filled(Tr(cl.error), {cl.errorValue});
+}
+
 std::string EditorUsageText() {
-  return "Usage: korvalin-editor [--levels NAME|DIR] [--lang fr|en] [LEVEL]\n"
-         "       korvalin-editor --new-set NAME\n"
-         "       korvalin-editor --help | --version\n"
-         "\n"
-         "The Korvalin level editor. It opens level LEVEL (1 by default) of a level set:\n"
-         "the game's own levels, read-only, unless --levels names a set of yours.\n"
-         "\n"
-         "  --levels NAME|DIR  a set of yours by its name ($XDG_DATA_HOME/korvalin/sets/NAME,\n"
-         "                     normally ~/.local/share/korvalin/sets/NAME), or any set folder\n"
-         "  --new-set NAME     starts a new, empty set of yours called NAME and opens it\n"
-         "  --measure FRAMES   draws FRAMES frames, each with the playfield redrawn, prints\n"
-         "                     the time per frame and the memory in use, and quits\n"
-         "  --lang fr|en       the language of the editor's texts (normally as the locale\n"
-         "                     says: LANGUAGE, LC_ALL, LC_MESSAGES, LANG; French by default)\n"
-         "  --print-layout     prints where the playfield lies in the window (for tests)\n"
-         "  --help             show this help\n"
-         "  --version          show the version\n"
-         "\n"
-         "F9 plays the level as it stands; Escape in the game comes back to the editor.\n";
+  // TRANSLATORS: korvalin-editor --help; the options are typed as they are.
+  return Tr(
+      "Utilisation : korvalin-editor [--levels NOM|DOSSIER] [--lang fr|en] [NIVEAU]\n"
+      "              korvalin-editor --new-set NOM\n"
+      "              korvalin-editor --help | --version\n"
+      "\n"
+      "L'éditeur de niveaux de Korvalin. Il ouvre le niveau NIVEAU (1 par défaut) d'un\n"
+      "ensemble de niveaux : les niveaux du jeu, en lecture seule, sauf si --levels nomme\n"
+      "l'un de vos ensembles.\n"
+      "\n"
+      "  --levels NOM|DOSSIER  l'un de vos ensembles par son nom\n"
+      "                        ($XDG_DATA_HOME/korvalin/sets/NOM, normalement\n"
+      "                        ~/.local/share/korvalin/sets/NOM), ou tout dossier d'ensemble\n"
+      "  --new-set NOM         commencer un nouvel ensemble à vous, vide, appelé NOM, et\n"
+      "                        l'ouvrir\n"
+      "  --measure IMAGES      dessiner IMAGES images, l'aire de jeu redessinée à chacune,\n"
+      "                        afficher le temps par image et la mémoire utilisée, et\n"
+      "                        quitter\n"
+      "  --lang fr|en          la langue des textes de l'éditeur (sinon celle de la locale :\n"
+      "                        LANGUAGE, LC_ALL, LC_MESSAGES, LANG ; le français par défaut)\n"
+      "  --print-layout        afficher où se trouve l'aire de jeu dans la fenêtre (pour\n"
+      "                        les tests)\n"
+      "  --help                afficher cette aide\n"
+      "  --version             afficher la version\n"
+      "\n"
+      "F9 joue le niveau tel qu'il est ; Échap dans le jeu revient à l'éditeur.\n");
 }
 
 }  // namespace korvalin

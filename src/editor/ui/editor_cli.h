@@ -16,7 +16,8 @@ struct EditorCommandLine {
   int measureFrames = 0;              // --measure FRAMES: time frames, print, quit
   bool printLayout = false;           // --print-layout: where the playfield is, for tests
   std::string language;               // --lang fr|en; empty: as the environment says
-  std::string error;                  // what is wrong, for Action::Error
+  std::string error;       // what is wrong, for Action::Error: a French text, {1} its blank
+  std::string errorValue;  // what fills the blank
 };
 
 // --help, --version, --levels NAME|DIR (or --levels=...), --new-set NAME, --measure FRAMES,
@@ -24,6 +25,10 @@ struct EditorCommandLine {
 // and at most one level number from 1 to 99999. The first of --help and --version wins.
 EditorCommandLine ParseEditorCommandLine(int argc, const char* const* argv);
 
+// What is wrong with the command line, in the editor's language.
+std::string EditorCommandLineError(const EditorCommandLine& cl);
+
+// The text --help prints, in the editor's language.
 std::string EditorUsageText();
 
 }  // namespace korvalin

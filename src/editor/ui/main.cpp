@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "core/filled.h"
 #include "core/tr.h"
 #include "core/types.h"
 #include "data/language.h"
@@ -37,6 +38,13 @@ long StatusKb(const std::string& key) {
 int main(int argc, char** argv) {
   using namespace korvalin;
   const EditorCommandLine cl = ParseEditorCommandLine(argc, argv);
+  const fs::path exeFolder = ExecutableFolder(argv[0]);
+  const auto folder = FindProgramFolder(exeFolder, KORVALIN_DATA_RELATIVE);
+  // The editor's language first, so that every line is in it, even a mistake in the options;
+  // the game it starts for a test speaks the same.
+  if (const std::string warning = ChooseLanguage(cl.language, folder ? folder->path : exeFolder);
+      !warning.empty())
+    std::cerr << "korvalin-editor: " << warning << '\n';
   switch (cl.action) {
     case EditorCommandLine::Action::Help:
       std::cout << EditorUsageText();
@@ -45,21 +53,20 @@ int main(int argc, char** argv) {
       std::cout << "korvalin-editor " KORVALIN_VERSION "\n";
       return 0;
     case EditorCommandLine::Action::Error:
-      std::cerr << "korvalin-editor: " << cl.error << " (try korvalin-editor --help)\n";
+      std::cerr << "korvalin-editor: "
+                << Filled(Tr("{1} (essayez korvalin-editor --help)"), {EditorCommandLineError(cl)})
+                << '\n';
       return 2;
     case EditorCommandLine::Action::Edit:
       break;
   }
-  const fs::path exeFolder = ExecutableFolder(argv[0]);
-  const auto folder = FindProgramFolder(exeFolder, KORVALIN_DATA_RELATIVE);
   if (!folder) {
-    std::cerr << "korvalin-editor: the game's content is neither beside the program nor in "
-              << (exeFolder / KORVALIN_DATA_RELATIVE).lexically_normal().string() << '\n';
+    std::cerr << "korvalin-editor: "
+              << Filled(Tr("le contenu du jeu n'est ni à côté du programme ni dans {1}"),
+                        {(exeFolder / KORVALIN_DATA_RELATIVE).lexically_normal().string()})
+              << '\n';
     return 1;
   }
-  // The editor's language; the game it starts for a test speaks the same.
-  if (const std::string warning = ChooseLanguage(cl.language, folder->path); !warning.empty())
-    std::cerr << "korvalin-editor: " << warning << '\n';
   if (!cl.language.empty()) ::setenv("LANGUAGE", cl.language.c_str(), 1);
   EditorStart start;
   start.gameFolder = folder->path;

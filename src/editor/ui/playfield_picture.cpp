@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/filled.h"
+#include "core/tr.h"
 #include "core/types.h"
 #include "data/paths.h"
 
@@ -36,7 +38,8 @@ PlayfieldPicture::PlayfieldPicture(SDL_Renderer* renderer, const fs::path& gameF
   texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                kScreenW, kScreenH);
   if (texture_ == nullptr)
-    throw GameError(std::string("cannot make the playfield texture: ") + SDL_GetError());
+    throw GameError(
+        Filled(Tr("impossible de faire la texture de l'aire de jeu : {1}"), {SDL_GetError()}));
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);  // opaque: copied, not blended
 }
 

@@ -4,6 +4,8 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include "core/filled.h"
+#include "core/tr.h"
 #include "core/types.h"
 #include "display/font_files.h"
 #include "imgui_sdl_renderer.h"
@@ -57,16 +59,18 @@ UiWindow::UiWindow(const std::string& title, int width, int height) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    throw GameError(std::string("no display: ") + SDL_GetError());
+    throw GameError(Filled(Tr("aucun écran : {1}"), {SDL_GetError()}));
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                              height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (window_ == nullptr)
-    throw GameError(std::string("cannot open the editor window: ") + SDL_GetError());
+    throw GameError(
+        Filled(Tr("impossible d'ouvrir la fenêtre de l'éditeur : {1}"), {SDL_GetError()}));
   SDL_SetWindowMinimumSize(window_, 800, 600);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
     SDL_DestroyWindow(window_);
-    throw GameError(std::string("cannot draw in the editor window: ") + SDL_GetError());
+    throw GameError(
+        Filled(Tr("impossible de dessiner dans la fenêtre de l'éditeur : {1}"), {SDL_GetError()}));
   }
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -83,7 +87,8 @@ UiWindow::UiWindow(const std::string& title, int width, int height) {
     ImGui::DestroyContext();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
-    throw GameError(std::string("cannot make the editor's font texture: ") + SDL_GetError());
+    throw GameError(Filled(Tr("impossible de faire la texture des lettres de l'éditeur : {1}"),
+                           {SDL_GetError()}));
   }
 }
 

@@ -5,6 +5,8 @@
 #include <atomic>
 
 #include "core/brick_kinds.h"
+#include "core/filled.h"
+#include "core/tr.h"
 #include "data/atomic_file.h"
 #include "data/paths.h"
 #include "display/catalogue.h"
@@ -26,7 +28,7 @@ LevelPicture::LevelPicture(const fs::path& programFolder) : programFolder_(progr
       std::string name = e.file.substr(1);
       for (char& c : name)
         if (c == '\\') c = '/';
-      throw GameError("missing picture " + (programFolder / name).string());
+      throw GameError(Filled(Tr("image introuvable {1}"), {(programFolder / name).string()}));
     }
     display_.LoadBitmapSurface(e.sprite, *file);
     display_.SetSourceColorKey(e.sprite);

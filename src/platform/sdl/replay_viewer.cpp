@@ -6,6 +6,8 @@
 #include <iostream>
 #include <optional>
 
+#include "core/filled.h"
+#include "core/tr.h"
 #include "display/soft_display.h"
 #include "platform/sdl/frame_digest.h"
 #include "platform/sdl/sdl_platform.h"
@@ -26,13 +28,13 @@ int WatchReplay(const ViewerSetup& setup, Services services, SdlWindow& window, 
     file = FindReplay(finder, setup.what, why);
   }
   if (!file) {
-    std::cerr << "korvalin: --replay " << setup.what << ": " << why << '\n';
+    std::cerr << "korvalin: " << Filled(Tr("--replay {1} : {2}"), {setup.what, why}) << '\n';
     return 1;
   }
   std::filesystem::path levelSet = setup.levelSet;
   const auto loaded = LoadForGame(*file, setup.gameVersion, setup.programFolder, levelSet, why);
   if (!loaded) {
-    std::cerr << "korvalin: " << file->string() << ": " << why << '\n';
+    std::cerr << "korvalin: " << Filled(Tr("{1} : {2}"), {file->string(), why}) << '\n';
     return 1;
   }
   const TemporaryFolder scratch;
@@ -51,7 +53,7 @@ int WatchReplay(const ViewerSetup& setup, Services services, SdlWindow& window, 
   Player player(game, *loaded, input);
   try {
     if (const std::string error = player.Start(); !error.empty()) {
-      std::cerr << "korvalin: " << file->string() << ": " << error << '\n';
+      std::cerr << "korvalin: " << Filled(Tr("{1} : {2}"), {file->string(), error}) << '\n';
       game.sys.display.ReleaseDirectX();
       return 1;
     }
@@ -81,9 +83,11 @@ int WatchReplay(const ViewerSetup& setup, Services services, SdlWindow& window, 
     if (status != Player::Status::Playing) digest.Write();
     int result = 0;
     if (status == Player::Status::Finished) {
-      std::cout << "korvalin: replay of " << file->string() << ": " << player.Message() << '\n';
+      std::cout << "korvalin: "
+                << Filled(Tr("replay de {1} : {2}"), {file->string(), player.Message()}) << '\n';
     } else if (status != Player::Status::Playing) {
-      std::cerr << "korvalin: " << file->string() << ": " << player.Message() << '\n';
+      std::cerr << "korvalin: " << Filled(Tr("{1} : {2}"), {file->string(), player.Message()})
+                << '\n';
       result = status == Player::Status::Drifted ? 1 : 0;
     }
     // The last frame stays a moment, unless the viewer ends it.

@@ -7,6 +7,8 @@
 #include <iostream>
 
 #include "audio/music_command.h"
+#include "core/filled.h"
+#include "core/tr.h"
 #include "platform/sdl/mixer_library.h"
 #include "platform/sdl/sdl_vorbis.h"
 
@@ -18,6 +20,8 @@
 namespace korvalin {
 
 namespace {
+
+const char* const kNoSound = N_("aucun périphérique de son ({1}) : le jeu se joue en silence");
 
 std::string Milliseconds(double seconds) {
   return std::to_string(std::llround(seconds * 1000.0));
@@ -39,11 +43,11 @@ bool SdlMixer::Ready() {
   state_ = State::Failed;
   std::string why;
   if (Mixer(why) == nullptr) {
-    std::cerr << "korvalin: no sound (" << why << "): the game runs silent\n";
+    std::cerr << "korvalin: " << Filled(Tr(kNoSound), {why}) << '\n';
     return false;
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::cerr << "korvalin: no sound device (" << SDL_GetError() << "): the game runs silent\n";
+    std::cerr << "korvalin: " << Filled(Tr(kNoSound), {SDL_GetError()}) << '\n';
     return false;
   }
   // A decoder that is missing only silences the pieces that need it.
@@ -52,7 +56,7 @@ bool SdlMixer::Ready() {
   // effects are converted once, when loaded. 2048 frames keep the latency of 1024 at 22050 Hz.
   if (MixerCalls().OpenAudioDevice(SdlMixer::kRate, AUDIO_S16SYS, 2, 2048, nullptr,
                                    SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
-    std::cerr << "korvalin: no sound device (" << SDL_GetError() << "): the game runs silent\n";
+    std::cerr << "korvalin: " << Filled(Tr(kNoSound), {SDL_GetError()}) << '\n';
     MixerCalls().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <optional>
 
+#include "core/filled.h"
+#include "core/tr.h"
 #include "data/level_sets.h"
 #include "display/soft_display.h"
 #include "platform/sdl/frame_digest.h"
@@ -149,7 +151,8 @@ int PlayGames(const Launch& launch, Services services, SdlWindow& window, SoftDi
       const std::optional<bool> full =
           window.window() != nullptr ? std::optional<bool>(window.Fullscreen()) : std::nullopt;
       if (const std::string failed = keeper.Observe(game, full); !failed.empty())
-        std::cerr << "korvalin: the settings are not kept: " << failed << '\n';
+        std::cerr << "korvalin: " << Filled(Tr("les réglages ne sont pas gardés : {1}"), {failed})
+                  << '\n';
       // A still pause screen: the next pass would draw this frame again, so it runs without
       // drawing; the game's time and its timers go on as the rules want.
       display.SetQuiet(game.NextPassWouldRepeat() && !window.HasPendingEvents());

@@ -7,8 +7,10 @@
 #include <string>
 #include <thread>
 
-#include "display/frame_damage.h"
+#include "core/filled.h"
+#include "core/tr.h"
 #include "core/types.h"
+#include "display/frame_damage.h"
 
 namespace korvalin {
 
@@ -70,7 +72,7 @@ SdlWindow::~SdlWindow() {
 void SdlWindow::Open() {
   if (window_ != nullptr) return;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    throw GameError(std::string("no display: ") + SDL_GetError());
+    throw GameError(Filled(Tr("aucun écran : {1}"), {SDL_GetError()}));
   const Uint32 flags = windowed_ ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE)
                                  : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
   // Full screen covers the desktop from the start, also where no window manager resizes it.
@@ -82,7 +84,7 @@ void SdlWindow::Open() {
       SDL_CreateWindow("Korvalin", windowed_ ? SDL_WINDOWPOS_CENTERED : 0,
                        windowed_ ? SDL_WINDOWPOS_CENTERED : 0, w, h, flags | SDL_WINDOW_SHOWN);
   if (window_ == nullptr)
-    throw GameError(std::string("cannot open the game window: ") + SDL_GetError());
+    throw GameError(Filled(Tr("impossible d'ouvrir la fenêtre du jeu : {1}"), {SDL_GetError()}));
   SDL_SetWindowMinimumSize(window_, 400, 300);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_RaiseWindow(window_);
@@ -108,7 +110,8 @@ void SdlWindow::Layout() {
   } else {
     screen_ = SDL_GetWindowSurface(window_);
     if (screen_ == nullptr)
-      throw GameError(std::string("cannot draw in the game window: ") + SDL_GetError());
+      throw GameError(
+          Filled(Tr("impossible de dessiner dans la fenêtre du jeu : {1}"), {SDL_GetError()}));
     w = screen_->w;
     h = screen_->h;
     format_ = screen_->format;
