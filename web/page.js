@@ -317,16 +317,38 @@ function startKorvalin() {
   // The menu's music too waits for the first key or click, on the form or anywhere.
   for (const type of ['keydown', 'pointerdown'])
     window.addEventListener(type, wakeAudio, { capture: true });
+  const exists = (path) => M.FS.analyzePath(path).exists;
+  // A level's piece of music not come yet (loading.js fetches each when first played): its
+  // download's name, looked up as the game looks up its files, letter case aside.
+  const pieceNames = new Map();
+  function pieceFor(path) {
+    if (!pieceNames.size)
+      for (const name of M.korvalinPieces.names) pieceNames.set(('/korvalin/' + name).toLowerCase(), name);
+    return exists(path) ? undefined : pieceNames.get(path.replace(/\/+/g, '/').toLowerCase());
+  }
+  function fetchPiece(name) {
+    const path = '/korvalin/' + name;
+    return M.korvalinPieces.piece(name).then((bytes) => {
+      if (!exists(path)) {
+        M.FS.mkdirTree('/korvalin/musiques');
+        M.FS.writeFile(path, bytes);
+      }
+      return M.FS.readFile(path);
+    });
+  }
   const decoded = new Map();
   function decode(path) {
     if (!decoded.has(path)) {
-      const bytes = M.FS.readFile(path);
-      decoded.set(path, audioMade.then(() => audioCtx.decodeAudioData(
-                            bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))));
+      const piece = pieceFor(path);
+      const bytes = piece ? fetchPiece(piece) : Promise.resolve(M.FS.readFile(path));
+      const done = Promise.all([bytes, audioMade]).then(([b]) => audioCtx.decodeAudioData(
+          b.buffer.slice(b.byteOffset, b.byteOffset + b.length)));
+      // A download that failed is asked for again the next time the piece opens.
+      if (piece) done.catch((e) => { decoded.delete(path); console.warn('korvalin: ' + e.message); });
+      decoded.set(path, done);
     }
     return decoded.get(path);
   }
-  const exists = (path) => M.FS.analyzePath(path).exists;
   const channels = [{ source: null, turn: 0, started: 0 }, { source: null, turn: 0, started: 0 }];
   function playOn(channel, path) {
     const ch = channels[channel];
@@ -360,8 +382,10 @@ function startKorvalin() {
       return true;
     },
     playLoaded() { if (loaded && AudioContextClass) playOn(1, loaded); },
+    // Whether the game may open that piece: in its files, or a level's still to come.
+    musicKnown(path) { return exists(path) || pieceFor(path) !== undefined; },
     musicOpen(path) {
-      if (!exists(path) || !AudioContextClass) return false;
+      if (!M.korvalinAudio.musicKnown(path) || !AudioContextClass) return false;
       Object.assign(music, { path, state: 'stopped', position: 0, duration: null });
       decode(path).then((b) => { if (music.path === path) music.duration = b.duration * 1000; },
                         () => console.warn('korvalin: cannot play ' + path));
@@ -406,10 +430,11 @@ function startKorvalin() {
     },
   };
 
-  korvalinDownloads.then(({ wasm, pack, later }) => {
+  korvalinDownloads.then(({ wasm, pack, later, pieceNames, piece }) => {
     M.wasmBinary = wasm;
     M.korvalinPack = pack;
     M.korvalinLater = later;
+    M.korvalinPieces = { names: pieceNames, piece };
     KorvalinModule(M).catch((err) => {
       status.textContent = String(err);
       console.error('korvalin: ' + err);

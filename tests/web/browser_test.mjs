@@ -24,8 +24,10 @@ function check(ok, what) {
 // A plain static server, as any web host would be; later, one that sends the pack with a gzip
 // encoding of its own, as some servers do for compressed files.
 let encodePack = false;
+const piecesAsked = [];  // the levels' pieces of music, each a download of its own
 const server = http.createServer((req, res) => {
   const url = decodeURIComponent(req.url.split('?')[0]);
+  if (url.startsWith('/musiques/')) piecesAsked.push(url);
   const file = url === '/level1.png' ? level1Png
              : path.join(site, url === '/' ? 'index.html' : path.normalize(url));
   fs.readFile(file, (err, data) => {
@@ -131,6 +133,12 @@ try {
   check(shot.mean < 6 && shot.farShare < 0.03, 'the canvas shows level 1 as the desktop draws it');
   fs.mkdirSync('out', { recursive: true });
   await page.screenshot({ path: 'out/level1.png' });
+  // Level 1's music came by itself, once the level played it: the other levels' did not.
+  await page.waitForFunction(() => window.korvalin.korvalinAudio.musicLength() > 0,
+                             { timeout: 10000 }).catch(() => {});
+  const level1Music = await page.evaluate(() => window.korvalin.korvalinAudio.musicLength());
+  check(level1Music > 0 && piecesAsked.length === 1 && /^\/musiques\/piste\d\.ogg$/.test(piecesAsked[0]),
+        `level 1's music is fetched on its own when the level plays it, decoded (${piecesAsked})`);
 
   // ---- A click serves: the ball leaves the paddle, the picture changes frame to frame.
   const ballArea = () => page.evaluate(() => {
