@@ -304,14 +304,18 @@ function startKorvalin() {
   });
 
   // ---- Sound: two effect channels and the music, through Web Audio. Browsers let it sound
-  // only after a click or a key.
-  // Making the context holds the page a tenth of a second: done once the menu is up.
+  // only after a click or a key, so the context is made at the first one: making it holds the
+  // page's thread some 40 ms, which the start then does without. Until then the pieces and
+  // sounds asked for wait, undecoded.
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   let audioCtx = null;
-  const audioMade = Promise.resolve(watching || menuShown).then(() => {
-    audioCtx = AudioContextClass ? new AudioContextClass() : null;
-  });
+  let audioUp;
+  const audioMade = new Promise((resolve) => { audioUp = resolve; });
   function wakeAudio() {
+    if (!audioCtx && AudioContextClass) {
+      audioCtx = new AudioContextClass();
+      audioUp();
+    }
     if (audioCtx && audioCtx.state === 'suspended') audioCtx.resume().catch(() => {});
   }
   // The menu's music too waits for the first key or click, on the form or anywhere.

@@ -102,15 +102,19 @@ try {
               `(${Math.round(m.first)} ms after the script started)`);
   check(m.prompt === 'Entrez votre nom' && m.name === 'Joueur 1' && !m.jouer,
         'first visit: "Entrez votre nom", "Joueur 1", "Jouer" greyed');
-  // The menu's music: the introduction decoded by Web Audio, and playing on.
+  // The menu's music: Web Audio made at the first click (browsers sound nothing before one),
+  // then the introduction decoded, and playing on.
+  await sleep(300);
+  const before = await page.evaluate(() => window.korvalin.korvalinAudio.musicLength());
+  await page.click('#name', { clickCount: 3 });
   await page.waitForFunction(() => window.korvalin.korvalinAudio.musicLength() > 0,
                              { timeout: 10000 }).catch(() => {});
   const p0 = await page.evaluate(() => window.korvalin.korvalinAudio.musicPosition());
   await sleep(300);
   const p1 = await page.evaluate(() => window.korvalin.korvalinAudio.musicPosition());
-  check(await page.evaluate(() => window.korvalin.korvalinAudio.musicLength() > 0) && p1 > p0,
-        'the menu\'s music is decoded and plays');
-  await page.click('#name', { clickCount: 3 });
+  check(before === null &&
+        await page.evaluate(() => window.korvalin.korvalinAudio.musicLength() > 0) && p1 > p0,
+        'the menu\'s music waits for the first click, then is decoded and plays');
   await page.keyboard.type('Exploratrices');  // more than the box holds
   // The game enables "Jouer" on its next frame, which a busy machine may be slow to give.
   await page.waitForFunction(() => !document.getElementById('jouer').disabled,
