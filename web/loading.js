@@ -62,7 +62,6 @@ class LoadError extends Error {}
 // One file in a Worker of its own (fetch_worker.js): the page's thread only gets the checked
 // bytes.
 function fetchInWorker(name, want, progress = () => {}) {
-  const mo = (n) => kMegabytes.format(n / 1e6) + tr(' Mo');
   return new Promise((resolve, reject) => {
     const worker = new Worker('fetch_worker.js');
     worker.onmessage = ({ data }) => {
@@ -72,7 +71,7 @@ function fetchInWorker(name, want, progress = () => {}) {
       }
       worker.terminate();
       const sizes = { size: data.values?.size, wanted: data.values?.wanted };
-      for (const k in sizes) if (sizes[k] !== undefined) data.values[k] = mo(sizes[k]);
+      for (const k in sizes) if (sizes[k] !== undefined) data.values[k] = megabytes(sizes[k]);
       if (data.error) reject(new LoadError(trf(data.error, data.values)));
       else resolve(data.bytes);
     };
@@ -83,9 +82,12 @@ function fetchInWorker(name, want, progress = () => {}) {
     worker.postMessage({ name, want });
   });
 }
-// Made once: each toLocaleString with options makes a formatter again.
-const kMegabytes = new Intl.NumberFormat(KorvalinLang.code, { minimumFractionDigits: 1,
-                                                    maximumFractionDigits: 1 });
+// A size in megabytes, one decimal, with the page's language's decimal sign (French a comma,
+// English a point). Not Intl.NumberFormat: making one holds the page's start some 10 ms.
+const megabytes = (n) => {
+  const text = (n / 1e6).toFixed(1);
+  return (KorvalinLang.code === 'en' ? text : text.replace('.', ',')) + tr(' Mo');
+};
 
 // Fetches the files, each checked whole; resolves with name → bytes once all came. A box with
 // a bar, a line and "Réessayer" stands for it on the page, shown from the start or on show().
@@ -109,7 +111,6 @@ function checkedDownload(kFiles, list, shown, started = null) {
   box.append(bar, line, retry);
   document.body.appendChild(box);
 
-  const mo = (n) => kMegabytes.format(n / 1e6) + tr(' Mo');
   const got = {};       // the files checked whole: name → bytes
   const received = {};  // bytes come so far, per file
   let expected = null;
@@ -124,7 +125,8 @@ function checkedDownload(kFiles, list, shown, started = null) {
       bar.max = total;
       bar.value = done;
     }
-    line.textContent = what + ' ' + mo(done) + (total ? tr(' sur ') + mo(total) : '');
+    line.textContent = what + ' ' + megabytes(done) +
+                       (total ? tr(' sur ') + megabytes(total) : '');
   }
 
   function fetchChecked(name) {
