@@ -35,7 +35,8 @@ function startKorvalin() {
   // ---- The content packs: gzip'd files of [path length, path, size, bytes] records. A server
   // that sends one with a gzip encoding of its own has the browser unpack it already.
   // loading.js downloaded them and checked them whole. Written in slices, so that the page
-  // keeps answering while the second one comes in during the menu.
+  // keeps answering while the second one comes in during the menu: short ones, as a slow
+  // phone takes some four times as long over each.
   async function unpack(FS, bytes) {
     if (bytes[0] === 0x1f && bytes[1] === 0x8b) {
       const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
@@ -53,7 +54,7 @@ function startKorvalin() {
       FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
       FS.writeFile(path, bytes.subarray(at, at + size));
       at += size;
-      if (performance.now() - slice > 8) {
+      if (performance.now() - slice > 4) {
         await new Promise((r) => setTimeout(r));
         slice = performance.now();
       }
