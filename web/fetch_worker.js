@@ -58,7 +58,85 @@ async function fetchChecked(name, want) {
     const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
     bytes = new Uint8Array(await new Response(stream).arrayBuffer());
   }
-  return bytes;
+  return name.endsWith('.pack') ? picturesAsBmp(name, bytes) : bytes;
+}
+
+// A pack's records: [path length (u32 LE), path, size (u32 LE), bytes].
+function records(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
+  const list = [];
+  for (let at = 0; at + 8 <= bytes.length;) {
+    const pathLength = view.getUint32(at, true);
+    const size = view.getUint32(at + 4 + pathLength, true);
+    const start = at + 8 + pathLength;
+    list.push({ path: bytes.subarray(at + 4, start - 4),
+                data: bytes.subarray(start, start + size) });
+    at = start + size;
+  }
+  return list;
+}
+
+const isWebp = (d) => d.length > 12 && String.fromCharCode(...d.subarray(0, 4)) === 'RIFF' &&
+                      String.fromCharCode(...d.subarray(8, 12)) === 'WEBP';
+
+// The pictures web_media.py sent as lossless WebP, decoded by the browser and written again as
+// the 16-bit 5-6-5 BMP they were made from, byte for byte: the game reads its BMPs only.
+async function picturesAsBmp(name, bytes) {
+  const list = records(bytes);
+  const todo = list.filter((r) => isWebp(r.data));
+  if (!todo.length) return bytes;
+  // A few at once: each decoded picture is a full-colour copy until written.
+  const next = async () => {
+    for (let r = todo.pop(); r; r = todo.pop()) {
+      try {
+        r.data = await bmpFromWebp(r.data);
+      } catch (e) {
+        throw trf('{file} : une image n\'a pas pu être lue ({picture})',
+                  { file: name, picture: new TextDecoder().decode(r.path) });
+      }
+    }
+  };
+  await Promise.all([next(), next(), next(), next()]);
+  const out = new Uint8Array(list.reduce((t, r) => t + 8 + r.path.length + r.data.length, 0));
+  const view = new DataView(out.buffer);
+  let at = 0;
+  for (const r of list) {
+    view.setUint32(at, r.path.length, true);
+    out.set(r.path, at + 4);
+    view.setUint32(at + 4 + r.path.length, r.data.length, true);
+    out.set(r.data, at + 8 + r.path.length);
+    at += 8 + r.path.length + r.data.length;
+  }
+  return out;
+}
+
+// Bottom-up rows, BI_BITFIELDS with the 5-6-5 masks: as web_media.bmp_565 writes it.
+async function bmpFromWebp(data) {
+  const image = await createImageBitmap(new Blob([data], { type: 'image/webp' }),
+                                        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+  const w = image.width, h = image.height;
+  const ctx = new OffscreenCanvas(w, h).getContext('2d', { willReadFrequently: true });
+  ctx.drawImage(image, 0, 0);
+  image.close();
+  const rgba = ctx.getImageData(0, 0, w, h).data;
+  const stride = (w * 2 + 3) & ~3;
+  const out = new Uint8Array(66 + stride * h);
+  const v = new DataView(out.buffer);
+  out.set([0x42, 0x4d]);
+  const header = [[2, out.length], [10, 66], [14, 40], [18, w], [22, h], [30, 3],
+                  [34, stride * h], [38, 2835], [42, 2835], [54, 0xF800], [58, 0x07E0],
+                  [62, 0x001F]];
+  for (const [at, value] of header) v.setUint32(at, value, true);
+  v.setUint16(26, 1, true);  // planes
+  v.setUint16(28, 16, true);  // bits a pixel
+  for (let y = 0; y < h; y++) {
+    const row = 66 + (h - 1 - y) * stride;
+    for (let x = 0, i = y * w * 4; x < w; x++, i += 4) {
+      const pixel = ((rgba[i] >> 3) << 11) | ((rgba[i + 1] >> 2) << 5) | (rgba[i + 2] >> 3);
+      v.setUint16(row + x * 2, pixel, true);
+    }
+  }
+  return out;
 }
 
 onmessage = ({ data: { name, want } }) => {

@@ -12,7 +12,8 @@ Records of [path length (u32 LE), path (UTF-8), size (u32 LE), bytes]: the conte
 programs, the desktop's icons, nor a name, a table or replays a game played from the folder left.
 
 Lighter than the desktop's files, with nothing one can see or hear lost (web_media.py): the
-pictures in the 16-bit colours the game draws with, the music and sounds in Ogg Opus, under
+pictures in the 16-bit colours the game draws with (most as lossless WebP, which the page's
+Worker writes back as those BMPs), the menu's music and the sounds in Ogg Opus, under
 their own names (the browser reads a sound by its bytes, not its name).
 """
 import argparse

@@ -2,7 +2,10 @@
 // rules hold in the form, Enter starts level 1 and the canvas shows it as the desktop draws it,
 // a click serves, F2 gives the game to the computer, and the player's files survive a reload.
 //
-//   node browser_test.mjs SITE_FOLDER LEVEL1_PNG
+// The page's pictures, as its files hold them once both packs are in, are written to
+// PICTURES_FOLDER for same_pictures.py to compare with the desktop's.
+//
+//   node browser_test.mjs SITE_FOLDER LEVEL1_PNG [PICTURES_FOLDER]
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -10,7 +13,7 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { kFrench } from './site.mjs';
 
-const [site, level1Png] = process.argv.slice(2);
+const [site, level1Png, picturesOut] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.css': 'text/css', '.png': 'image/png' };
@@ -102,6 +105,33 @@ try {
               `(${Math.round(m.first)} ms after the script started)`);
   check(m.prompt === 'Entrez votre nom' && m.name === 'Joueur 1' && !m.jouer,
         'first visit: "Entrez votre nom", "Joueur 1", "Jouer" greyed');
+  if (picturesOut) {
+    // Both packs in (the fonts come last), then every picture the game will read.
+    await page.waitForFunction(
+        () => window.korvalin.FS.analyzePath('/fonts/LiberationMono-Bold.ttf').exists,
+        { timeout: 30000 });
+    const pictures = await page.evaluate(() => {
+      const FS = window.korvalin.FS, found = {};
+      const walk = (dir) => {
+        for (const n of FS.readdir(dir)) {
+          if (n === '.' || n === '..') continue;
+          const p = dir + '/' + n;
+          if (FS.isDir(FS.stat(p).mode)) walk(p);
+          else if (/\.bmp$/i.test(n)) {
+            let text = '';
+            for (const b of FS.readFile(p)) text += String.fromCharCode(b);
+            found[p.slice('/korvalin/'.length)] = btoa(text);
+          }
+        }
+      };
+      walk('/korvalin');
+      return found;
+    });
+    for (const [name, base64] of Object.entries(pictures)) {
+      fs.mkdirSync(path.dirname(path.join(picturesOut, name)), { recursive: true });
+      fs.writeFileSync(path.join(picturesOut, name), Buffer.from(base64, 'base64'));
+    }
+  }
   // The menu's music: Web Audio made at the first click (browsers sound nothing before one),
   // then the introduction decoded, and playing on.
   await sleep(300);
