@@ -1,7 +1,7 @@
 // The game's downloads, in three parts: first korvalin.wasm and korvalin.pack (the menu's
 // content), before the program starts; then korvalin-jeu.pack (the levels' pictures and
-// sounds) while the player is on the menu; each level's music (musiques/) when a level first
-// plays it. A bar counts the bytes come so far, and each file is
+// sounds) while the player is on the menu; each piece of music (musiques/) when the game
+// first plays it. A bar counts the bytes come so far, and each file is
 // checked whole (its size and SHA-256, from korvalin.files.json written at build time) before
 // anything of it is used. A failure says which file and why, with "Réessayer", which fetches
 // again only what failed.
@@ -39,8 +39,8 @@ function loadGameFiles() {
   return checkedDownload(kFirstFiles, list, true).then((first) => {
     let start;
     const later = checkedDownload(kLaterFiles, list, false, new Promise((r) => { start = r; }));
-    // The levels' pieces of music, each fetched the first time a level plays it; a failed one
-    // is asked for again the next time.
+    // The pieces of music, each fetched the first time the game plays it; a failed one is
+    // asked for again the next time.
     const pieces = new Map();
     const piece = (name) => {
       if (!pieces.has(name)) {

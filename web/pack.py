@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Packs a Korvalin program folder and the fonts into two gzip'd files for the web page: a small
 first one with what the menu needs (korvalin.pack), then the rest (korvalin-jeu.pack), which
-the page fetches while the player is on the menu. The levels' music stays out of both: each
-piece is a file of its own (musiques/NAME beside the packs), fetched when a level first plays
-it, so that a game is not held back by the pieces of levels it may never reach.
+the page fetches while the player is on the menu. The music stays out of both: each piece is
+a file of its own (musiques/NAME beside the packs), fetched when the game first plays it, so
+that neither the menu nor a game is held back by music not yet heard (the menu's sounds only
+after a click anyway) or by the pieces of levels it may never reach.
 
 Usage: pack.py [--music-masters FOLDER] PROGRAM_FOLDER SITE_FOLDER FONT...
 
@@ -26,10 +27,10 @@ import web_media
 
 CONTENT_FOLDERS = ('Textures', 'brique', 'fonds', 'fontes', 'locale', 'menu', 'musiques', 'niveaux',
                    'sons', 'sprites')
-# What the menu needs before "Jouer": its pictures, the levels' list, its music, and the
-# catalogues (the program picks its language as it starts).
-FIRST = ('menu/', 'niveaux/', 'musiques/intro.mp3', 'locale/')
-# Already compressed, so each is sent as it is: the desktop's files, byte for byte.
+# What the menu needs before "Jouer": its pictures, the levels' list, and the catalogues (the
+# program picks its language as it starts).
+FIRST = ('menu/', 'niveaux/', 'locale/')
+# Compressed already, so each is sent as it is.
 ON_ITS_OWN = 'musiques/'
 
 

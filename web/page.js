@@ -323,8 +323,8 @@ function startKorvalin() {
   for (const type of ['keydown', 'pointerdown'])
     window.addEventListener(type, wakeAudio, { capture: true });
   const exists = (path) => M.FS.analyzePath(path).exists;
-  // A level's piece of music not come yet (loading.js fetches each when first played): its
-  // download's name, looked up as the game looks up its files, letter case aside.
+  // A piece of music not come yet (loading.js fetches each when first played): its download's
+  // name, looked up as the game looks up its files, letter case aside.
   const pieceNames = new Map();
   function pieceFor(path) {
     if (!pieceNames.size)
@@ -387,7 +387,7 @@ function startKorvalin() {
       return true;
     },
     playLoaded() { if (loaded && AudioContextClass) playOn(1, loaded); },
-    // Whether the game may open that piece: in its files, or a level's still to come.
+    // Whether the game may open that piece: in its files, or one still to come.
     musicKnown(path) { return exists(path) || pieceFor(path) !== undefined; },
     musicOpen(path) {
       if (!M.korvalinAudio.musicKnown(path) || !AudioContextClass) return false;

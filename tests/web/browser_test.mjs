@@ -27,7 +27,7 @@ function check(ok, what) {
 // A plain static server, as any web host would be; later, one that sends the pack with a gzip
 // encoding of its own, as some servers do for compressed files.
 let encodePack = false;
-const piecesAsked = [];  // the levels' pieces of music, each a download of its own
+const piecesAsked = [];  // the pieces of music, each a download of its own
 const server = http.createServer((req, res) => {
   const url = decodeURIComponent(req.url.split('?')[0]);
   if (url.startsWith('/musiques/')) piecesAsked.push(url);
@@ -171,7 +171,9 @@ try {
   await page.waitForFunction(() => window.korvalin.korvalinAudio.musicLength() > 0,
                              { timeout: 10000 }).catch(() => {});
   const level1Music = await page.evaluate(() => window.korvalin.korvalinAudio.musicLength());
-  check(level1Music > 0 && piecesAsked.length === 1 && /^\/musiques\/piste\d\.ogg$/.test(piecesAsked[0]),
+  const levelPieces = piecesAsked.filter((p) => p !== '/musiques/intro.mp3');
+  check(level1Music > 0 && levelPieces.length === 1 &&
+        /^\/musiques\/piste\d\.ogg$/.test(levelPieces[0]),
         `level 1's music is fetched on its own when the level plays it, decoded (${piecesAsked})`);
 
   // ---- A click serves: the ball leaves the paddle, the picture changes frame to frame.

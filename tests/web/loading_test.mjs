@@ -47,8 +47,8 @@ try {
       return req.respond({ status: 200, contentType: 'application/octet-stream',
                            body: laterPack.subarray(0, laterPack.length >> 2) });
     }
-    // A level's piece of music, altered.
-    const piece = new URL(req.url()).pathname.match(/\/musiques\/[^/]+$/);
+    // A level's piece of music (not the menu's), altered.
+    const piece = new URL(req.url()).pathname.match(/\/musiques\/piste[^/]+$/);
     if (piece && pieceRequests++ === 0) {
       const body = Buffer.from(fs.readFileSync(path.join(siteFolder, piece[0])));
       body[body.length >> 1] ^= 0x55;
