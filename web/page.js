@@ -161,7 +161,10 @@ function startKorvalin() {
       const img = document.createElement('img');
       img.className = name.slice(0, -4);  // its size in the menu (page.css)
       img.alt = name === 'image.bmp' ? 'Korvalin' : '';
-      img.src = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'image/bmp' }));
+      // Lossless WebP under the picture's own name (web_media.py), or the BMP itself.
+      const bytes = FS.readFile(path);
+      const webp = String.fromCharCode(...bytes.subarray(8, 12)) === 'WEBP';
+      img.src = URL.createObjectURL(new Blob([bytes], { type: webp ? 'image/webp' : 'image/bmp' }));
       holder.appendChild(img);
     }
   }

@@ -5,7 +5,7 @@
   top bits, which the game's own cut to 16 bits takes away again). Sent as lossless WebP where
   that is smaller than the BMP gzip'd: the page's Worker (fetch_worker.js) has the browser
   decode it and writes the very same 16-bit BMP again, byte for byte. The menu's pictures,
-  shown by the page itself in full colour, stay as they are.
+  shown by the page itself in full colour, become lossless WebP under their own names.
 - The menu's music becomes Ogg Opus encoded from its WAV master (--music-masters), at a
   bitrate whose log-spectral distance to the master is below the desktop's MP3's
   (web/audio_quality.py, figures in docs/performance.md). The levels' Vorbis stays: Opus
@@ -31,7 +31,9 @@ def for_the_web(rel, full, masters):
     with open(full, 'rb') as f:
         data = f.read()
     lower = rel.lower()
-    if lower.endswith('.bmp') and not lower.startswith('menu/'):
+    if lower.endswith('.bmp') and lower.startswith('menu/'):
+        return menu_picture(data)
+    if lower.endswith('.bmp'):
         return smaller_picture(bmp_565(data)) or data
     if lower.startswith('musiques/') and lower.endswith('.mp3') and masters:
         master = os.path.join(masters, os.path.splitext(os.path.basename(rel))[0] + '.wav')
@@ -68,6 +70,21 @@ def opus(wav, kbps):
                        check=True)
         with open(out, 'rb') as f:
             return f.read()
+
+
+def menu_picture(bmp):
+    """A menu picture as lossless WebP, when it is smaller and gives back every pixel: only the
+    page shows these (an <img>), the program in the browser never reads them."""
+    from PIL import Image  # Debian's python3-pil
+    try:
+        rgb = Image.open(io.BytesIO(bmp)).convert('RGB')
+    except OSError:
+        return bmp
+    out = io.BytesIO()
+    rgb.save(out, 'WEBP', lossless=True, quality=100, method=6, exact=True)
+    webp = out.getvalue()
+    same = Image.open(io.BytesIO(webp)).convert('RGB').tobytes() == rgb.tobytes()
+    return webp if same and len(webp) < len(gzip.compress(bmp, 9)) else bmp
 
 
 def smaller_picture(bmp):

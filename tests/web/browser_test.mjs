@@ -105,6 +105,12 @@ try {
               `(${Math.round(m.first)} ms after the script started)`);
   check(m.prompt === 'Entrez votre nom' && m.name === 'Joueur 1' && !m.jouer,
         'first visit: "Entrez votre nom", "Joueur 1", "Jouer" greyed');
+  const shown = await page.evaluate(() => Promise.all(
+      [...document.querySelectorAll('#pictures img')].map((img) => img.decode().then(
+          () => `${img.className} ${img.naturalWidth}x${img.naturalHeight}`,
+          () => `${img.className} unreadable`))));
+  check(shown.length === 2 && shown.every((s) => /^\w+ [1-9]\d*x[1-9]\d*$/.test(s)),
+        `the menu's pictures show (lossless WebP): ${shown.join(', ')}`);
   if (picturesOut) {
     // Both packs in (the fonts come last), then every picture the game will read.
     await page.waitForFunction(

@@ -15,7 +15,8 @@ def main():
     content, pictures, program = sys.argv[1:4]
     pairs = []
     for root, dirs, files in os.walk(content):
-        dirs[:] = sorted(d for d in dirs if d != 'icons')  # the desktop's, not the game's
+        # The desktop's icons, and the menu's pictures, which only the page shows (as WebP).
+        dirs[:] = sorted(d for d in dirs if d not in ('icons', 'menu'))
         for name in sorted(files):
             if name.lower().endswith('.bmp'):
                 original = os.path.join(root, name)
