@@ -90,7 +90,7 @@ function kindOf(url) {
   if (name.endsWith('.wasm')) return 'wasm';
   if (name === 'korvalin.pack') return 'menu pack';
   if (name.endsWith('.pack')) return 'levels pack';
-  if (url.includes('/musiques/')) return 'levels\' music';
+  if (url.includes('/musiques/')) return 'music';
   if (name.endsWith('.js')) return 'scripts';
   return 'page';
 }
