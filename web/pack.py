@@ -30,6 +30,9 @@ CONTENT_FOLDERS = ('Textures', 'brique', 'fonds', 'fontes', 'locale', 'menu', 'm
 # What the menu needs before "Jouer": its pictures, the levels' list, and the catalogues (the
 # program picks its language as it starts).
 FIRST = ('menu/', 'niveaux/', 'locale/')
+# Painted by the game itself when a level of a plain colour is played from the folder (the
+# editor's test-play does): not content.
+PAINTED = 'fonds/temp.bmp'
 # Compressed already, so each is sent as it is.
 ON_ITS_OWN = 'musiques/'
 
@@ -61,6 +64,8 @@ def main():
             for name in sorted(files):
                 full = os.path.join(root, name)
                 rel = os.path.relpath(full, args.folder).replace(os.sep, '/')
+                if rel.lower() == PAINTED:
+                    continue
                 data = web_media.for_the_web(rel, full, args.music_masters)
                 if rel.startswith(FIRST):
                     first.append(('/korvalin/' + rel, data))

@@ -18,7 +18,8 @@ def main():
         # The desktop's icons, and the menu's pictures, which only the page shows (as WebP).
         dirs[:] = sorted(d for d in dirs if d not in ('icons', 'menu'))
         for name in sorted(files):
-            if name.lower().endswith('.bmp'):
+            # temp.bmp: painted by the game when a plain-colour level is played from the folder.
+            if name.lower().endswith('.bmp') and name.lower() != 'temp.bmp':
                 original = os.path.join(root, name)
                 pairs.append((original, os.path.join(pictures, os.path.relpath(original, content))))
     missing = [a for a, b in pairs if not os.path.isfile(b)]
