@@ -164,7 +164,8 @@ function startKorvalin() {
       // Lossless WebP under the picture's own name (web_media.py), or the BMP itself.
       const bytes = FS.readFile(path);
       const webp = String.fromCharCode(...bytes.subarray(8, 12)) === 'WEBP';
-      img.src = URL.createObjectURL(new Blob([bytes], { type: webp ? 'image/webp' : 'image/bmp' }));
+      img.src = URL.createObjectURL(new Blob([bytes],
+                                             { type: webp ? 'image/webp' : 'image/bmp' }));
       holder.appendChild(img);
     }
   }
@@ -330,8 +331,10 @@ function startKorvalin() {
   // name, looked up as the game looks up its files, letter case aside.
   const pieceNames = new Map();
   function pieceFor(path) {
-    if (!pieceNames.size)
-      for (const name of M.korvalinPieces.names) pieceNames.set(('/korvalin/' + name).toLowerCase(), name);
+    if (!pieceNames.size) {
+      for (const name of M.korvalinPieces.names)
+        pieceNames.set(('/korvalin/' + name).toLowerCase(), name);
+    }
     return exists(path) ? undefined : pieceNames.get(path.replace(/\/+/g, '/').toLowerCase());
   }
   function fetchPiece(name) {
@@ -352,7 +355,12 @@ function startKorvalin() {
       const done = Promise.all([bytes, audioMade]).then(([b]) => audioCtx.decodeAudioData(
           b.buffer.slice(b.byteOffset, b.byteOffset + b.length)));
       // A download that failed is asked for again the next time the piece opens.
-      if (piece) done.catch((e) => { decoded.delete(path); console.warn('korvalin: ' + e.message); });
+      if (piece) {
+        done.catch((e) => {
+          decoded.delete(path);
+          console.warn('korvalin: ' + e.message);
+        });
+      }
       decoded.set(path, done);
     }
     return decoded.get(path);
