@@ -85,18 +85,24 @@ async function picturesAsBmp(name, bytes) {
   const list = records(bytes);
   const todo = list.filter((r) => isWebp(r.data));
   if (!todo.length) return bytes;
-  // A few at once: each decoded picture is a full-colour copy until written.
-  const next = async () => {
-    for (let r = todo.pop(); r; r = todo.pop()) {
-      try {
-        r.data = await bmpFromWebp(r.data);
-      } catch (e) {
-        throw trf('{file} : une image n\'a pas pu être lue ({picture})',
-                  { file: name, picture: new TextDecoder().decode(r.path) });
-      }
+  // Shared among helpers of this same script, each a thread of its own, where the browser
+  // lets a Worker start Workers; a few at once in each: a decoded picture is a full-colour copy
+  // until written.
+  const helpers = typeof Worker === 'function' ? kHelpers : 0;
+  const groups = Array.from({ length: Math.max(helpers, 1) }, () => []);
+  todo.forEach((r, i) => groups[i % groups.length].push(r));
+  await Promise.all(groups.map(async (group) => {
+    let bmps;
+    try {
+      // A helper gets copies: the records are views of the one unpacked pack.
+      bmps = helpers ? await inHelper(group.map((r) => r.data.slice()))
+                     : await decodeAll(group.map((r) => r.data));
+    } catch (e) {
+      throw trf('{file} : une image n\'a pas pu être lue ({picture})',
+                { file: name, picture: new TextDecoder().decode(group[e.index || 0].path) });
     }
-  };
-  await Promise.all([next(), next(), next(), next()]);
+    group.forEach((r, i) => { r.data = bmps[i]; });
+  }));
   const out = new Uint8Array(list.reduce((t, r) => t + 8 + r.path.length + r.data.length, 0));
   const view = new DataView(out.buffer);
   let at = 0;
@@ -139,7 +145,47 @@ async function bmpFromWebp(data) {
   return out;
 }
 
-onmessage = ({ data: { name, want } }) => {
+const kHelpers = 3;
+
+// The pictures as BMPs, four decoded at once; a failure names the picture by its index.
+async function decodeAll(webps) {
+  const bmps = [];
+  let next = 0;
+  await Promise.all([0, 1, 2, 3].map(async () => {
+    for (let i = next++; i < webps.length; i = next++) {
+      try {
+        bmps[i] = await bmpFromWebp(webps[i]);
+      } catch (e) {
+        throw Object.assign(new Error('unreadable'), { index: i });
+      }
+    }
+  }));
+  return bmps;
+}
+
+function inHelper(webps) {
+  return new Promise((resolve, reject) => {
+    const helper = new Worker('fetch_worker.js');
+    helper.onmessage = ({ data }) => {
+      helper.terminate();
+      if (data.bmps) resolve(data.bmps);
+      else reject(Object.assign(new Error('unreadable'), { index: data.index }));
+    };
+    helper.onerror = () => {
+      helper.terminate();
+      reject(new Error('no helper'));
+    };
+    helper.postMessage({ webps }, webps.map((w) => w.buffer));
+  });
+}
+
+// Asked for a download ({ name, want }), or, as a helper, for pictures to decode ({ webps }).
+onmessage = ({ data: { name, want, webps } }) => {
+  if (webps) {
+    decodeAll(webps).then((bmps) => postMessage({ bmps }, bmps.map((b) => b.buffer)),
+                          (e) => postMessage({ index: e.index }));
+    return;
+  }
   fetchChecked(name, want).then((bytes) => postMessage({ bytes }, [bytes.buffer]),
                                 (e) => postMessage({ error: e.message, values: e.values || {} }));
 };
