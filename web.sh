@@ -60,7 +60,7 @@ for f in build/web/korvalin.wasm build/web/*.js build/web/index.html build/web/p
          build/web/korvalin.files.json; do
   gzip -9 -n -k -f "$f"
 done
-du -ch build/web/korvalin.wasm.gz build/web/*.pack build/web/*.js.gz build/web/index.html.gz \
+du -ch build/web/korvalin.wasm.gz build/web/*.pack build/web/musiques/* build/web/*.js.gz build/web/index.html.gz \
   build/web/page.css.gz build/web/korvalin.files.json.gz build/web/icone.png | tail -1 |
   sed 's/total/   the whole download/'
 

@@ -22,7 +22,7 @@ KORVALIN_PLAY_PACKAGES=(
 )
 # The browser version (./web.sh): its compiler, BMP and font reading.
 KORVALIN_WEB_PACKAGES=(emscripten libstb-dev
-  python3 python3-numpy opus-tools python3-fonttools)   # the browser's lighter content (web/pack.py)
+  python3 python3-numpy python3-pil opus-tools python3-fonttools)   # the browser's lighter content (web/pack.py)
 # Testing, fuzzing and measuring, on top of the lists above.
 KORVALIN_TEST_PACKAGES=(
   clang libclang-rt-14-dev   # the fuzz targets

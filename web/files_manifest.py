@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes korvalin.files.json beside the page: the size and SHA-256 of korvalin.wasm and the
-two content packs, so the page uses a download only when it came whole (web/loading.js).
+"""Writes korvalin.files.json beside the page: the size and SHA-256 of korvalin.wasm, the
+two content packs and the levels' pieces of music (musiques/), so the page uses a download only
+when it came whole (web/loading.js).
 
 Usage: files_manifest.py SITE_FOLDER
 
@@ -21,7 +22,9 @@ def describe(data):
 def main():
     site = sys.argv[1]
     files = {}
-    for name in ('korvalin.wasm', 'korvalin.pack', 'korvalin-jeu.pack'):
+    music = os.path.join(site, 'musiques')
+    pieces = sorted('musiques/' + n for n in os.listdir(music)) if os.path.isdir(music) else []
+    for name in ['korvalin.wasm', 'korvalin.pack', 'korvalin-jeu.pack'] + pieces:
         with open(os.path.join(site, name), 'rb') as f:
             data = f.read()
         files[name] = describe(data)

@@ -1,6 +1,7 @@
-// The game's downloads, in two parts: first korvalin.wasm and korvalin.pack (the menu's
-// content), before the program starts; then korvalin-jeu.pack (the levels' pictures, music and
-// sounds) while the player is on the menu. A bar counts the bytes come so far, and each file is
+// The game's downloads, in three parts: first korvalin.wasm and korvalin.pack (the menu's
+// content), before the program starts; then korvalin-jeu.pack (the levels' pictures and
+// sounds) while the player is on the menu; each piece of music (musiques/) when the game
+// first plays it. A bar counts the bytes come so far, and each file is
 // checked whole (its size and SHA-256, from korvalin.files.json written at build time) before
 // anything of it is used. A failure says which file and why, with "Réessayer", which fetches
 // again only what failed.
@@ -38,15 +39,55 @@ function loadGameFiles() {
   return checkedDownload(kFirstFiles, list, true).then((first) => {
     let start;
     const later = checkedDownload(kLaterFiles, list, false, new Promise((r) => { start = r; }));
+    // The pieces of music, each fetched the first time the game plays it; a failed one is
+    // asked for again the next time.
+    const pieces = new Map();
+    const piece = (name) => {
+      if (!pieces.has(name)) {
+        pieces.set(name, fetchInWorker(name, expected[name]).catch((e) => {
+          pieces.delete(name);
+          throw e;
+        }));
+      }
+      return pieces.get(name);
+    };
     return { wasm: first['korvalin.wasm'], pack: first['korvalin.pack'],
-             later: { files: later.then((f) => f['korvalin-jeu.pack']), show: later.show, start } };
+             later: { files: later.then((f) => f['korvalin-jeu.pack']), show: later.show, start },
+             pieceNames: Object.keys(expected).filter((f) => f.startsWith('musiques/')), piece };
   });
 }
 
 class LoadError extends Error {}
-// Made once: each toLocaleString with options makes a formatter again.
-const kMegabytes = new Intl.NumberFormat(KorvalinLang.code, { minimumFractionDigits: 1,
-                                                    maximumFractionDigits: 1 });
+
+// One file in a Worker of its own (fetch_worker.js): the page's thread only gets the checked
+// bytes.
+function fetchInWorker(name, want, progress = () => {}) {
+  return new Promise((resolve, reject) => {
+    const worker = new Worker('fetch_worker.js');
+    worker.onmessage = ({ data }) => {
+      if (data.progress !== undefined) {
+        progress(data.progress);
+        return;
+      }
+      worker.terminate();
+      const sizes = { size: data.values?.size, wanted: data.values?.wanted };
+      for (const k in sizes) if (sizes[k] !== undefined) data.values[k] = megabytes(sizes[k]);
+      if (data.error) reject(new LoadError(trf(data.error, data.values)));
+      else resolve(data.bytes);
+    };
+    worker.onerror = () => {
+      worker.terminate();
+      reject(new LoadError(trf('impossible de joindre le serveur pour {file}', { file: name })));
+    };
+    worker.postMessage({ name, want });
+  });
+}
+// A size in megabytes, one decimal, with the page's language's decimal sign (French a comma,
+// English a point). Not Intl.NumberFormat: making one holds the page's start some 10 ms.
+const megabytes = (n) => {
+  const text = (n / 1e6).toFixed(1);
+  return (KorvalinLang.code === 'en' ? text : text.replace('.', ',')) + tr(' Mo');
+};
 
 // Fetches the files, each checked whole; resolves with name → bytes once all came. A box with
 // a bar, a line and "Réessayer" stands for it on the page, shown from the start or on show().
@@ -70,7 +111,6 @@ function checkedDownload(kFiles, list, shown, started = null) {
   box.append(bar, line, retry);
   document.body.appendChild(box);
 
-  const mo = (n) => kMegabytes.format(n / 1e6) + tr(' Mo');
   const got = {};       // the files checked whole: name → bytes
   const received = {};  // bytes come so far, per file
   let expected = null;
@@ -85,31 +125,14 @@ function checkedDownload(kFiles, list, shown, started = null) {
       bar.max = total;
       bar.value = done;
     }
-    line.textContent = what + ' ' + mo(done) + (total ? tr(' sur ') + mo(total) : '');
+    line.textContent = what + ' ' + megabytes(done) +
+                       (total ? tr(' sur ') + megabytes(total) : '');
   }
 
-  // Each file in a Worker of its own (fetch_worker.js): the page's thread only gets the
-  // checked bytes.
   function fetchChecked(name) {
-    return new Promise((resolve, reject) => {
-      const worker = new Worker('fetch_worker.js');
-      worker.onmessage = ({ data }) => {
-        if (data.progress !== undefined) {
-          received[name] = data.progress;
-          showProgress();
-          return;
-        }
-        worker.terminate();
-        const sizes = { size: data.values?.size, wanted: data.values?.wanted };
-        for (const k in sizes) if (sizes[k] !== undefined) data.values[k] = mo(sizes[k]);
-        if (data.error) reject(new LoadError(trf(data.error, data.values)));
-        else resolve(data.bytes);
-      };
-      worker.onerror = () => {
-        worker.terminate();
-        reject(new LoadError(trf('impossible de joindre le serveur pour {file}', { file: name })));
-      };
-      worker.postMessage({ name, want: expected[name] });
+    return fetchInWorker(name, expected[name], (n) => {
+      received[name] = n;
+      showProgress();
     });
   }
 

@@ -34,7 +34,8 @@ function startKorvalin() {
   // ---- The content packs: gzip'd files of [path length, path, size, bytes] records. A server
   // that sends one with a gzip encoding of its own has the browser unpack it already.
   // loading.js downloaded them and checked them whole. Written in slices, so that the page
-  // keeps answering while the second one comes in during the menu.
+  // keeps answering while the second one comes in during the menu: short ones, as a slow
+  // phone takes some four times as long over each.
   async function unpack(FS, bytes) {
     if (bytes[0] === 0x1f && bytes[1] === 0x8b) {
       const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
@@ -52,7 +53,7 @@ function startKorvalin() {
       FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
       FS.writeFile(path, bytes.subarray(at, at + size));
       at += size;
-      if (performance.now() - slice > 8) {
+      if (performance.now() - slice > 4) {
         await new Promise((r) => setTimeout(r));
         slice = performance.now();
       }
@@ -159,7 +160,11 @@ function startKorvalin() {
       const img = document.createElement('img');
       img.className = name.slice(0, -4);  // its size in the menu (page.css)
       img.alt = name === 'image.bmp' ? 'Korvalin' : '';
-      img.src = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'image/bmp' }));
+      // Lossless WebP under the picture's own name (web_media.py), or the BMP itself.
+      const bytes = FS.readFile(path);
+      const webp = String.fromCharCode(...bytes.subarray(8, 12)) === 'WEBP';
+      img.src = URL.createObjectURL(new Blob([bytes],
+                                             { type: webp ? 'image/webp' : 'image/bmp' }));
       holder.appendChild(img);
     }
   }
@@ -318,29 +323,62 @@ function startKorvalin() {
   });
 
   // ---- Sound: two effect channels and the music, through Web Audio. Browsers let it sound
-  // only after a click or a key.
-  // Making the context holds the page a tenth of a second: done once the menu is up.
+  // only after a click or a key, so the context is made at the first one: making it holds the
+  // page's thread some 40 ms, which the start then does without. Until then the pieces and
+  // sounds asked for wait, undecoded.
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   let audioCtx = null;
-  const audioMade = Promise.resolve(watching || menuShown).then(() => {
-    audioCtx = AudioContextClass ? new AudioContextClass() : null;
-  });
+  let audioUp;
+  const audioMade = new Promise((resolve) => { audioUp = resolve; });
   function wakeAudio() {
+    if (!audioCtx && AudioContextClass) {
+      audioCtx = new AudioContextClass();
+      audioUp();
+    }
     if (audioCtx && audioCtx.state === 'suspended') audioCtx.resume().catch(() => {});
   }
   // The menu's music too waits for the first key or click, on the form or anywhere.
   for (const type of ['keydown', 'pointerdown'])
     window.addEventListener(type, wakeAudio, { capture: true });
+  const exists = (path) => M.FS.analyzePath(path).exists;
+  // A piece of music not come yet (loading.js fetches each when first played): its download's
+  // name, looked up as the game looks up its files, letter case aside.
+  const pieceNames = new Map();
+  function pieceFor(path) {
+    if (!pieceNames.size) {
+      for (const name of M.korvalinPieces.names)
+        pieceNames.set(('/korvalin/' + name).toLowerCase(), name);
+    }
+    return exists(path) ? undefined : pieceNames.get(path.replace(/\/+/g, '/').toLowerCase());
+  }
+  function fetchPiece(name) {
+    const path = '/korvalin/' + name;
+    return M.korvalinPieces.piece(name).then((bytes) => {
+      if (!exists(path)) {
+        M.FS.mkdirTree('/korvalin/musiques');
+        M.FS.writeFile(path, bytes);
+      }
+      return M.FS.readFile(path);
+    });
+  }
   const decoded = new Map();
   function decode(path) {
     if (!decoded.has(path)) {
-      const bytes = M.FS.readFile(path);
-      decoded.set(path, audioMade.then(() => audioCtx.decodeAudioData(
-                            bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))));
+      const piece = pieceFor(path);
+      const bytes = piece ? fetchPiece(piece) : Promise.resolve(M.FS.readFile(path));
+      const done = Promise.all([bytes, audioMade]).then(([b]) => audioCtx.decodeAudioData(
+          b.buffer.slice(b.byteOffset, b.byteOffset + b.length)));
+      // A download that failed is asked for again the next time the piece opens.
+      if (piece) {
+        done.catch((e) => {
+          decoded.delete(path);
+          console.warn('korvalin: ' + e.message);
+        });
+      }
+      decoded.set(path, done);
     }
     return decoded.get(path);
   }
-  const exists = (path) => M.FS.analyzePath(path).exists;
   const channels = [{ source: null, turn: 0, started: 0 }, { source: null, turn: 0, started: 0 }];
   function playOn(channel, path) {
     const ch = channels[channel];
@@ -374,8 +412,10 @@ function startKorvalin() {
       return true;
     },
     playLoaded() { if (loaded && AudioContextClass) playOn(1, loaded); },
+    // Whether the game may open that piece: in its files, or one still to come.
+    musicKnown(path) { return exists(path) || pieceFor(path) !== undefined; },
     musicOpen(path) {
-      if (!exists(path) || !AudioContextClass) return false;
+      if (!M.korvalinAudio.musicKnown(path) || !AudioContextClass) return false;
       Object.assign(music, { path, state: 'stopped', position: 0, duration: null });
       decode(path).then((b) => { if (music.path === path) music.duration = b.duration * 1000; },
                         () => console.warn('korvalin: cannot play ' + path));
@@ -420,10 +460,11 @@ function startKorvalin() {
     },
   };
 
-  korvalinDownloads.then(({ wasm, pack, later }) => {
+  korvalinDownloads.then(({ wasm, pack, later, pieceNames, piece }) => {
     M.wasmBinary = wasm;
     M.korvalinPack = pack;
     M.korvalinLater = later;
+    M.korvalinPieces = { names: pieceNames, piece };
     KorvalinModule(M).catch((err) => {
       status.textContent = String(err);
       console.error('korvalin: ' + err);

@@ -2,8 +2,10 @@
 
 - Pictures (24-bit BMP) become 16-bit 5-6-5 BMPs: the game draws in those colours, and reading
   either file gives the same 16-bit pixels (stb_image widens 5 and 6 bits by repeating their
-  top bits, which the game's own cut to 16 bits takes away again). The menu's pictures, shown
-  by the page itself in full colour, stay as they are.
+  top bits, which the game's own cut to 16 bits takes away again). Sent as lossless WebP where
+  that is smaller than the BMP gzip'd: the page's Worker (fetch_worker.js) has the browser
+  decode it and writes the very same 16-bit BMP again, byte for byte. The menu's pictures,
+  shown by the page itself in full colour, become lossless WebP under their own names.
 - The menu's music becomes Ogg Opus encoded from its WAV master (--music-masters), at a
   bitrate whose log-spectral distance to the master is below the desktop's MP3's
   (web/audio_quality.py, figures in docs/performance.md). The levels' Vorbis stays: Opus
@@ -11,6 +13,7 @@
 - Sounds (WAV) become Ogg Opus at 96 kbit/s.
 - Fonts keep only the glyphs of Windows-1252, the only characters the game writes.
 """
+import gzip
 import io
 import logging
 import os
@@ -28,8 +31,10 @@ def for_the_web(rel, full, masters):
     with open(full, 'rb') as f:
         data = f.read()
     lower = rel.lower()
-    if lower.endswith('.bmp') and not lower.startswith('menu/'):
-        return bmp_565(data) or data
+    if lower.endswith('.bmp') and lower.startswith('menu/'):
+        return menu_picture(data)
+    if lower.endswith('.bmp'):
+        return smaller_picture(bmp_565(data)) or data
     if lower.startswith('musiques/') and lower.endswith('.mp3') and masters:
         master = os.path.join(masters, os.path.splitext(os.path.basename(rel))[0] + '.wav')
         if os.path.isfile(master):
@@ -65,6 +70,42 @@ def opus(wav, kbps):
                        check=True)
         with open(out, 'rb') as f:
             return f.read()
+
+
+def menu_picture(bmp):
+    """A menu picture as lossless WebP, when it is smaller and gives back every pixel: only the
+    page shows these (an <img>), the program in the browser never reads them."""
+    from PIL import Image  # Debian's python3-pil
+    try:
+        rgb = Image.open(io.BytesIO(bmp)).convert('RGB')
+    except OSError:
+        return bmp
+    out = io.BytesIO()
+    rgb.save(out, 'WEBP', lossless=True, quality=100, method=6, exact=True)
+    webp = out.getvalue()
+    same = Image.open(io.BytesIO(webp)).convert('RGB').tobytes() == rgb.tobytes()
+    return webp if same and len(webp) < len(gzip.compress(bmp, 9)) else bmp
+
+
+def smaller_picture(bmp):
+    """The 16-bit BMP, or the same pixels as a lossless WebP when that weighs less than the
+    BMP gzip'd; None stays None."""
+    if bmp is None:
+        return None
+    from PIL import Image  # Debian's python3-pil
+    w, h = struct.unpack_from('<ii', bmp, 18)
+    if h < 0:
+        return bmp  # the page writes bottom-up rows again: a top-down file would not come back
+
+    stride = (w * 2 + 3) & ~3
+    lines = np.frombuffer(bmp, '<u2', stride // 2 * abs(h), 66).reshape(abs(h), stride // 2)
+    v = lines[::-1, :w]  # top row first
+    rgb = np.stack([(v >> 11) << 3, ((v >> 5) & 63) << 2, (v & 31) << 3], -1).astype(np.uint8)
+    out = io.BytesIO()
+    Image.fromarray(rgb, 'RGB').save(out, 'WEBP', lossless=True, quality=100, method=6,
+                                     exact=True)
+    webp = out.getvalue()
+    return webp if len(webp) < len(gzip.compress(bmp, 9)) else bmp
 
 
 def bmp_565(data):

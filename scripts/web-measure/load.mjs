@@ -7,6 +7,10 @@
 // web folder is served as korvalin-server serves /play/: a .gz beside a file is sent with
 // Content-Encoding: gzip to a browser that takes it, and so is a gzip'd .pack itself.
 // Headless Chromium, a fresh profile each load; several runs, the folders taken in turn.
+// Locally, each load then plays: a name, Enter, level 1 on the canvas with its music decoded,
+// and the bytes a session that plays level 1 downloaded are counted again. Beside these, the
+// total of every file the folder serves (a .gz in place of the file it packs), whether a
+// session asks for it or not.
 //
 //   node scripts/web-measure/load.mjs [--runs N] WEB_DIR...
 import http from 'node:http';
@@ -19,7 +23,8 @@ const require = createRequire(new URL('../../tests/web/', import.meta.url));
 const puppeteer = require('puppeteer-core');
 
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.json': 'application/json', '.css': 'text/css', '.png': 'image/png' };
+                 '.json': 'application/json', '.css': 'text/css', '.png': 'image/png',
+                 '.ogg': 'audio/ogg' };
 const kLines = { local: null, '10 Mbit/s': { latency: 20, bytesPerSecond: 10e6 / 8 } };
 
 // Bytes written per kind since the last reset, per server.
@@ -85,6 +90,7 @@ function kindOf(url) {
   if (name.endsWith('.wasm')) return 'wasm';
   if (name === 'korvalin.pack') return 'menu pack';
   if (name.endsWith('.pack')) return 'levels pack';
+  if (url.includes('/musiques/')) return 'music';
   if (name.endsWith('.js')) return 'scripts';
   return 'page';
 }
@@ -120,10 +126,40 @@ async function loadOnce(browser, server, line) {
            FS.analyzePath('/korvalin/fonds').exists;
   }, { timeout: 120000, polling: 50 });
   const allMs = await page.evaluate(() => performance.now());
+  const sum = (bytes) => ({ ...bytes, total: Object.values(bytes).reduce((a, b) => a + b, 0) });
+  const atMenu = sum(written.get(server));
+  let level1 = null;
+  if (!line) {
+    await page.click('#name', { clickCount: 3 });
+    await page.keyboard.type('Mesure');
+    await page.waitForFunction(() => !document.getElementById('jouer').disabled,
+                               { timeout: 30000, polling: 50 });
+    await page.keyboard.press('Enter');
+    // By its 30th frame the level has opened its piece; then decoded, and nothing more asked.
+    await page.waitForFunction(() => (window.korvalin.korvalinFrames || 0) > 30 &&
+                                     window.korvalin.korvalinAudio.musicLength() > 0,
+                               { timeout: 60000, polling: 100 });
+    await new Promise((r) => setTimeout(r, 500));
+    level1 = sum(written.get(server));
+  }
   await context.close();
-  const bytes = written.get(server);
-  const total = Object.values(bytes).reduce((a, b) => a + b, 0);
-  return { menuMs, allMs, bytes: { ...bytes, total } };
+  return { menuMs, allMs, bytes: atMenu, level1 };
+}
+
+// What the folder serves in all: each file once, its .gz in its place where there is one
+// (korvalin-server and this script send that), whether a session asks for it or not.
+function everyFile(site) {
+  let total = 0;
+  const walk = (dir) => {
+    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, e.name);
+      if (e.isDirectory()) walk(full);
+      else if (!e.name.endsWith('.gz'))
+        total += fs.statSync(fs.existsSync(full + '.gz') ? full + '.gz' : full).size;
+    }
+  };
+  walk(site);
+  return total;
 }
 
 const args = process.argv.slice(2);
@@ -149,8 +185,11 @@ try {
         const into = results[i];
         (into[`menu ms, ${name}`] ||= []).push(r.menuMs);
         (into[`all content ms, ${name}`] ||= []).push(r.allMs);
-        if (name === 'local')
+        if (name === 'local') {
           for (const [kind, n] of Object.entries(r.bytes)) (into[`bytes: ${kind}`] ||= []).push(n);
+          for (const [kind, n] of Object.entries(r.level1))
+            (into[`bytes, level 1 played: ${kind}`] ||= []).push(n);
+        }
       }
     }
   }
@@ -161,10 +200,11 @@ try {
 }
 
 for (let i = 0; i < sites.length; i++) {
-  console.log(`${sites[i]}: minimum / median / maximum over ${runs} runs`);
+  console.log(`${sites[i]}: minimum / median / maximum over ${runs} runs ` +
+              `(every file it serves: ${everyFile(sites[i])} bytes)`);
   for (const [k, values] of Object.entries(results[i]).sort()) {
     const v = [...values].sort((a, b) => a - b);
     const med = v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
-    console.log(`  ${k.padEnd(24)} ${[v[0], med, v[v.length - 1]].map((x) => String(Math.round(x)).padStart(9)).join(' ')}`);
+    console.log(`  ${k.padEnd(40)} ${[v[0], med, v[v.length - 1]].map((x) => String(Math.round(x)).padStart(9)).join(' ')}`);
   }
 }

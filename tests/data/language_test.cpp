@@ -135,6 +135,11 @@ TEST(Language, LoadsTheFirstCatalogueFoundAndNamesABadOne) {
   std::ofstream(folder / "en" / "LC_MESSAGES" / "korvalin.mo", std::ios::binary) << "garbage";
   EXPECT_FALSE(LoadLanguage({"en"}, {folder}, warning));
   EXPECT_NE(warning.find("korvalin.mo: not a gettext catalogue"), std::string::npos) << warning;
+  // Far larger than any catalogue: refused unread.
+  std::filesystem::resize_file(folder / "en" / "LC_MESSAGES" / "korvalin.mo", 5u << 20);
+  EXPECT_FALSE(LoadLanguage({"en"}, {folder}, warning));
+  EXPECT_NE(warning.find("korvalin.mo: cannot read the file (larger than 4 MB)"), std::string::npos)
+      << warning;
   std::filesystem::remove_all(root);
 }
 

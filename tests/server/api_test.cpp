@@ -346,6 +346,7 @@ TEST_P(ApiTest, AnswersEveryOtherAddressPlainly) {
   web_.Write("index.html", "<!doctype html>");
   web_.Write("korvalin.wasm", std::string("\0asm", 4));
   web_.Write("korvalin.pack", std::string("\x1f\x8b\x08\x00", 4));
+  web_.Write("musiques/piste1.ogg", "OggS");
   struct Case {
     std::string target;
     int status;
@@ -374,6 +375,8 @@ TEST_P(ApiTest, AnswersEveryOtherAddressPlainly) {
       {"/play/korvalin.wasm", 200, "application/wasm"},
       {"/play/%2e%2e/korvalin.wasm", 404, "text/html; charset=utf-8"},
       {"/play/nothing.js", 404, "text/html; charset=utf-8"},
+      {"/play/musiques/piste1.ogg", 200, "audio/ogg"},  // a level's music, a file of its own
+      {"/play/musiques/%2e%2e/korvalin.wasm", 404, "text/html; charset=utf-8"},
   };
   for (const Case& c : cases) {
     const HttpAnswer a = Get(c.target);
@@ -398,6 +401,11 @@ TEST_P(ApiTest, AnswersEveryOtherAddressPlainly) {
   pack.headers.emplace_back("Accept-Encoding", "gzip, br");
   EXPECT_EQ(Http(Port(), pack).Header("content-encoding"), "gzip");
   EXPECT_EQ(Get("/play/korvalin.pack").Header("content-encoding"), "");
+  // A piece of music is compressed already: sent as it is.
+  pack.target = "/play/musiques/piste1.ogg";
+  const HttpAnswer piece = Http(Port(), pack);
+  EXPECT_EQ(piece.Header("content-encoding"), "");
+  EXPECT_EQ(piece.body, "OggS");
   // A picture of the game's own, and a method the site has not.
   std::string picture;
   for (const auto& e : std::filesystem::recursive_directory_iterator(KORVALIN_PROGRAM_DIR))

@@ -2,7 +2,10 @@
 // rules hold in the form, Enter starts level 1 and the canvas shows it as the desktop draws it,
 // a click serves, F2 gives the game to the computer, and the player's files survive a reload.
 //
-//   node browser_test.mjs SITE_FOLDER LEVEL1_PNG
+// The page's pictures, as its files hold them once both packs are in, are written to
+// PICTURES_FOLDER for same_pictures.py to compare with the desktop's.
+//
+//   node browser_test.mjs SITE_FOLDER LEVEL1_PNG [PICTURES_FOLDER]
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -10,7 +13,7 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { kFrench } from './site.mjs';
 
-const [site, level1Png] = process.argv.slice(2);
+const [site, level1Png, picturesOut] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.css': 'text/css', '.png': 'image/png' };
@@ -24,8 +27,10 @@ function check(ok, what) {
 // A plain static server, as any web host would be; later, one that sends the pack with a gzip
 // encoding of its own, as some servers do for compressed files.
 let encodePack = false;
+const piecesAsked = [];  // the pieces of music, each a download of its own
 const server = http.createServer((req, res) => {
   const url = decodeURIComponent(req.url.split('?')[0]);
+  if (url.startsWith('/musiques/')) piecesAsked.push(url);
   const file = url === '/level1.png' ? level1Png
              : path.join(site, url === '/' ? 'index.html' : path.normalize(url));
   fs.readFile(file, (err, data) => {
@@ -100,15 +105,52 @@ try {
               `(${Math.round(m.first)} ms after the script started)`);
   check(m.prompt === 'Entrez votre nom' && m.name === 'Joueur 1' && !m.jouer,
         'first visit: "Entrez votre nom", "Joueur 1", "Jouer" greyed');
-  // The menu's music: the introduction decoded by Web Audio, and playing on.
+  const shown = await page.evaluate(() => Promise.all(
+      [...document.querySelectorAll('#pictures img')].map((img) => img.decode().then(
+          () => `${img.className} ${img.naturalWidth}x${img.naturalHeight}`,
+          () => `${img.className} unreadable`))));
+  check(shown.length === 2 && shown.every((s) => /^\w+ [1-9]\d*x[1-9]\d*$/.test(s)),
+        `the menu's pictures show (lossless WebP): ${shown.join(', ')}`);
+  if (picturesOut) {
+    // Both packs in (the fonts come last), then every picture the game will read.
+    await page.waitForFunction(
+        () => window.korvalin.FS.analyzePath('/fonts/LiberationMono-Bold.ttf').exists,
+        { timeout: 30000 });
+    const pictures = await page.evaluate(() => {
+      const FS = window.korvalin.FS, found = {};
+      const walk = (dir) => {
+        for (const n of FS.readdir(dir)) {
+          if (n === '.' || n === '..') continue;
+          const p = dir + '/' + n;
+          if (FS.isDir(FS.stat(p).mode)) walk(p);
+          else if (/\.bmp$/i.test(n)) {
+            let text = '';
+            for (const b of FS.readFile(p)) text += String.fromCharCode(b);
+            found[p.slice('/korvalin/'.length)] = btoa(text);
+          }
+        }
+      };
+      walk('/korvalin');
+      return found;
+    });
+    for (const [name, base64] of Object.entries(pictures)) {
+      fs.mkdirSync(path.dirname(path.join(picturesOut, name)), { recursive: true });
+      fs.writeFileSync(path.join(picturesOut, name), Buffer.from(base64, 'base64'));
+    }
+  }
+  // The menu's music: Web Audio made at the first click (browsers sound nothing before one),
+  // then the introduction decoded, and playing on.
+  await sleep(300);
+  const before = await page.evaluate(() => window.korvalin.korvalinAudio.musicLength());
+  await page.click('#name', { clickCount: 3 });
   await page.waitForFunction(() => window.korvalin.korvalinAudio.musicLength() > 0,
                              { timeout: 10000 }).catch(() => {});
   const p0 = await page.evaluate(() => window.korvalin.korvalinAudio.musicPosition());
   await sleep(300);
   const p1 = await page.evaluate(() => window.korvalin.korvalinAudio.musicPosition());
-  check(await page.evaluate(() => window.korvalin.korvalinAudio.musicLength() > 0) && p1 > p0,
-        'the menu\'s music is decoded and plays');
-  await page.click('#name', { clickCount: 3 });
+  check(before === null &&
+        await page.evaluate(() => window.korvalin.korvalinAudio.musicLength() > 0) && p1 > p0,
+        'the menu\'s music waits for the first click, then is decoded and plays');
   await page.keyboard.type('Exploratrices');  // more than the box holds
   // The game enables "Jouer" on its next frame, which a busy machine may be slow to give.
   await page.waitForFunction(() => !document.getElementById('jouer').disabled,
@@ -131,6 +173,14 @@ try {
   check(shot.mean < 6 && shot.farShare < 0.03, 'the canvas shows level 1 as the desktop draws it');
   fs.mkdirSync('out', { recursive: true });
   await page.screenshot({ path: 'out/level1.png' });
+  // Level 1's music came by itself, once the level played it: the other levels' did not.
+  await page.waitForFunction(() => window.korvalin.korvalinAudio.musicLength() > 0,
+                             { timeout: 10000 }).catch(() => {});
+  const level1Music = await page.evaluate(() => window.korvalin.korvalinAudio.musicLength());
+  const levelPieces = piecesAsked.filter((p) => p !== '/musiques/intro.mp3');
+  check(level1Music > 0 && levelPieces.length === 1 &&
+        /^\/musiques\/piste\d\.ogg$/.test(levelPieces[0]),
+        `level 1's music is fetched on its own when the level plays it, decoded (${piecesAsked})`);
 
   // ---- A click serves: the ball leaves the paddle, the picture changes frame to frame.
   const ballArea = () => page.evaluate(() => {

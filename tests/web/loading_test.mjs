@@ -2,7 +2,8 @@
 // content pack cut short or altered on the way is refused before anything of it is unpacked,
 // with the French message and "Réessayer"; the retry, once the pack comes whole, reaches the
 // menu. The levels' pack comes after the menu: cut short, it is refused the same way, and the
-// game plays once it came whole.
+// game plays once it came whole. A level's piece of music altered on the way is refused: the
+// level plays on without it.
 //
 //   node loading_test.mjs SITE_FOLDER [SCREENSHOT_FOLDER]
 import fs from 'node:fs';
@@ -25,7 +26,7 @@ const answers = [
   null,
 ];
 const laterPack = fs.readFileSync(path.join(siteFolder, 'korvalin-jeu.pack'));
-let packRequests = 0, scriptRequests = 0, laterRequests = 0;
+let packRequests = 0, scriptRequests = 0, laterRequests = 0, pieceRequests = 0;
 
 const loading = (page) => page.evaluate(() => {
   const box = document.getElementById('loading');
@@ -45,6 +46,13 @@ try {
       await sleep(2000);
       return req.respond({ status: 200, contentType: 'application/octet-stream',
                            body: laterPack.subarray(0, laterPack.length >> 2) });
+    }
+    // A level's piece of music (not the menu's), altered.
+    const piece = new URL(req.url()).pathname.match(/\/musiques\/piste[^/]+$/);
+    if (piece && pieceRequests++ === 0) {
+      const body = Buffer.from(fs.readFileSync(path.join(siteFolder, piece[0])));
+      body[body.length >> 1] ^= 0x55;
+      return req.respond({ status: 200, contentType: 'audio/ogg', body });
     }
     if (!req.url().endsWith('/korvalin.pack')) return req.continue();
     const answer = answers[Math.min(packRequests++, answers.length - 1)];
@@ -99,6 +107,11 @@ try {
     .catch(() => {});
   check(await page.evaluate(() => (window.korvalin.korvalinFrames || 0) > 30),
         'and the game plays');
+  await sleep(1000);
+  check(pieceRequests === 1 &&
+        await page.evaluate(() => window.korvalin.korvalinAudio.musicLength()) === null &&
+        await page.evaluate(() => window.korvalin.korvalinPlayState) === 0,
+        'the level\'s piece of music altered on the way is refused, the level plays on without it');
   // The script's request, refused on purpose, is the one resource the console names.
   const errors = site.errors.filter((e) => !e.startsWith('Failed to load resource'));
   check(errors.length === 0 && scriptRequests === 2 && laterRequests === 2,

@@ -38,13 +38,13 @@ node --no-experimental-fetch build/web-build/korvalin_tests.js --gtest_brief=1
 echo "== the page in headless Chromium"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-echo "== the browser's 16-bit pictures give the game the desktop's pixels"
-cc -O2 -isystem /usr/include/stb tests/web/pixels_565.c -o "$out/pixels_565" -lm
-tests/web/same_pictures.py "$content" build/web "$out/pixels_565"
 "$levels" render --data "$content" "$content/niveaux/niv00001.bri" "$out/level1.png"
 # puppeteer-core drives the browser it is given and downloads none.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
-(cd tests/web && node browser_test.mjs "$PWD/../../build/web" "$out/level1.png")
+(cd tests/web && node browser_test.mjs "$PWD/../../build/web" "$out/level1.png" "$out/pictures")
+echo "== the browser's 16-bit pictures (WebP decoded by it) give the game the desktop's pixels"
+cc -O2 -isystem /usr/include/stb tests/web/pixels_565.c -o "$out/pixels_565" -lm
+tests/web/same_pictures.py "$content" "$out/pictures" "$out/pixels_565"
 echo "== the page on a phone: 390 x 844, a touch screen"
 (cd tests/web && node phone_test.mjs "$PWD/../../build/web" out)
 echo "== two tabs, Escape, the downloads checked"

@@ -1,44 +1,39 @@
 #!/usr/bin/python3
-"""Checks that every picture of the browser's packs gives the game the very 16-bit pixels its
-desktop original gives (pixels_565.c reads both the way the page's program does).
+"""Checks that every picture of the browser's files gives the game the very 16-bit pixels its
+desktop original gives (pixels_565.c reads both the way the page's program does). The browser's
+are the page's own files once both packs are in, as browser_test.mjs wrote them out: the
+pictures sent as WebP decoded by the browser itself.
 
-Usage: same_pictures.py CONTENT_FOLDER SITE_FOLDER PIXELS_565_PROGRAM
+Usage: same_pictures.py CONTENT_FOLDER BROWSER_PICTURES_FOLDER PIXELS_565_PROGRAM
 """
-import gzip
 import os
-import struct
 import subprocess
 import sys
-import tempfile
 
 
 def main():
-    content, site, program = sys.argv[1:4]
-    with tempfile.TemporaryDirectory() as folder:
-        pairs = []
-        for pack in ('korvalin.pack', 'korvalin-jeu.pack'):
-            with open(os.path.join(site, pack), 'rb') as f:
-                data = gzip.decompress(f.read())
-            at = 0
-            while at < len(data):
-                (length,) = struct.unpack_from('<I', data, at)
-                path = data[at + 4:at + 4 + length].decode()
-                (size,) = struct.unpack_from('<I', data, at + 4 + length)
-                at += 8 + length
-                if path.lower().endswith('.bmp') and path.startswith('/korvalin/'):
-                    copy = os.path.join(folder, str(len(pairs)) + '.bmp')
-                    with open(copy, 'wb') as out:
-                        out.write(data[at:at + size])
-                    pairs.append((os.path.join(content, path[len('/korvalin/'):]), copy))
-                at += size
-        read = lambda files: subprocess.run([program, *files], check=True, capture_output=True,
-                                            text=True).stdout.splitlines()
-        desktop, browser = read([a for a, _ in pairs]), read([b for _, b in pairs])
-        differ = [a for (a, _), x, y in zip(pairs, desktop, browser) if x != y or 'unreadable' in x]
-        for name in differ:
-            print('FAIL  not the same pixels in the browser: ' + name)
-        print(f'{len(pairs) - len(differ)} passed, {len(differ)} failed')
-        sys.exit(1 if differ or not pairs else 0)
+    content, pictures, program = sys.argv[1:4]
+    pairs = []
+    for root, dirs, files in os.walk(content):
+        # The desktop's icons, and the menu's pictures, which only the page shows (as WebP).
+        dirs[:] = sorted(d for d in dirs if d not in ('icons', 'menu'))
+        for name in sorted(files):
+            # temp.bmp: painted by the game when a plain-colour level is played from the folder.
+            if name.lower().endswith('.bmp') and name.lower() != 'temp.bmp':
+                original = os.path.join(root, name)
+                pairs.append((original, os.path.join(pictures, os.path.relpath(original, content))))
+    missing = [a for a, b in pairs if not os.path.isfile(b)]
+    for name in missing:
+        print('FAIL  not in the browser\'s files: ' + name)
+    pairs = [(a, b) for a, b in pairs if os.path.isfile(b)]
+    read = lambda files: subprocess.run([program, *files], check=True, capture_output=True,
+                                        text=True).stdout.splitlines()
+    desktop, browser = read([a for a, _ in pairs]), read([b for _, b in pairs])
+    differ = [a for (a, _), x, y in zip(pairs, desktop, browser) if x != y or 'unreadable' in x]
+    for name in differ:
+        print('FAIL  not the same pixels in the browser: ' + name)
+    print(f'{len(pairs) - len(differ)} passed, {len(differ) + len(missing)} failed')
+    sys.exit(1 if differ or missing or not pairs else 0)
 
 
 if __name__ == '__main__':

@@ -26,6 +26,8 @@ EM_JS(int, korvalin_load_effect, (const char* path),
 EM_JS(void, korvalin_play_loaded, (), { Module.korvalinAudio.playLoaded(); });
 EM_JS(int, korvalin_music_open, (const char* path),
       { return Module.korvalinAudio.musicOpen(UTF8ToString(path)) ? 1 : 0; });
+EM_JS(int, korvalin_music_known, (const char* path),
+      { return Module.korvalinAudio.musicKnown(UTF8ToString(path)) ? 1 : 0; });
 EM_JS(void, korvalin_music_command, (int what), { Module.korvalinAudio.musicCommand(what); });
 // The player's files (web/tabs.js): the lock and a fresh copy before a merge, then the write kept
 // and the lock given back.
@@ -91,6 +93,10 @@ bool WebSound::LoadBuffer(const std::string& path) {
 
 void WebSound::PlayBuffer() {
   korvalin_play_loaded();
+}
+
+bool WebMedia::HasFile(const std::filesystem::path& path) {
+  return korvalin_music_known(path.string().c_str()) != 0;
 }
 
 std::string WebMedia::Send(const std::string& command) {

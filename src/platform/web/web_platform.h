@@ -58,6 +58,8 @@ class WebSound final : public SoundOut {
 // "status sequence position", "seek sequence to start", "close sequence".
 class WebMedia final : public MediaService {
  public:
+  // A piece may still be on its way (its own download): the page knows it is coming.
+  bool HasFile(const std::filesystem::path& path) override;
   std::string Send(const std::string& command) override;
 
  private:
