@@ -7,19 +7,11 @@
 set -euo pipefail
 [ $# = 2 ] || { echo "usage: $0 OLD_PROGRAM_FOLDER NEW_PROGRAM_FOLDER" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/compare-shots.bash"
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvalin-editor-french.XXXXXX")
 "$here/../tests/e2e/editor_shots_xvfb.sh" "$1" fr "$work/old" >/dev/null
 "$here/../tests/e2e/editor_shots_xvfb.sh" "$2" fr "$work/new" >/dev/null
 status=0
-for old in "$work"/old/*.png; do
-  name=$(basename "$old")
-  changed=$(compare -metric AE "$old" "$work/new/$name" "$work/diff-$name" 2>&1 >/dev/null) || true
-  if [ "$changed" = 0 ]; then
-    echo "same: $name"
-  else
-    echo "CHANGED: $name ($changed pixels; $work/diff-$name)"
-    status=1
-  fi
-done
+compare_shots "$work/old" "$work/new" "$work"
 [ "$status" = 0 ] && rm -rf "$work"
 exit "$status"

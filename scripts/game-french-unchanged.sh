@@ -8,22 +8,14 @@
 set -euo pipefail
 [ $# = 4 ] || { echo "usage: $0 OLD_PROGRAM_FOLDER OLD_SIM NEW_PROGRAM_FOLDER NEW_SIM" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/compare-shots.bash"
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvalin-game-french.XXXXXX")
 export KORVALIN_SHOTS_CONTENT
 KORVALIN_SHOTS_CONTENT=$(cd "$3" && pwd)
 "$here/../tests/e2e/game_shots_xvfb.sh" "$1" "$2" fr "$work/old" >/dev/null
 "$here/../tests/e2e/game_shots_xvfb.sh" "$3" "$4" fr "$work/new" >/dev/null
 status=0
-for old in "$work"/old/*.png; do
-  name=$(basename "$old")
-  changed=$(compare -metric AE "$old" "$work/new/$name" "$work/diff-$name" 2>&1 >/dev/null) || true
-  if [ "$changed" = 0 ]; then
-    echo "same: $name"
-  else
-    echo "CHANGED: $name ($changed pixels; $work/diff-$name)"
-    status=1
-  fi
-done
+compare_shots "$work/old" "$work/new" "$work"
 # The content itself: every file of the old folder the same bytes in the new one, the French
 # pictures with words drawn in among them (a language's own are new files beside them). Not the
 # programs, the catalogues, nor what playing from the folder left there.
