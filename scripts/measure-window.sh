@@ -84,6 +84,15 @@ now_ns() { date +%s%N; }
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 record() { echo "$1 $2" >>"$work/figures.$3"; }
 
+# wait_for_map FILE PID: until the mapper has written its line (20 s at most) or has ended.
+wait_for_map() {
+  for _ in $(seq 400); do
+    [ -s "$1" ] && break
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.05
+  done
+}
+
 # One game: launch, the menu, "Jouer", then SECONDS of the computer playing.
 #   play BIN-INDEX KIND [OPTIONS...]    KIND names the figures (level1, late, window)
 play() {
@@ -101,11 +110,7 @@ play() {
     "$bin" --data "$pack" "$@" >"$work/map.txt" 2>"$work/out.txt" &
   runner=$!
   game=
-  for _ in $(seq 400); do
-    [ -s "$work/map.txt" ] && break
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.05
-  done
+  wait_for_map "$work/map.txt" "$runner"
   read -r shown game <"$work/map.txt" || true
   first=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n1 || true)
   if [ -z "$game" ] || [ -z "$first" ]; then
@@ -178,11 +183,7 @@ peer_launch() {
   "$mapper" "${as_player[@]}" env HOME="$home" sh -c 'exec "$0" >/dev/null 2>&1' "$peer" \
     >"$work/peer-map.txt" 2>/dev/null &
   local runner=$!
-  for _ in $(seq 400); do
-    [ -s "$work/peer-map.txt" ] && break
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.05
-  done
+  wait_for_map "$work/peer-map.txt" "$runner"
   read -r shown peer_pid <"$work/peer-map.txt" || true
   # Its first screen drawn, its configuration written, before it goes.
   sleep 1
