@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/filled.h"
+#include "core/tr.h"
 #include "data/paths.h"
 #include "display/font_files.h"
 #include "platform/sdl/sdl_menu_layout.h"
@@ -21,21 +23,21 @@ SdlMenu::SdlMenu(Game& game) : game_(game), box_(Game::kNameMaxChars) {
   // send the whole window whatever changed.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    throw GameError(std::string("no display for the menu window: ") + SDL_GetError());
+    throw GameError(Filled(Tr("aucun écran pour la fenêtre du menu : {1}"), {SDL_GetError()}));
   // A fixed dialog: not resizable, kept out of the task bar.
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                              kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
   if (window_ == nullptr) {
     const std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw GameError("cannot open the menu window: " + why);
+    throw GameError(Filled(Tr("impossible d'ouvrir la fenêtre du menu : {1}"), {why}));
   }
   // Drawn in the window's own pixels, so that a blink of the caret sends only the name box.
   if (!OpenRenderer()) {
     const std::string why = SDL_GetError();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw GameError("cannot draw in the menu window: " + why);
+    throw GameError(Filled(Tr("impossible de dessiner dans la fenêtre du menu : {1}"), {why}));
   }
   try {
     OpenFonts();
@@ -103,7 +105,8 @@ void SdlMenu::OpenFonts() {
     if (fonts_[i] == nullptr) {
       for (TTF_Font*& f : fonts_)
         if (f != nullptr) TTF_CloseFont(f), f = nullptr;
-      throw GameError(std::string("no font for the menu window (") + kFontChoices[i].face + ")");
+      throw GameError(
+          Filled(Tr("aucune police pour la fenêtre du menu ({1})"), {kFontChoices[i].face}));
     }
     // A face without a bold cut is emboldened, as the window system would.
     if (kFontChoices[i].bold && file.find("Bold") == std::string::npos &&
