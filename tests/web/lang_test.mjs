@@ -83,9 +83,9 @@ try {
   const subtitle = [236, 232, 328, 30];
   await page.evaluate(([x, y, w, h]) => {
     const M = window.korvalin;
-    const show = M.korvalinShowFrame;
-    M.korvalinShowFrame = (rgba, fw, fh) => {
-      show(rgba, fw, fh);
+    const show = M.korvalinShowBoxes;
+    M.korvalinShowBoxes = (memory, at, boxes) => {
+      show(memory, at, boxes);
       if (M.korvalinFrames === 1) {
         const c = document.getElementById('game').getContext('2d');
         M.startSubtitle = Array.from(c.getImageData(x, y, w, h).data);
