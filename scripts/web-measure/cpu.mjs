@@ -106,7 +106,9 @@ async function measureTab(server, seconds) {
     await page.setViewport({ width: 1024, height: 768 });
     await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'load' });
     await page.waitForSelector('#menu:not([hidden])', { timeout: 60000 });
-    // All the content unpacked and the menu's music decoded: the menu as it then stays.
+    // A first click, as a player's, makes the page's sound and brings the menu's music; then
+    // all the content unpacked and that music decoded: the menu as it then stays.
+    await page.mouse.click(5, 5);
     await page.waitForFunction(() => {
       const FS = window.korvalin.FS;
       return FS.analyzePath('/korvalin/fonds').exists &&
