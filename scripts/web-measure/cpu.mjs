@@ -268,7 +268,8 @@ if (desktop) {
   // The tab against the desktop game, run by run: the browser's CPU in play over the game's.
   for (let i = 0; i < sites.length; i++) {
     const ratios = results[i]['browser CPU % play'].map((c, r) => c / desktopResults['desktop game CPU % play'][r]);
-    console.log(`  ${('browser / desktop game, ' + path.basename(path.dirname(sites[i])) + '/' +
-                      path.basename(sites[i])).padEnd(30)} ${stats(ratios).map((n) => n.toFixed(1).padStart(8)).join(' ')}`);
+    // Named as given: two builds' folders often end alike (…/build/web).
+    console.log(`  browser / desktop game, ${sites[i]}`);
+    console.log(`  ${''.padEnd(30)} ${stats(ratios).map((n) => n.toFixed(1).padStart(8)).join(' ')}`);
   }
 }
