@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 
 namespace korvalin {
 
@@ -50,6 +51,43 @@ void FreeSurface(SDL_Surface*& s) {
   if (s != nullptr) SDL_FreeSurface(s);
   s = nullptr;
 }
+
+// The screens shown now and then (the start and loading screens, the end screen's backdrop,
+// the options page, the high-score board): each is large and opaque, and the play screen
+// draws none of them, so their pixels are read again when a frame shows them rather than kept.
+bool ShownNowAndThen(int index) {
+  switch (static_cast<Sheet>(index / kMaxSlot)) {
+    case Sheet::SurfStart:
+    case Sheet::SurfLoading:
+    case Sheet::SurfPause:
+    case Sheet::SurfOptions:
+    case Sheet::SurfHighScores:
+      return true;
+    default:
+      return false;
+  }
+}
+
+SDL_Surface* LoadPicture(const std::filesystem::path& file) {
+  if (!BitmapHeaderIsSane(file))
+    throw GameError(
+        Filled(Tr("impossible de charger l'image {1} : pas une image d'au plus {2} pixels de côté"),
+               {file.string(), std::to_string(kMaxBitmapSide)}));
+  // Held in 16 bits: the colour key then leaves out exactly the pixels that became 0.
+  SDL_Surface* converted = LoadBmp24As565(file);
+  if (converted == nullptr) {
+    SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
+    if (loaded == nullptr)
+      throw GameError(
+          Filled(Tr("impossible de charger l'image {1} : {2}"), {file.string(), SDL_GetError()}));
+    converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
+    SDL_FreeSurface(loaded);
+    if (converted == nullptr)
+      throw GameError(Filled(Tr("impossible de convertir l'image {1}"), {file.string()}));
+  }
+  return converted;
+}
+
 }  // namespace
 
 SoftDisplay::SoftDisplay() : pictures_(static_cast<size_t>(Sheet::Count) * kMaxSlot) {
@@ -105,10 +143,6 @@ void SoftDisplay::DoSetUp() {
 }
 
 SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
-  if (!BitmapHeaderIsSane(file))
-    throw GameError(
-        Filled(Tr("impossible de charger l'image {1} : pas une image d'au plus {2} pixels de côté"),
-               {file.string(), std::to_string(kMaxBitmapSide)}));
   // Copies of the picture it replaces keep what they drew. The old picture goes first, so
   // that the two are never held at once (a failed load leaves the slot empty either way).
   if (std::any_of(list_.begin(), list_.end(),
@@ -117,29 +151,69 @@ SurfaceSize SoftDisplay::DoLoad(int index, const std::filesystem::path& file) {
   Picture& p = pictures_[index];
   FreeSurface(p.surface);
   p = Picture{};
-  // Held in 16 bits: the colour key then leaves out exactly the pixels that became 0.
-  SDL_Surface* converted = LoadBmp24As565(file);
-  if (converted == nullptr) {
-    SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
-    if (loaded == nullptr)
-      throw GameError(
-          Filled(Tr("impossible de charger l'image {1} : {2}"), {file.string(), SDL_GetError()}));
-    converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
-    SDL_FreeSurface(loaded);
-    if (converted == nullptr)
-      throw GameError(Filled(Tr("impossible de convertir l'image {1}"), {file.string()}));
-  }
-  p.surface = converted;
+  // Read whole even when it is let go at once: a damaged file stops the loading here, as any
+  // other picture's would, not when its screen first shows.
+  p.surface = LoadPicture(file);
   p.load = ++loads_;
-  return {converted->w, converted->h};
+  p.w = p.surface->w;
+  p.h = p.surface->h;
+  if (ShownNowAndThen(index)) {
+    // Nothing draws it yet: the snapshot above holds any copy of the picture replaced.
+    p.lazy = true;
+    p.file = file;
+    FreeSurface(p.surface);
+    lazyHeld_.erase(std::remove(lazyHeld_.begin(), lazyHeld_.end(), index), lazyHeld_.end());
+  }
+  return {p.w, p.h};
+}
+
+bool SoftDisplay::Reload(Picture& p) {
+  SDL_Surface* s = nullptr;
+  try {
+    s = LoadPicture(p.file);
+  } catch (const GameError& e) {
+    std::cerr << "korvalin: " << e.what() << '\n';
+  }
+  // Its size was checked against every copy asked for: a file changed since cannot stand in.
+  if (s != nullptr && (s->w != p.w || s->h != p.h)) {
+    std::cerr << "korvalin: "
+              << Filled(Tr("{1} a changé de taille depuis le début du jeu"), {p.file.string()})
+              << '\n';
+    FreeSurface(s);
+  }
+  if (s == nullptr) {
+    p.lazy = false;  // not tried again at every frame: the picture is no longer drawn
+    return false;
+  }
+  p.surface = s;
+  if (p.keyed) FindRuns(p);
+  return true;
+}
+
+void SoftDisplay::DropUnshownPictures() {
+  for (size_t i = 0; i < lazyHeld_.size();) {
+    const int index = lazyHeld_[i];
+    const auto drawn = [index](const DrawOp& op) { return op.index == index; };
+    if (std::any_of(list_.begin(), list_.end(), drawn) ||
+        std::any_of(composed_.begin(), composed_.end(), drawn)) {
+      ++i;
+      continue;
+    }
+    FreeSurface(pictures_[index].surface);
+    lazyHeld_.erase(lazyHeld_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 void SoftDisplay::DoSetKey(int index) {
   Picture& p = pictures_[index];
-  SDL_Surface* s = p.surface;
-  if (s == nullptr) return;
-  // The key leaves out the pixels of value 0: what remains is a few runs per row.
   p.keyed = true;
+  // A picture let go finds its runs when it is read again.
+  if (p.surface != nullptr) FindRuns(p);
+}
+
+void SoftDisplay::FindRuns(Picture& p) const {
+  SDL_Surface* s = p.surface;
+  // The key leaves out the pixels of value 0: what remains is a few runs per row.
   p.runs.clear();
   p.rowRuns.assign(static_cast<size_t>(s->h) + 1, 0);
   const int pitch = s->pitch / 2;
@@ -156,7 +230,8 @@ void SoftDisplay::DoSetKey(int index) {
   p.rowRuns[static_cast<size_t>(s->h)] = static_cast<std::uint32_t>(p.runs.size());
   size_t opaque = 0;
   for (const Run& r : p.runs) opaque += static_cast<size_t>(r.end - r.x);
-  if (opaque * 2 >= static_cast<size_t>(s->w) * static_cast<size_t>(s->h)) return;
+  // A lazy picture keeps its surface, the one thing it lets go of.
+  if (p.lazy || opaque * 2 >= static_cast<size_t>(s->w) * static_cast<size_t>(s->h)) return;
   p.pixels.reserve(opaque);
   for (int y = 0; y < s->h; ++y) {
     const auto* row = static_cast<const std::uint16_t*>(s->pixels) + y * pitch;
@@ -386,8 +461,14 @@ void SoftDisplay::DoTextFont(const std::string& face) {
 // The caller has checked that the source rectangle lies in the picture and the copy wholly on
 // the screen.
 void SoftDisplay::DoBlit(std::int32_t x, std::int32_t y, int index, Rect src) {
-  const Picture& p = pictures_[index];
-  if ((p.surface == nullptr && !p.packed) || back_ == nullptr) return;
+  Picture& p = pictures_[index];
+  if (back_ == nullptr) return;
+  // Read before the frame that shows it is composed.
+  if (p.surface == nullptr && p.lazy) {
+    if (!Reload(p)) return;
+    lazyHeld_.push_back(index);
+  }
+  if (p.surface == nullptr && !p.packed) return;
   Push({index, p.load, x, y, x + (src.Right - src.Left), y + (src.Bottom - src.Top), src.Left,
         src.Top, nullptr});
 }
@@ -472,6 +553,10 @@ void SoftDisplay::DoPresent() {
   back_->userdata = &handed_;
   if (onPresent) onPresent(back_);
   sincePresent_.Clear();
+  DropUnshownPictures();
+  // Taken when a level's pictures replaced those on the screen; the frames since have been
+  // drawn from black and no longer need it.
+  if (!listOverSnapshot_ && !composedOverSnapshot_) FreeSurface(snapshot_);
 }
 
 void SoftDisplay::DoRelease() {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,9 +95,20 @@ class SoftDisplay final : public Display {
     // and no surface (the screen frame: nine tenths of it are the key).
     bool packed = false;
     std::vector<std::uint16_t> pixels;
+    // A picture only some screens show keeps its file and size, its pixels only while a frame
+    // draws it (see DropUnshownPictures).
+    bool lazy = false;
+    std::filesystem::path file;
+    int w = 0, h = 0;
   };
 
   TTF_Font* FontFor(const std::string& face);
+  // The runs of a keyed picture's pixels, and for one mostly transparent those pixels alone.
+  void FindRuns(Picture& p) const;
+  // Brings back the pixels of a picture let go; false (said once) when its file is gone.
+  bool Reload(Picture& p);
+  // Lets go of the pixels of pictures shown now and then that the frame no longer draws.
+  void DropUnshownPictures();
   void Push(const DrawOp& op);
   // Brings the back buffer up to the list, composing the tiles where it changed.
   void Compose();
@@ -125,6 +137,7 @@ class SoftDisplay final : public Display {
   SDL_Surface* front_ = nullptr;
   bool keepFront_ = false;
   std::vector<Picture> pictures_;
+  std::vector<int> lazyHeld_;  // the lazy pictures whose pixels are held now
   std::map<std::string, TTF_Font*> fonts_;
   TTF_Font* font_ = nullptr;
   std::uint32_t textColor_ = 0x00FFFFFF;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -315,6 +316,61 @@ TEST_F(SoftDisplayCopyTest, TextsFrameAfterFrameAndThroughTheCachesSweeps) {
                 0)
           << "frame " << f << ", row " << y;
   }
+}
+
+// The screens shown now and then keep their pixels only while frames draw them: read again for
+// the next frame that does, the same pixels; their file gone or changed meanwhile, that
+// picture alone is left out and the game goes on.
+TEST_F(SoftDisplayCopyTest, ScreensShownNowAndThenAreReadAgainWhenShown) {
+  display.SetUpDevice();
+  display.KeepPresentedFrame(true);
+  AddPicture({Sheet::SurfBackground}, 800, 600, 0.2);
+  AddPicture({Sheet::SurfPause}, 800, 600, 0.0);
+  AddPicture({Sheet::SurfStart}, 800, 600, 0.3);  // keyed over the pause picture
+  AddPicture({Sheet::SurfHighScores}, 400, 280, 0.1);
+  const Picture &background = pictures[0], &pause = pictures[1], &start = pictures[2],
+                &scores = pictures[3];
+  const auto fileOf = [this](int n) { return dir.path() / (std::to_string(n) + ".bmp"); };
+  const auto frame = [&](bool endScreen, bool board) {
+    Clear();
+    Draw(background, 0, 0, {});
+    if (endScreen) {
+      Draw(pause, 0, 0, {});
+      Draw(start, 0, 0, {});
+    }
+    if (board) Draw(scores, 210, 280, {});
+    display.Present();
+    return FrameIsModel(display.PresentedFrame());
+  };
+  EXPECT_TRUE(frame(true, true)) << "first shown";
+  EXPECT_TRUE(frame(false, false)) << "left";
+  EXPECT_TRUE(frame(true, false)) << "shown again";
+  // Shown frame after frame, it is held: its file may go meanwhile.
+  std::filesystem::rename(fileOf(1), fileOf(9));
+  EXPECT_TRUE(frame(true, false)) << "held while shown";
+  EXPECT_TRUE(frame(false, false));
+  // Let go when left: shown again without its file, it is left out, the rest drawn.
+  SDL_FillRect(model, nullptr, 0);
+  SDL_BlitSurface(background.reference, nullptr, model, nullptr);
+  SDL_BlitSurface(start.reference, nullptr, model, nullptr);
+  display.ClearBackBuffer();
+  display.DrawSprite(0, 0, background.ref, {});
+  display.DrawSprite(0, 0, pause.ref, {});
+  display.DrawSprite(0, 0, start.ref, {});
+  display.Present();
+  EXPECT_TRUE(FrameIsModel(display.PresentedFrame())) << "its file gone";
+  // A file changed to another size cannot stand in for the picture whose copies were checked.
+  SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 24, SDL_PIXELFORMAT_RGB24);
+  SDL_FillRect(small, nullptr, SDL_MapRGB(small->format, 200, 100, 50));
+  ASSERT_EQ(SDL_SaveBMP(small, fileOf(3).c_str()), 0);
+  SDL_FreeSurface(small);
+  SDL_FillRect(model, nullptr, 0);
+  SDL_BlitSurface(background.reference, nullptr, model, nullptr);
+  display.ClearBackBuffer();
+  display.DrawSprite(0, 0, background.ref, {});
+  display.DrawSprite(210, 280, scores.ref, {});
+  display.Present();
+  EXPECT_TRUE(FrameIsModel(display.PresentedFrame())) << "its file changed";
 }
 
 }  // namespace
