@@ -123,8 +123,11 @@ int main(int argc, char** argv) {
                 << "resident memory: " << StatusKb("VmRSS:") / 1024 << " MB (peak "
                 << StatusKb("VmHWM:") / 1024 << " MB)\n";
     } else {
-      // Sleeps on the event queue; a few frames after each event let ImGui settle.
-      int settle = 3;
+      // Sleeps on the event queue. After each event it draws on for a moment, a frame every
+      // 16 ms, so that ImGui's fades (a dialog darkening what lies behind it) end on the screen
+      // rather than stopping where the last frame left them.
+      constexpr Uint32 kSettleMs = 300;
+      Uint32 settleUntil = SDL_GetTicks() + kSettleMs;
       bool running = true;
       if (cl.printLayout) {
         app.Frame();
@@ -133,12 +136,12 @@ int main(int argc, char** argv) {
                   << app.PlayfieldOrigin().second << std::endl;
       }
       while (running) {
-        window.Pump(settle > 0 ? 0 : (app.Busy() ? 250 : -1), [&](const SDL_Event& e) {
+        const bool settling = !SDL_TICKS_PASSED(SDL_GetTicks(), settleUntil);
+        window.Pump(settling ? 16 : (app.Busy() ? 250 : -1), [&](const SDL_Event& e) {
           app.OnEvent(e);
-          settle = 3;
+          settleUntil = SDL_GetTicks() + kSettleMs;
         });
         running = app.Frame();
-        if (settle > 0) --settle;
       }
     }
   } catch (const std::exception& e) {
